@@ -1,0 +1,29 @@
+# zz_add_test(NAME name SOURCES files... LIBS libs...)
+# One test binary on the shared GoogleTest main (offscreen Qt, the scripted Prompter,
+# the modal-window watchdog), registered with ctest and run from the build's bin folder.
+function(zz_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZZ_TEST_BIN_DIR})
+  target_link_libraries(${T_NAME} PRIVATE zz_test_main ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    ZZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZZ_BIN_DIR="${ZZ_BIN_DIR}"
+    ZZ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${ZZ_TEST_BIN_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# zz_copy_asset(source destination-relative-to-bin)
+# Delivered files are copied beside the programs whenever they change.
+function(zz_copy_asset source dest)
+  get_filename_component(abs ${source} ABSOLUTE)
+  string(MAKE_C_IDENTIFIER "asset_${dest}" target)
+  add_custom_command(OUTPUT ${ZZ_BIN_DIR}/${dest}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${ZZ_BIN_DIR}/${dest}
+    DEPENDS ${abs})
+  add_custom_target(${target} ALL DEPENDS ${ZZ_BIN_DIR}/${dest})
+endfunction()

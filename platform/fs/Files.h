@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTemporaryDir;
+
+// File operations with the semantics the suite relies on from Windows.
+namespace zz::fs {
+
+// The name in folder that equals name ignoring case (the first in listing order), or "".
+QString FindNoCase(const QString& folder, const QString& name);
+
+// The files (not folders) of folder, sorted by their upper-cased names as NTFS lists them.
+// With suffix non-empty, only names whose extension equals it ignoring case ("jpg").
+QStringList ListFiles(const QString& folder, const QString& suffix = QString());
+
+// Renames from to to, never replacing an existing to. Returns false when to exists or on error.
+bool RenameNoReplace(const QString& from, const QString& to);
+
+// Reads the whole source and writes the whole target, creating or replacing it through a
+// temporary file, so a failure never destroys the old target.
+bool CopyWholeFile(const QString& from, const QString& to);
+
+// Replaces path with bytes atomically (temporary file in the same folder, then rename).
+// permissions: the mode of a newly created file (e.g. 0600 for files that can hold a password),
+// 0 for the default.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions = 0);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const QString& path, QByteArray& bytes);
+
+// A private temporary folder for one operation, removed with the object.
+std::unique_ptr<QTemporaryDir> MakeWorkDir();
+
+} // namespace zz::fs

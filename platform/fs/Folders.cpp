@@ -1,0 +1,61 @@
+#include "platform/fs/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <optional>
+
+namespace zz::fs {
+namespace {
+
+std::optional<QString> startDir, programDir, driveCDir, systemDir;
+
+QString PrivateFolder(const char* name) {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString path = base + "/zhengzhao/" + name;
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return WithSlash(path);
+}
+
+} // namespace
+
+QString WithSlash(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+QString ProgramDir() {
+    if (!programDir)
+        programDir = WithSlash(QCoreApplication::applicationDirPath());
+    return *programDir;
+}
+
+QString StartDir() {
+    if (!startDir)
+        startDir = WithSlash(QDir::currentPath());
+    return *startDir;
+}
+
+QString DriveCDir() {
+    if (!driveCDir)
+        driveCDir = PrivateFolder("drive-c");
+    return *driveCDir;
+}
+
+QString SystemDir() {
+    if (!systemDir)
+        systemDir = PrivateFolder("system");
+    return *systemDir;
+}
+
+QString HomeDir() { return WithSlash(QDir::homePath()); }
+
+void SetStartDir(const QString& folder) { startDir = WithSlash(folder); }
+void SetProgramDir(const QString& folder) { programDir = WithSlash(folder); }
+void SetDriveCDir(const QString& folder) { driveCDir = WithSlash(folder); }
+void SetSystemDir(const QString& folder) { systemDir = WithSlash(folder); }
+
+} // namespace zz::fs

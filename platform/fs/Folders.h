@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The folders the suite's code names. Each ends in "/".
+namespace zz::fs {
+
+// The folder of the running program file.
+QString ProgramDir();
+// The current folder when the program started (captured by the program runner).
+QString StartDir();
+// Where the design kept files in the root of drive C: a per-user private folder (mode 0700)
+// under the user's data folder.
+QString DriveCDir();
+// Stands for the Windows system folder: another per-user private folder.
+QString SystemDir();
+// The user's home folder: the default where a design default was "C:\".
+QString HomeDir();
+
+// For the runner and for tests: fix a folder instead of deriving it.
+void SetStartDir(const QString& folder);
+void SetProgramDir(const QString& folder);
+void SetDriveCDir(const QString& folder);
+void SetSystemDir(const QString& folder);
+
+// folder with exactly one closing "/" ("" stays "").
+QString WithSlash(const QString& folder);
+
+} // namespace zz::fs

@@ -1,0 +1,97 @@
+#include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace zz::fs;
+
+namespace {
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray Read(const QString& path) {
+    QByteArray b;
+    EXPECT_TRUE(ReadWholeFile(path, b));
+    return b;
+}
+} // namespace
+
+TEST(Files, ListingIsSortedByUpperCasedNameAndFilteredByExtension) {
+    QTemporaryDir dir;
+    for (const char* name : {"b.JPG", "A.jpg", "_x.jpg", "c.bmp", "a.jpeg"})
+        Write(dir.filePath(name), "x");
+    QDir(dir.path()).mkdir("sub.jpg");
+    // "_" (0x5F) sorts after upper-case letters once names are upper-cased, as NTFS lists them.
+    EXPECT_EQ(ListFiles(dir.path(), "jpg"), QStringList({"A.jpg", "b.JPG", "_x.jpg"}));
+    EXPECT_EQ(ListFiles(dir.path()).size(), 5);
+}
+
+TEST(Files, FindNoCaseFindsTheStoredSpelling) {
+    QTemporaryDir dir;
+    Write(dir.filePath("Photo.JPG"), "x");
+    EXPECT_EQ(FindNoCase(dir.path(), "photo.jpg"), "Photo.JPG");
+    EXPECT_EQ(FindNoCase(dir.path(), "Photo.JPG"), "Photo.JPG");
+    EXPECT_EQ(FindNoCase(dir.path(), "other.jpg"), "");
+}
+
+TEST(Files, RenameNeverReplaces) {
+    QTemporaryDir dir;
+    Write(dir.filePath("a"), "A");
+    Write(dir.filePath("b"), "B");
+    EXPECT_FALSE(RenameNoReplace(dir.filePath("a"), dir.filePath("b")));
+    EXPECT_EQ(Read(dir.filePath("b")), "B");
+    EXPECT_TRUE(RenameNoReplace(dir.filePath("a"), dir.filePath("c")));
+    EXPECT_EQ(Read(dir.filePath("c")), "A");
+}
+
+TEST(Files, CopyAndAtomicWriteReplaceWholeFilesAndKeepTheOldOneOnFailure) {
+    QTemporaryDir dir;
+    Write(dir.filePath("src"), QByteArray("new\0bytes", 9));
+    Write(dir.filePath("dst"), "old contents that are longer");
+    EXPECT_TRUE(CopyWholeFile(dir.filePath("src"), dir.filePath("dst")));
+    EXPECT_EQ(Read(dir.filePath("dst")), QByteArray("new\0bytes", 9));
+    EXPECT_FALSE(CopyWholeFile(dir.filePath("missing"), dir.filePath("dst")));
+    EXPECT_EQ(Read(dir.filePath("dst")), QByteArray("new\0bytes", 9));
+    EXPECT_FALSE(WriteFileAtomic(dir.filePath("no/such/folder/x"), "x"));
+}
+
+TEST(Files, SecretFilesAreCreatedPrivate) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileAtomic(dir.filePath("link.udl"), "secret", 0600));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(dir.filePath("link.udl")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Folders, EndInSlashAndDriveCIsPrivate) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString c = DriveCDir();
+    EXPECT_TRUE(c.endsWith('/'));
+    EXPECT_TRUE(c.startsWith(home.path()));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(c).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(SystemDir(), c);
+    EXPECT_EQ(WithSlash("/a"), "/a/");
+    EXPECT_EQ(WithSlash("/a/"), "/a/");
+    EXPECT_EQ(WithSlash(""), "");
+    EXPECT_TRUE(StartDir().endsWith('/'));
+}
+
+TEST(Files, WorkDirIsRemovedWithItsObject) {
+    QString path;
+    {
+        auto dir = MakeWorkDir();
+        ASSERT_TRUE(dir);
+        path = dir->path();
+        Write(dir->filePath("tmp.bmp"), "x");
+    }
+    EXPECT_FALSE(QDir(path).exists());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+// Text rules of the platform the suite was designed on, reproduced exactly: trimming,
+// conversions that raise on bad input, number formatting in the C locale, and the
+// GB18030/UTF-8 handling of the text files the suite reads and writes.
+namespace zz::text {
+
+// Drops every character <= U+0020 at both ends (control characters included, unlike
+// QString::trimmed, which drops only Unicode white space).
+QString Trim(const QString& s);
+
+// Decimal integer with optional sign and surrounding blanks; "$" or "0x" prefix for hex.
+// Raises zz::Exception ("'x' is not a valid integer value") on anything else or overflow.
+int StrToInt(const QString& s);
+
+// Decimal number in the C locale ("1.5", "-2e3", " 7 "). Raises zz::Exception on bad input.
+long double StrToFloat(const QString& s);
+
+// The shortest general decimal form with at most 15 significant digits: 6.66 -> "6.66",
+// 130 -> "130", 1e20 -> "1E20", 0.00001 -> "1E-5".
+QString FloatToStr(long double value);
+
+// Reads a text file's bytes: UTF-8 when they are valid UTF-8, otherwise GB18030.
+QString DecodeText(const QByteArray& bytes);
+
+// Encodes for a text file in a Windows format (settings files, lists, DBF text): GB18030.
+QByteArray EncodeGb18030(const QString& s);
+QString DecodeGb18030(const QByteArray& bytes);
+
+// A text of exactly n bytes copied from buffer (zero bytes included); n < 1 gives "".
+std::string BufferToString(const char* buffer, int n);
+
+} // namespace zz::text

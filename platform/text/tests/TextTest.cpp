@@ -1,0 +1,58 @@
+#include "platform/text/Exception.h"
+#include "platform/text/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace zz::text;
+
+TEST(Trim, DropsEveryControlCharacterAndBlankAtBothEnds) {
+    EXPECT_EQ(Trim(QString("\t\r\n a b \x01\x1f ")), "a b");
+    EXPECT_EQ(Trim(QString::fromUtf8("\u3000张三\u3000")), QString::fromUtf8("\u3000张三\u3000"));
+    EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(StrToInt, AcceptsWhatThePlatformAcceptsAndRaisesOnTheRest) {
+    EXPECT_EQ(StrToInt(" 42 "), 42);
+    EXPECT_EQ(StrToInt("-7"), -7);
+    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(StrToInt("0x10"), 16);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+    for (const char* bad : {"", " ", "1.5", "12a", "2147483648", "-", "abc", "1 2"})
+        EXPECT_THROW(StrToInt(bad), zz::Exception) << bad;
+}
+
+TEST(StrToFloat, ParsesInTheCLocaleAndRaisesOnBadInput) {
+    EXPECT_EQ(StrToFloat("6.66"), 6.66L);
+    EXPECT_EQ(StrToFloat(" -2e3 "), -2000.0L);
+    for (const char* bad : {"", "6,66", "abc", "1.5x", "1e99999"})
+        EXPECT_THROW(StrToFloat(bad), zz::Exception) << bad;
+}
+
+TEST(FloatToStr, ShortestGeneralFormWithFifteenSignificantDigits) {
+    struct Case {
+        long double value;
+        const char* text;
+    } cases[] = {{6.66L, "6.66"},       {130, "130"},         {25, "25"},           {0, "0"},
+                 {-3.5L, "-3.5"},      {0.0001L, "0.0001"},  {0.00001L, "1E-5"},   {1e15L, "1E15"},
+                 {123456789012345.0L, "123456789012345"},   {1.0L / 3, "0.333333333333333"},
+                 {110101199001011234.0L, "1.10101199001011E17"}, {(double)6.66, "6.66"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStr(c.value).toStdString(), c.text);
+}
+
+TEST(TextFiles, ReadUtf8OrGb18030AndWriteGb18030) {
+    const QString chinese = QString::fromUtf8("相片冲印版面生成系统");
+    const QByteArray gb = EncodeGb18030(chinese);
+    EXPECT_EQ(gb.size(), 20); // two bytes a character, as GB2312 writes them
+    EXPECT_EQ(DecodeText(gb), chinese);
+    EXPECT_EQ(DecodeText(chinese.toUtf8()), chinese);
+    EXPECT_EQ(DecodeGb18030(gb), chinese);
+}
+
+TEST(BufferToString, CopiesExactlyNBytesZerosIncluded) {
+    const char buffer[] = {'a', 0, 'b', 'c'};
+    EXPECT_EQ(BufferToString(buffer, 3), std::string("a\0b", 3));
+    EXPECT_EQ(BufferToString(buffer, 0), "");
+    EXPECT_EQ(BufferToString(nullptr, 5), "");
+}

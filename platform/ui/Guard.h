@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <utility>
+
+// Every event handler runs inside Guard: what it throws is shown in the standard exception
+// box (caption: the application title) and the event loop goes on. No exception ever
+// crosses Qt's frames.
+namespace zz::ui {
+
+void Guard(const std::function<void()>& handler);
+
+// connect() with the handler run inside Guard.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection On(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto&&... args) {
+        Guard([&] { handler(std::forward<decltype(args)>(args)...); });
+    });
+}
+
+} // namespace zz::ui
