@@ -4,9 +4,13 @@
 
 namespace imgprc {
 
-QString ExtractName(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+QString ExtractName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
 
-QString ExtractExt(const QString& name) { return name.mid(name.lastIndexOf(u'.') + 1); }
+QString ExtractExt(const QString& name) {
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
 
 QString ChangeExt(const QString& path, const QString& suffix) {
     const qsizetype dot = path.lastIndexOf(u'.');

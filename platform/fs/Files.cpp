@@ -16,7 +16,8 @@ namespace zz::fs {
 QString FindNoCase(const QString& folder, const QString& name) {
     if (QFileInfo::exists(QDir(folder).filePath(name)))
         return name;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QStringList sorted = entries;
     std::sort(sorted.begin(), sorted.end(),
               [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
@@ -46,7 +47,8 @@ QStringList ListFiles(const QString& folder, const QString& suffix) {
 bool RenameNoReplace(const QString& from, const QString& to) {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
-    return syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), 1 /* RENAME_NOREPLACE */) == 0;
+    return syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(),
+                   1 /* RENAME_NOREPLACE */) == 0;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes) {
@@ -63,8 +65,10 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
         return false;
     if (permissions != 0 && !QFile::exists(path))
         file.setPermissions(QFileDevice::Permissions(
-            ((permissions & 0400) ? QFileDevice::ReadOwner | QFileDevice::ReadUser : QFileDevice::Permissions()) |
-            ((permissions & 0200) ? QFileDevice::WriteOwner | QFileDevice::WriteUser : QFileDevice::Permissions()) |
+            ((permissions & 0400) ? QFileDevice::ReadOwner | QFileDevice::ReadUser
+                                  : QFileDevice::Permissions()) |
+            ((permissions & 0200) ? QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                  : QFileDevice::Permissions()) |
             ((permissions & 0040) ? QFileDevice::ReadGroup : QFileDevice::Permissions()) |
             ((permissions & 0020) ? QFileDevice::WriteGroup : QFileDevice::Permissions()) |
             ((permissions & 0004) ? QFileDevice::ReadOther : QFileDevice::Permissions()) |

@@ -51,11 +51,21 @@ QString SystemDir() {
     return *systemDir;
 }
 
-QString HomeDir() { return WithSlash(QDir::homePath()); }
+QString HomeDir() {
+    return WithSlash(QDir::homePath());
+}
 
-void SetStartDir(const QString& folder) { startDir = WithSlash(folder); }
-void SetProgramDir(const QString& folder) { programDir = WithSlash(folder); }
-void SetDriveCDir(const QString& folder) { driveCDir = WithSlash(folder); }
-void SetSystemDir(const QString& folder) { systemDir = WithSlash(folder); }
+void SetStartDir(const QString& folder) {
+    startDir = WithSlash(folder);
+}
+void SetProgramDir(const QString& folder) {
+    programDir = WithSlash(folder);
+}
+void SetDriveCDir(const QString& folder) {
+    driveCDir = WithSlash(folder);
+}
+void SetSystemDir(const QString& folder) {
+    systemDir = WithSlash(folder);
+}
 
 } // namespace zz::fs

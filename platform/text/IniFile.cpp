@@ -27,7 +27,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
         if (eq < 0 || Trim(line.left(eq)).compare(key, Qt::CaseInsensitive) != 0)
             continue;
         QString value = Trim(line.mid(eq + 1));
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         return value;
     }

@@ -26,7 +26,9 @@ QString Trim(const QString& s) {
 
 int StrToInt(const QString& s) {
     const QString t = Trim(s);
-    const auto fail = [&]() -> int { throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(s)); };
+    const auto fail = [&]() -> int {
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    };
     if (t.isEmpty())
         return fail();
     qsizetype i = 0;

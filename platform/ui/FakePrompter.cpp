@@ -48,9 +48,15 @@ QString FakePrompter::NextPath(Kind kind, const FileRequest& request) {
     return p;
 }
 
-QString FakePrompter::OpenFile(const FileRequest& request) { return NextPath(Kind::OpenFile, request); }
-QString FakePrompter::SaveFile(const FileRequest& request) { return NextPath(Kind::SaveFile, request); }
-QString FakePrompter::ChooseFolder(const FileRequest& request) { return NextPath(Kind::ChooseFolder, request); }
+QString FakePrompter::OpenFile(const FileRequest& request) {
+    return NextPath(Kind::OpenFile, request);
+}
+QString FakePrompter::SaveFile(const FileRequest& request) {
+    return NextPath(Kind::SaveFile, request);
+}
+QString FakePrompter::ChooseFolder(const FileRequest& request) {
+    return NextPath(Kind::ChooseFolder, request);
+}
 
 int FakePrompter::ShowModal(QDialog& dialog) {
     calls.push_back({Kind::Modal, {}, {}, dialog.windowTitle()});

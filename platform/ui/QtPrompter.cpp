@@ -99,9 +99,13 @@ Prompter* current = nullptr;
 
 } // namespace
 
-Prompter& prompter() { return current ? *current : qtPrompter(); }
+Prompter& prompter() {
+    return current ? *current : qtPrompter();
+}
 
-void SetPrompter(Prompter* p) { current = p; }
+void SetPrompter(Prompter* p) {
+    current = p;
+}
 
 int MessageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
     Message m;

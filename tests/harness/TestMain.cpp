@@ -18,9 +18,8 @@ protected:
         if (event->type() == QEvent::Show && object->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(object);
             if (widget->isWindow() && widget->windowModality() != Qt::NonModal) {
-                ADD_FAILURE() << "a modal window was opened in a test: "
-                              << widget->metaObject()->className() << " \""
-                              << widget->windowTitle().toStdString() << "\"";
+                ADD_FAILURE() << "a modal window was opened in a test: " << widget->metaObject()->className()
+                              << " \"" << widget->windowTitle().toStdString() << "\"";
                 QTimer::singleShot(0, widget, [widget] {
                     if (auto* dialog = qobject_cast<QDialog*>(widget))
                         dialog->reject();
@@ -41,7 +40,9 @@ class ResetFake : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
-ui::FakePrompter& Fake() { return fake; }
+ui::FakePrompter& Fake() {
+    return fake;
+}
 
 } // namespace zz::test
 

@@ -22,8 +22,14 @@ ui::FakePrompter& Fake();
 
 // The source tree, the build's bin folder (programs, libraries, delivered files) and the
 // current test folder's data folder, as the build passed them.
-inline QString SourceDir() { return QStringLiteral(ZZ_SOURCE_DIR); }
-inline QString BinDir() { return QStringLiteral(ZZ_BIN_DIR); }
-inline QString DataDir() { return QStringLiteral(ZZ_TEST_DATA_DIR); }
+inline QString SourceDir() {
+    return QStringLiteral(ZZ_SOURCE_DIR);
+}
+inline QString BinDir() {
+    return QStringLiteral(ZZ_BIN_DIR);
+}
+inline QString DataDir() {
+    return QStringLiteral(ZZ_TEST_DATA_DIR);
+}
 
 } // namespace zz::test

@@ -1,0 +1,125 @@
+#include "platform/app/Program.h"
+
+#include "platform/fs/Folders.h"
+#include "platform/text/Exception.h"
+#include "platform/ui/Prompter.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <unistd.h>
+
+namespace zz::app {
+namespace {
+
+constexpr char closeRequest[] = "close\n";
+constexpr char closeAnswer[] = "ok\n";
+
+// Per user and per caption: a copy of another program, or of another user, is never reached.
+QString ServerName(const QString& caption) {
+    const QByteArray hash =
+        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("zhengzhao-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+}
+
+// Closing the main window ends the program; a close that the window refused does not.
+class MainWindowWatch : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            auto* window = static_cast<QWidget*>(object);
+            QTimer::singleShot(0, qApp, [window] {
+                if (!window->isVisible())
+                    QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+Forms::~Forms() {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        delete *it;
+}
+
+void Forms::Adopt(QObject* form) {
+    forms_.push_back(form);
+    if (main_ == nullptr && form->isWidgetType())
+        main_ = static_cast<QWidget*>(form);
+}
+
+bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onCloseRequest) {
+    const QString name = ServerName(caption);
+    bool asked = false;
+    {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (socket.waitForConnected(500)) {
+            socket.write(closeRequest);
+            asked = socket.waitForBytesWritten(500);
+            // The running copy gives up the name before it answers, so its exit can never remove
+            // ours; one that does not answer in time loses the name all the same.
+            socket.waitForReadyRead(2000);
+            socket.disconnectFromServer();
+        }
+    }
+    QLocalServer::removeServer(name);
+    auto* server = new QLocalServer(qApp);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (server->listen(name)) {
+        QObject::connect(server, &QLocalServer::newConnection, server, [server, onCloseRequest] {
+            while (QLocalSocket* peer = server->nextPendingConnection()) {
+                QObject::connect(peer, &QLocalSocket::readyRead, peer, [server, peer, onCloseRequest] {
+                    if (!peer->readAll().startsWith("close"))
+                        return;
+                    server->close();
+                    peer->write(closeAnswer);
+                    peer->flush();
+                    onCloseRequest();
+                });
+                QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            }
+        });
+    }
+    return asked;
+}
+
+int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<void(Forms&)>& createForms) {
+    QApplication application(argc, argv);
+    fs::SetStartDir(QDir::currentPath());
+    application.setQuitOnLastWindowClosed(false);
+    Forms forms;
+    if (!spec.caption.isEmpty())
+        ClaimSingleCopy(spec.caption, [&forms] {
+            if (forms.MainWindow())
+                forms.MainWindow()->close();
+        });
+    const auto showException = [](const QString& text) {
+        ui::prompter().ShowException(QCoreApplication::applicationName(), text);
+    };
+    try {
+        if (!spec.applicationTitle.isEmpty())
+            QCoreApplication::setApplicationName(spec.applicationTitle);
+        createForms(forms);
+        if (forms.MainWindow() == nullptr)
+            return 0;
+        MainWindowWatch watch;
+        forms.MainWindow()->installEventFilter(&watch);
+        forms.MainWindow()->show();
+        QApplication::exec();
+        forms.MainWindow()->removeEventFilter(&watch);
+    } catch (const Exception& e) {
+        showException(e.message());
+    } catch (...) {
+        if (spec.showForeignExceptions)
+            showException(QString());
+    }
+    return 0;
+}
+
+} // namespace zz::app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// How every program of the suite starts: the one-copy rule, the application object, the forms
+// in their fixed order (the first is the main window), the event loop, and the last-chance
+// exception box.
+namespace zz::app {
+
+struct ProgramSpec {
+    // The main window's caption that the one-copy rule looks for; empty: the program skips it.
+    QString caption;
+    // Set as the application title when not empty.
+    QString applicationTitle;
+    // What an exception that is not the platform's shows: an empty exception box, or nothing.
+    bool showForeignExceptions = true;
+};
+
+// Creates the program's forms. Every form lives until the process ends; the first one
+// created is the main window, and closing it ends the program (closing any other form only
+// hides it).
+class Forms {
+public:
+    template <class T> T* Create(T*& instance) {
+        instance = new T();
+        Adopt(instance);
+        return instance;
+    }
+    QWidget* MainWindow() const { return main_; }
+    ~Forms();
+
+private:
+    void Adopt(QObject* form);
+    std::vector<QObject*> forms_;
+    QWidget* main_ = nullptr;
+};
+
+// Runs a program and returns its exit code (0 in every case, as the platform's entry point did).
+int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<void(Forms&)>& createForms);
+
+// The one-copy rule on its own, for the runner and its tests: asks a running copy of this
+// program (same caption, same user) to close its main window, then makes this process the one
+// that later copies reach. Returns whether a running copy was asked. onCloseRequest runs on
+// the event loop when a later copy asks this one to close.
+bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onCloseRequest);
+
+} // namespace zz::app
