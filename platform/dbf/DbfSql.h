@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// SQL over a folder of DBF tables: an SQLite virtual-table module whose tables read and write
+// the .dbf files directly, so the files stay the source of truth and SQLite only runs the
+// statements.
+//
+// Column kinds, as the table's fields define them:
+//   C            TEXT (trailing blanks kept as stored)
+//   N, F         REAL when the field has decimals, else INTEGER; blank -> NULL
+//   I            INTEGER
+//   B            REAL in a Visual FoxPro table (8-byte double); BLOB in a dBase table (memo)
+//   Y            REAL (currency, 4 decimals)
+//   L            INTEGER 1 or 0; "?" or blank -> NULL. Writing takes a number (non-zero is
+//                true) or a text starting with T, t, Y, y (true) or F, f, N, n (false).
+//   D            TEXT "YYYY-MM-DD"; blank -> NULL
+//   T            TEXT "YYYY-MM-DD HH:MM:SS"; blank -> NULL
+//   M            TEXT (the memo's text); empty memo -> ""
+//   G, W         BLOB; empty -> NULL
+// Rows carry the physical record number as rowid. DELETE sets a row's delete flag; rows so
+// flagged are invisible to every statement. Text is stored in the table's code page
+// (GB18030 for the Chinese and unmarked tables).
+namespace zz::dbf {
+
+// Registers the module "dbf" on db (once per connection).
+void RegisterModule(sqlite3* db);
+
+// Creates one virtual table per .dbf file of folder (table name = file base name as stored,
+// e.g. "namegrab"), in schema "main"; returns the table names in listing order. Registers the
+// module when needed. Raises zz::Exception on error (unreadable folder, corrupt table).
+QStringList AttachFolder(sqlite3* db, const QString& folder);
+
+} // namespace zz::dbf

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A DBF table file (dBase III, dBase IV, Visual FoxPro free table) with its memo file
+// (.dbt or .fpt), read and written in place. Every size read from a file is checked before
+// use; a corrupt or truncated file raises zz::Exception naming the file, never reads out of
+// bounds.
+namespace zz::dbf {
+
+enum class Flavor { DBase3, DBase4, FoxPro };
+
+struct Field {
+    QString name;      // as stored (upper case in most files)
+    char type = 'C';   // C N F L D I B Y T M G W
+    int length = 0;    // bytes in the record
+    int decimals = 0;
+    bool nullable = false; // Visual FoxPro null flag
+};
+
+class MemoFile;
+
+class Table {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    // Opens path and its memo file (same base name, .fpt or .dbt, found ignoring case).
+    // Raises zz::Exception when the file is missing, not a DBF table, corrupt or truncated.
+    Table(const QString& path, Mode mode);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const QString& path() const { return path_; }
+    Flavor flavor() const { return flavor_; }
+    const std::vector<Field>& fields() const { return fields_; }
+    // The index of the field named name (ignoring case), or -1.
+    int fieldIndex(const QString& name) const;
+    std::uint32_t recordCount() const { return recordCount_; }
+
+    // Reads the header again (another writer may have appended).
+    void refresh();
+
+    // Records are numbered from 0. Values: QString (C, M, D as "YYYY-MM-DD", T as
+    // "YYYY-MM-DD HH:MM:SS"), qlonglong (I, N and F without decimals, L as 1/0), double
+    // (N and F with decimals, B in FoxPro, Y), QByteArray (G, W, dBase B); a null QVariant
+    // for NULL and blank values.
+    bool isDeleted(std::uint32_t record) const;
+    QVariant value(std::uint32_t record, int field) const;
+    std::vector<QVariant> record(std::uint32_t record) const;
+
+    // Writes one field of a record in place. Raises zz::Exception on a value that does not
+    // fit the field (too long a text, a number wider than the field, a malformed date).
+    void setValue(std::uint32_t record, int field, const QVariant& value);
+    void setDeleted(std::uint32_t record, bool deleted);
+    // Appends a record (values in field order; missing ones blank) and returns its number.
+    std::uint32_t append(const std::vector<QVariant>& values);
+
+private:
+    QByteArray readRecord(std::uint32_t record) const;
+    void writeRecord(std::uint32_t record, const QByteArray& bytes);
+    void writeHeaderCount();
+    void checkRecord(std::uint32_t record) const;
+    QByteArray encodeField(int field, const QVariant& value, const QByteArray& old);
+
+    QString path_;
+    Mode mode_;
+    Flavor flavor_ = Flavor::DBase3;
+    std::vector<Field> fields_;
+    std::vector<int> offsets_;   // of each field inside a record
+    int nullFlagsOffset_ = -1;   // of the _NullFlags field, when the table has one
+    std::vector<int> nullBits_;  // each field's bit in _NullFlags, -1 for not nullable
+    std::uint8_t codePage_ = 0;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t recordLength_ = 0;
+    std::uint32_t recordCount_ = 0;
+    std::unique_ptr<class QFile> file_;
+    std::unique_ptr<MemoFile> memo_;
+};
+
+// Removes the deleted records of the table at path for good, rewriting it atomically (a
+// temporary file renamed over it). Memo blocks of removed records stay unused in the memo file.
+void Pack(const QString& path);
+
+// A column of a new table: type one of C N F L D I B Y T M G W (I, B, Y, T, G, W only in a
+// FoxPro table; length and decimals are fixed for L, D, I, B, Y, T, M, G, W and ignored).
+struct Column {
+    QString name;
+    char type = 'C';
+    int length = 0;
+    int decimals = 0;
+};
+
+// Creates (or replaces) a table with columns and rows, written atomically together with its
+// memo file when a column needs one. Rows hold values as Table::setValue takes them; a row
+// shorter than columns leaves the rest blank. Character data is written as GB18030 and the
+// code page byte says 936. Raises zz::Exception on bad columns or values; nothing is written
+// then.
+void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& columns,
+                 const std::vector<std::vector<QVariant>>& rows = {});
+
+} // namespace zz::dbf
