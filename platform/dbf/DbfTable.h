@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QFile;
+
 // A DBF table file (dBase III, dBase IV, Visual FoxPro free table) with its memo file
 // (.dbt or .fpt), read and written in place. Every size read from a file is checked before
 // use; a corrupt or truncated file raises zz::Exception naming the file, never reads out of
@@ -17,14 +19,15 @@ namespace zz::dbf {
 enum class Flavor { DBase3, DBase4, FoxPro };
 
 struct Field {
-    QString name;      // as stored (upper case in most files)
-    char type = 'C';   // C N F L D I B Y T M G W
-    int length = 0;    // bytes in the record
+    QString name;    // as stored (upper case in most files)
+    char type = 'C'; // C N F L D I B Y T M G W
+    int length = 0;  // bytes in the record
     int decimals = 0;
     bool nullable = false; // Visual FoxPro null flag
 };
 
 class MemoFile;
+struct Header;
 
 class Table {
 public:
@@ -38,49 +41,46 @@ public:
     Table& operator=(const Table&) = delete;
 
     const QString& path() const { return path_; }
-    Flavor flavor() const { return flavor_; }
-    const std::vector<Field>& fields() const { return fields_; }
+    Flavor flavor() const;
+    const std::vector<Field>& fields() const;
     // The index of the field named name (ignoring case), or -1.
     int fieldIndex(const QString& name) const;
-    std::uint32_t recordCount() const { return recordCount_; }
+    std::uint32_t recordCount() const;
 
-    // Reads the header again (another writer may have appended).
-    void refresh();
-
-    // Records are numbered from 0. Values: QString (C, M, D as "YYYY-MM-DD", T as
-    // "YYYY-MM-DD HH:MM:SS"), qlonglong (I, N and F without decimals, L as 1/0), double
-    // (N and F with decimals, B in FoxPro, Y), QByteArray (G, W, dBase B); a null QVariant
-    // for NULL and blank values.
+    // Records are numbered from 0. Values: QString (C without its padding blanks, M, D as
+    // "YYYY-MM-DD", T as "YYYY-MM-DD HH:MM:SS"), qlonglong (I, N and F without decimals, L as
+    // 1/0), double (N and F with decimals, B in FoxPro, Y), QByteArray (G, W, dBase B); a null
+    // QVariant for NULL and blank values (an empty memo M gives "").
     bool isDeleted(std::uint32_t record) const;
     QVariant value(std::uint32_t record, int field) const;
-    std::vector<QVariant> record(std::uint32_t record) const;
 
-    // Writes one field of a record in place. Raises zz::Exception on a value that does not
-    // fit the field (too long a text, a number wider than the field, a malformed date).
+    // The bytes of a record (delete flag first), to read several fields with valueIn.
+    QByteArray rawRecord(std::uint32_t record) const;
+    QVariant valueIn(const QByteArray& raw, int field) const;
+    static bool IsDeletedIn(const QByteArray& raw) { return !raw.isEmpty() && raw[0] == '*'; }
+
+    // Writes fields of a record in place, the record at once: (field index, value) pairs,
+    // values as value() gives them (text is also taken for numbers and dates; byte arrays are
+    // stored unchanged in C and M fields). Raises zz::Exception on a value that does not fit
+    // the field (too long a text, a number wider than the field, a malformed date); the
+    // record is then unchanged.
+    void setValues(std::uint32_t record, const std::vector<std::pair<int, QVariant>>& values);
     void setValue(std::uint32_t record, int field, const QVariant& value);
     void setDeleted(std::uint32_t record, bool deleted);
     // Appends a record (values in field order; missing ones blank) and returns its number.
     std::uint32_t append(const std::vector<QVariant>& values);
 
 private:
-    QByteArray readRecord(std::uint32_t record) const;
-    void writeRecord(std::uint32_t record, const QByteArray& bytes);
-    void writeHeaderCount();
     void checkRecord(std::uint32_t record) const;
-    QByteArray encodeField(int field, const QVariant& value, const QByteArray& old);
+    void checkWritable() const;
+    void putValue(QByteArray& raw, int field, const QVariant& value);
+    void writeAt(std::uint64_t offset, const QByteArray& bytes);
+    void writeHeaderCount(std::uint32_t count);
 
     QString path_;
     Mode mode_;
-    Flavor flavor_ = Flavor::DBase3;
-    std::vector<Field> fields_;
-    std::vector<int> offsets_;   // of each field inside a record
-    int nullFlagsOffset_ = -1;   // of the _NullFlags field, when the table has one
-    std::vector<int> nullBits_;  // each field's bit in _NullFlags, -1 for not nullable
-    std::uint8_t codePage_ = 0;
-    std::uint32_t headerLength_ = 0;
-    std::uint32_t recordLength_ = 0;
-    std::uint32_t recordCount_ = 0;
-    std::unique_ptr<class QFile> file_;
+    std::unique_ptr<Header> header_;
+    std::unique_ptr<QFile> file_;
     std::unique_ptr<MemoFile> memo_;
 };
 

@@ -1,0 +1,193 @@
+#include "platform/dbf/DbfTable.h"
+
+#include "platform/dbf/Bytes.h"
+#include "platform/dbf/DbfHeader.h"
+#include "platform/dbf/FieldCodec.h"
+#include "platform/dbf/MemoFile.h"
+#include "platform/fs/Files.h"
+#include "platform/text/Exception.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zz::dbf {
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+constexpr char kDeletedMark = '*';
+constexpr char kLiveMark = ' ';
+
+QString MemoPathOf(const QString& path, MemoKind kind) {
+    const QFileInfo info(path);
+    const QString wanted = info.completeBaseName() + (kind == MemoKind::Fpt ? ".fpt" : ".dbt");
+    const QString found = fs::FindNoCase(info.path(), wanted);
+    return info.dir().filePath(found.isEmpty() ? wanted : found);
+}
+
+bool HasMemoField(const Header& header) {
+    for (const Field& field : header.fields)
+        if (IsMemoField(field, header.flavor))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Table::Table(const QString& path, Mode mode)
+    : path_(path), mode_(mode), file_(std::make_unique<QFile>(path)) {
+    if (!file_->open(mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open the table \"%1\": %2").arg(path, file_->errorString()));
+    const std::uint64_t size = static_cast<std::uint64_t>(file_->size());
+    const QByteArray start = file_->read(32);
+    file_->seek(0);
+    const QByteArray bytes = file_->read(HeaderLengthOf(start));
+    header_ = std::make_unique<Header>(ParseHeader(bytes, size, path));
+    if (HasMemoField(*header_)) {
+        const QString memoPath = MemoPathOf(path, header_->memoKind);
+        if (!QFileInfo::exists(memoPath))
+            throw Exception(QStringLiteral("The memo file \"%1\" of the table is missing").arg(memoPath));
+        memo_ = std::make_unique<MemoFile>(memoPath, header_->memoKind, mode == Mode::ReadWrite);
+    }
+}
+
+Table::~Table() = default;
+
+Flavor Table::flavor() const {
+    return header_->flavor;
+}
+const std::vector<Field>& Table::fields() const {
+    return header_->fields;
+}
+std::uint32_t Table::recordCount() const {
+    return header_->recordCount;
+}
+
+int Table::fieldIndex(const QString& name) const {
+    for (std::size_t i = 0; i < header_->fields.size(); ++i)
+        if (header_->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Table::checkRecord(std::uint32_t record) const {
+    if (record >= header_->recordCount)
+        throw Exception(
+            QStringLiteral("Record %1 is beyond the end of the table \"%2\"").arg(record + 1).arg(path_));
+}
+
+void Table::checkWritable() const {
+    if (mode_ != Mode::ReadWrite)
+        throw Exception(QStringLiteral("The table \"%1\" is opened read-only").arg(path_));
+}
+
+QByteArray Table::rawRecord(std::uint32_t record) const {
+    checkRecord(record);
+    const std::uint64_t offset =
+        header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength;
+    QByteArray raw;
+    if (file_->seek(static_cast<qint64>(offset)))
+        raw = file_->read(header_->recordLength);
+    if (raw.size() != static_cast<qsizetype>(header_->recordLength))
+        throw Exception(QStringLiteral("Cannot read record %1 of the table \"%2\" (truncated file)")
+                            .arg(record + 1)
+                            .arg(path_));
+    return raw;
+}
+
+bool Table::isDeleted(std::uint32_t record) const {
+    return IsDeletedIn(rawRecord(record));
+}
+
+QVariant Table::value(std::uint32_t record, int field) const {
+    return valueIn(rawRecord(record), field);
+}
+
+QVariant Table::valueIn(const QByteArray& raw, int index) const {
+    const Field& field = header_->fields.at(static_cast<std::size_t>(index));
+    const int bit = header_->nullBits[static_cast<std::size_t>(index)];
+    if (bit >= 0 && (ByteAt(raw, header_->nullFlagsOffset + bit / 8) >> (bit % 8)) & 1)
+        return QVariant();
+    const QByteArray bytes = raw.mid(header_->offsets[static_cast<std::size_t>(index)], field.length);
+    if (!IsMemoField(field, header_->flavor))
+        return DecodeField(bytes, field);
+    const QByteArray memo = memo_->read(MemoBlock(bytes, field));
+    if (field.type == 'M')
+        return DecodeText(memo);
+    return memo.isEmpty() ? QVariant() : QVariant(memo);
+}
+
+void Table::putValue(QByteArray& raw, int index, const QVariant& value) {
+    const Field& field = header_->fields.at(static_cast<std::size_t>(index));
+    const int bit = header_->nullBits[static_cast<std::size_t>(index)];
+    if (bit >= 0) {
+        const int at = header_->nullFlagsOffset + bit / 8;
+        const char mask = static_cast<char>(1 << (bit % 8));
+        raw[at] = static_cast<char>(value.isNull() ? (raw[at] | mask) : (raw[at] & ~mask));
+    }
+    QByteArray bytes;
+    if (IsMemoField(field, header_->flavor))
+        bytes =
+            EncodeMemoBlock(value.isNull() ? 0 : memo_->write(MemoBytes(value), field.type != 'M'), field);
+    else
+        bytes = EncodeField(value, field);
+    raw.replace(header_->offsets[static_cast<std::size_t>(index)], field.length, bytes);
+}
+
+void Table::writeAt(std::uint64_t offset, const QByteArray& bytes) {
+    if (!file_->seek(static_cast<qint64>(offset)) || file_->write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Cannot write the table \"%1\": %2").arg(path_, file_->errorString()));
+}
+
+void Table::writeHeaderCount(std::uint32_t count) {
+    const QDate today = QDate::currentDate();
+    QByteArray bytes(7, '\0');
+    bytes[0] = static_cast<char>(today.year() - 1900);
+    bytes[1] = static_cast<char>(today.month());
+    bytes[2] = static_cast<char>(today.day());
+    WriteLe(bytes, 3, count, 4);
+    writeAt(1, bytes);
+}
+
+void Table::setValues(std::uint32_t record, const std::vector<std::pair<int, QVariant>>& values) {
+    checkWritable();
+    QByteArray raw = rawRecord(record);
+    for (const auto& [field, value] : values)
+        putValue(raw, field, value);
+    writeAt(header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength, raw);
+    file_->flush();
+}
+
+void Table::setValue(std::uint32_t record, int field, const QVariant& value) {
+    setValues(record, {{field, value}});
+}
+
+void Table::setDeleted(std::uint32_t record, bool deleted) {
+    checkWritable();
+    checkRecord(record);
+    writeAt(header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength,
+            QByteArray(1, deleted ? kDeletedMark : kLiveMark));
+    file_->flush();
+}
+
+std::uint32_t Table::append(const std::vector<QVariant>& values) {
+    checkWritable();
+    if (header_->recordCount == UINT32_MAX)
+        throw Exception(QStringLiteral("The table \"%1\" is full").arg(path_));
+    QByteArray raw(header_->recordLength, ' ');
+    if (header_->nullFlagsOffset >= 0)
+        raw.replace(header_->nullFlagsOffset, header_->nullFlagsLength,
+                    QByteArray(header_->nullFlagsLength, '\0'));
+    for (std::size_t i = 0; i < header_->fields.size(); ++i)
+        putValue(raw, static_cast<int>(i), i < values.size() ? values[i] : QVariant());
+    const std::uint32_t record = header_->recordCount;
+    writeAt(header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength,
+            raw + QByteArray(1, kEndOfFile));
+    writeHeaderCount(record + 1);
+    header_->recordCount = record + 1;
+    file_->flush();
+    return record;
+}
+
+} // namespace zz::dbf

@@ -1,0 +1,212 @@
+#include "platform/dbf/Bytes.h"
+#include "platform/dbf/DbfHeader.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/MemoFile.h"
+#include "platform/fs/Files.h"
+#include "platform/text/Exception.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace zz::dbf {
+namespace {
+
+constexpr int kMaxNameBytes = 10;
+constexpr int kMaxColumns = 255;
+constexpr int kMaxCharacterLength = 254;
+constexpr int kMaxNumberLength = 20;
+constexpr int kFoxProBacklinkSize = 263; // the database container path of a VFP table
+constexpr std::uint8_t kCodePage936 = 0x7A;
+constexpr std::uint8_t kFoxProHasMemo = 0x02;
+
+[[noreturn]] void BadColumn(const Column& column, const QString& what) {
+    throw Exception(QStringLiteral("Column %1: %2").arg(column.name, what));
+}
+
+// The length a column of type takes in a record, or 0 when type is not allowed in flavor.
+int FixedLength(char type, Flavor flavor) {
+    const bool fox = flavor == Flavor::FoxPro;
+    switch (type) {
+    case 'L':
+        return 1;
+    case 'D':
+        return 8;
+    case 'M':
+        return fox ? 4 : 10;
+    case 'I':
+        return fox ? 4 : 0;
+    case 'B':
+    case 'Y':
+    case 'T':
+        return fox ? 8 : 0;
+    case 'G':
+    case 'W':
+        return fox ? 4 : 0;
+    default:
+        return 0;
+    }
+}
+
+Field CheckedField(const Column& column, Flavor flavor, QSet<QString>& names) {
+    Field field;
+    field.name = column.name;
+    field.type = column.type;
+    const QByteArray name = EncodeText(column.name);
+    if (name.isEmpty() || name.size() > kMaxNameBytes || name.contains('\0'))
+        BadColumn(column, QStringLiteral("a column name takes 1 to %1 bytes").arg(kMaxNameBytes));
+    if (names.contains(column.name.toUpper()))
+        BadColumn(column, QStringLiteral("the name is used twice"));
+    names.insert(column.name.toUpper());
+    if (column.type == 'C') {
+        if (column.length < 1 || column.length > kMaxCharacterLength)
+            BadColumn(column, QStringLiteral("a character column is 1 to %1 long").arg(kMaxCharacterLength));
+        field.length = column.length;
+    } else if (column.type == 'N' || (column.type == 'F' && flavor != Flavor::DBase3)) {
+        if (column.length < 1 || column.length > kMaxNumberLength || column.decimals < 0 ||
+            (column.decimals > 0 && column.decimals > column.length - 2))
+            BadColumn(
+                column,
+                QStringLiteral("invalid length %1 or decimals %2").arg(column.length).arg(column.decimals));
+        field.length = column.length;
+        field.decimals = column.decimals;
+    } else {
+        field.length = FixedLength(column.type, flavor);
+        if (field.length == 0)
+            BadColumn(column, QStringLiteral("type '%1' is not available in this kind of table")
+                                  .arg(QString(QChar::fromLatin1(column.type))));
+        field.decimals = column.type == 'B' ? column.decimals : 0;
+        if (field.decimals < 0 || field.decimals > 18)
+            field.decimals = 0;
+    }
+    return field;
+}
+
+QByteArray HeaderBytes(Flavor flavor, const std::vector<Field>& fields, bool hasMemo) {
+    const int descriptors = 32 * static_cast<int>(fields.size());
+    const int headerLength = 32 + descriptors + 1 + (flavor == Flavor::FoxPro ? kFoxProBacklinkSize : 0);
+    int recordLength = 1;
+    for (const Field& field : fields)
+        recordLength += field.length;
+    if (recordLength > 65535)
+        throw Exception(QStringLiteral("The records of the table would be longer than 65535 bytes"));
+
+    QByteArray header(headerLength, '\0');
+    switch (flavor) {
+    case Flavor::DBase3:
+        header[0] = static_cast<char>(hasMemo ? 0x83 : 0x03);
+        break;
+    case Flavor::DBase4:
+        header[0] = static_cast<char>(hasMemo ? 0x8B : 0x03);
+        break;
+    case Flavor::FoxPro:
+        header[0] = 0x30;
+        header[28] = static_cast<char>(hasMemo ? kFoxProHasMemo : 0);
+        break;
+    }
+    const QDate today = QDate::currentDate();
+    header[1] = static_cast<char>(today.year() - 1900);
+    header[2] = static_cast<char>(today.month());
+    header[3] = static_cast<char>(today.day());
+    WriteLe(header, 8, static_cast<std::uint32_t>(headerLength), 2);
+    WriteLe(header, 10, static_cast<std::uint32_t>(recordLength), 2);
+    header[29] = static_cast<char>(kCodePage936);
+    int pos = 32;
+    int offset = 1;
+    for (const Field& field : fields) {
+        const QByteArray name = EncodeText(field.name);
+        header.replace(pos, name.size(), name);
+        header[pos + 11] = field.type;
+        if (flavor == Flavor::FoxPro)
+            WriteLe(header, pos + 12, static_cast<std::uint32_t>(offset), 4);
+        header[pos + 16] = static_cast<char>(field.length);
+        header[pos + 17] = static_cast<char>(field.decimals);
+        if (flavor == Flavor::FoxPro && (field.type == 'G' || field.type == 'W'))
+            header[pos + 18] = 0x04; // binary: no code page translation
+        offset += field.length;
+        pos += 32;
+    }
+    header[pos] = 0x0D;
+    return header;
+}
+
+// Replaces target by source, naming the failure.
+void MoveOver(const QString& source, const QString& target) {
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(target));
+}
+
+} // namespace
+
+void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& columns,
+                 const std::vector<std::vector<QVariant>>& rows) {
+    if (columns.empty() || columns.size() > kMaxColumns)
+        throw Exception(QStringLiteral("A table has 1 to %1 columns").arg(kMaxColumns));
+    std::vector<Field> fields;
+    QSet<QString> names;
+    bool hasMemo = false;
+    for (const Column& column : columns) {
+        fields.push_back(CheckedField(column, flavor, names));
+        hasMemo = hasMemo || IsMemoField(fields.back(), flavor);
+    }
+
+    // Built beside the target under the same names, then moved over it, so a failure
+    // leaves any old table as it was.
+    const QFileInfo target(path);
+    QTemporaryDir work(target.dir().filePath(QStringLiteral(".dbfXXXXXX")));
+    if (!work.isValid())
+        throw Exception(QStringLiteral("Cannot create a working folder beside \"%1\"").arg(path));
+    const QString memoSuffix = flavor == Flavor::FoxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt");
+    const QString memoName = target.completeBaseName() + memoSuffix;
+    const QString workTable = work.filePath(target.fileName());
+    const QString workMemo = work.filePath(memoName);
+    QByteArray empty = HeaderBytes(flavor, fields, hasMemo);
+    empty += char(0x1A);
+    if (!fs::WriteFileAtomic(workTable, empty))
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(path));
+    if (hasMemo) {
+        const MemoKind kind = flavor == Flavor::FoxPro   ? MemoKind::Fpt
+                              : flavor == Flavor::DBase4 ? MemoKind::Dbt4
+                                                         : MemoKind::Dbt3;
+        if (!fs::WriteFileAtomic(workMemo, MemoFile::EmptyFile(kind)))
+            throw Exception(QStringLiteral("Cannot write \"%1\"").arg(path));
+    }
+    {
+        Table table(workTable, Table::Mode::ReadWrite);
+        for (const std::vector<QVariant>& row : rows)
+            table.append(row);
+    }
+    if (hasMemo) {
+        const QString existing = fs::FindNoCase(target.path(), memoName);
+        MoveOver(workMemo, target.dir().filePath(existing.isEmpty() ? memoName : existing));
+    }
+    MoveOver(workTable, path);
+}
+
+void Pack(const QString& path) {
+    QByteArray bytes;
+    if (!fs::ReadWholeFile(path, bytes))
+        throw Exception(QStringLiteral("Cannot read the table \"%1\"").arg(path));
+    const Header header = ParseHeader(bytes, static_cast<std::uint64_t>(bytes.size()), path);
+    QByteArray packed = bytes.left(header.headerLength);
+    std::uint32_t kept = 0;
+    for (std::uint32_t record = 0; record < header.recordCount; ++record) {
+        const qsizetype offset = static_cast<qsizetype>(
+            header.headerLength + static_cast<std::uint64_t>(record) * header.recordLength);
+        if (bytes[offset] == '*')
+            continue;
+        packed += bytes.mid(offset, header.recordLength);
+        ++kept;
+    }
+    packed += char(0x1A);
+    WriteLe(packed, 4, kept, 4);
+    if (!fs::WriteFileAtomic(path, packed))
+        throw Exception(QStringLiteral("Cannot write the table \"%1\"").arg(path));
+}
+
+} // namespace zz::dbf

@@ -1,0 +1,345 @@
+#include "platform/dbf/FieldCodec.h"
+
+#include "platform/dbf/Bytes.h"
+#include "platform/text/Exception.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zz::dbf {
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86400000;
+constexpr double kCurrencyScale = 10000.0;
+const char* const kDateFormats[] = {"yyyy-MM-dd", "yyyyMMdd", "yyyy/M/d", "yyyy-M-d"};
+const char* const kDateTimeFormats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy/M/d H:mm:ss",
+                                        "yyyy-MM-dd HH:mm", "yyyy/M/d H:mm"};
+
+[[noreturn]] void BadValue(const Field& field, const QString& what) {
+    throw Exception(QStringLiteral("Field %1: %2").arg(field.name, what));
+}
+
+bool IsBlank(const QByteArray& raw) {
+    for (char c : raw)
+        if (c != ' ' && c != '\0')
+            return false;
+    return true;
+}
+
+QByteArray TrimmedBytes(const QByteArray& raw) {
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    while (begin < end && (raw[begin] == ' ' || raw[begin] == '\0'))
+        ++begin;
+    while (end > begin && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
+        --end;
+    return raw.mid(begin, end - begin);
+}
+
+QVariant DecodeNumber(const QByteArray& raw, const Field& field) {
+    const QByteArray digits = TrimmedBytes(raw);
+    if (digits.isEmpty() || digits.count('*') == digits.size()) // blank, or an overflow mark
+        return QVariant();
+    bool ok = false;
+    if (field.decimals == 0) {
+        const qlonglong whole = digits.toLongLong(&ok);
+        if (ok)
+            return whole;
+    }
+    const double number = digits.toDouble(&ok);
+    if (!ok)
+        BadValue(field, QStringLiteral("\"%1\" is not a number").arg(QString::fromLatin1(digits)));
+    return number;
+}
+
+QVariant DecodeLogical(const QByteArray& raw) {
+    switch (raw[0]) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return qlonglong(1);
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return qlonglong(0);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DecodeDate(const QByteArray& raw, const Field& field) {
+    if (IsBlank(raw) || raw == "00000000")
+        return QVariant();
+    for (char c : raw)
+        if (c < '0' || c > '9')
+            BadValue(field, QStringLiteral("\"%1\" is not a date").arg(QString::fromLatin1(raw)));
+    return QString::fromLatin1(raw.left(4) + '-' + raw.mid(4, 2) + '-' + raw.mid(6, 2));
+}
+
+QVariant DecodeDateTime(const QByteArray& raw, const Field& field) {
+    if (IsBlank(raw))
+        return QVariant();
+    const std::int32_t day = static_cast<std::int32_t>(ReadLe32(raw, 0));
+    const std::int32_t ms = static_cast<std::int32_t>(ReadLe32(raw, 4));
+    if (day == 0)
+        return QVariant();
+    const QDate date = QDate::fromJulianDay(day);
+    if (!date.isValid() || ms < 0 || ms >= kMsPerDay)
+        BadValue(field, QStringLiteral("invalid date and time"));
+    // Rounded to the second, as the table's times are kept.
+    const QTime time =
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>((ms + 500) / 1000 * 1000 % kMsPerDay));
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+double DoubleFromBits(std::uint64_t bits) {
+    double value = 0;
+    static_assert(sizeof value == sizeof bits);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::uint64_t BitsFromDouble(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A number from a value: numbers as they are, text parsed in the C locale. Null and empty
+// text give false.
+bool ToNumber(const QVariant& value, const Field& field, double& number) {
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return false;
+        bool ok = false;
+        number = text.toDouble(&ok);
+        if (!ok)
+            BadValue(field, QStringLiteral("\"%1\" is not a number").arg(text));
+    } else {
+        bool ok = false;
+        number = value.toDouble(&ok);
+        if (!ok)
+            BadValue(field, QStringLiteral("the value is not a number"));
+    }
+    if (!std::isfinite(number))
+        BadValue(field, QStringLiteral("the value is not a finite number"));
+    return true;
+}
+
+QByteArray RightAligned(const QByteArray& digits, const Field& field) {
+    if (digits.size() > field.length)
+        BadValue(field, QStringLiteral("%1 does not fit in %2 characters")
+                            .arg(QString::fromLatin1(digits))
+                            .arg(field.length));
+    return QByteArray(field.length - digits.size(), ' ') + digits;
+}
+
+QByteArray EncodeNumber(const QVariant& value, const Field& field) {
+    const bool whole = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
+                       value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::UInt;
+    if (whole && field.decimals == 0)
+        return RightAligned(QByteArray::number(value.toLongLong()), field);
+    double number = 0;
+    if (!ToNumber(value, field, number))
+        return QByteArray(field.length, ' ');
+    return RightAligned(QByteArray::number(number, 'f', field.decimals), field);
+}
+
+QByteArray EncodeLogical(const QVariant& value, const Field& field) {
+    if (value.isNull())
+        return " ";
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? "T" : "F";
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return " ";
+        if (QStringLiteral("TtYy").contains(text[0]))
+            return "T";
+        if (QStringLiteral("FfNn").contains(text[0]))
+            return "F";
+        BadValue(field, QStringLiteral("\"%1\" is not a logical value").arg(text));
+    }
+    double number = 0;
+    ToNumber(value, field, number);
+    return number != 0 ? "T" : "F";
+}
+
+QDateTime ToDateTime(const QVariant& value, const Field& field) {
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    const QString text = value.toString().trimmed();
+    for (const char* format : kDateTimeFormats) {
+        const QDateTime dateTime = QDateTime::fromString(text, QLatin1String(format));
+        if (dateTime.isValid())
+            return dateTime;
+    }
+    for (const char* format : kDateFormats) {
+        const QDate date = QDate::fromString(text, QLatin1String(format));
+        if (date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    BadValue(field, QStringLiteral("\"%1\" is not a date").arg(text));
+}
+
+bool IsEmptyValue(const QVariant& value) {
+    return value.isNull() ||
+           ((value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) &&
+            value.toString().trimmed().isEmpty());
+}
+
+QByteArray EncodeDate(const QVariant& value, const Field& field) {
+    if (IsEmptyValue(value))
+        return QByteArray(8, ' ');
+    const QDate date = ToDateTime(value, field).date();
+    if (date.year() < 1 || date.year() > 9999)
+        BadValue(field, QStringLiteral("the year is out of range"));
+    return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+QByteArray EncodeDateTime(const QVariant& value, const Field& field) {
+    QByteArray raw(8, '\0');
+    if (IsEmptyValue(value))
+        return raw;
+    const QDateTime dateTime = ToDateTime(value, field);
+    WriteLe(raw, 0, static_cast<std::uint32_t>(dateTime.date().toJulianDay()), 4);
+    WriteLe(raw, 4, static_cast<std::uint32_t>(dateTime.time().msecsSinceStartOfDay() / 1000 * 1000), 4);
+    return raw;
+}
+
+QByteArray EncodeInteger(const QVariant& value, const Field& field) {
+    QByteArray raw(4, '\0');
+    double number = 0;
+    if (!ToNumber(value, field, number))
+        return raw;
+    if (number != std::trunc(number) || number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max())
+        BadValue(field, QStringLiteral("%1 is not a 32-bit whole number").arg(number));
+    WriteLe(raw, 0, static_cast<std::uint32_t>(static_cast<std::int32_t>(number)), 4);
+    return raw;
+}
+
+QByteArray EncodeDouble(const QVariant& value, const Field& field) {
+    QByteArray raw(8, '\0');
+    double number = 0;
+    if (ToNumber(value, field, number))
+        WriteLe(raw, 0, BitsFromDouble(number), 8);
+    return raw;
+}
+
+QByteArray EncodeCurrency(const QVariant& value, const Field& field) {
+    QByteArray raw(8, '\0');
+    double number = 0;
+    if (!ToNumber(value, field, number))
+        return raw;
+    const double scaled = std::round(number * kCurrencyScale);
+    if (std::fabs(scaled) >= 9.2e18)
+        BadValue(field, QStringLiteral("%1 is out of the currency range").arg(number));
+    WriteLe(raw, 0, static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled)), 8);
+    return raw;
+}
+
+QByteArray EncodeCharacter(const QVariant& value, const Field& field) {
+    const QByteArray bytes = value.isNull() ? QByteArray() : MemoBytes(value);
+    if (bytes.size() > field.length)
+        BadValue(field, QStringLiteral("the text is %1 bytes long, the field holds %2")
+                            .arg(bytes.size())
+                            .arg(field.length));
+    return bytes + QByteArray(field.length - bytes.size(), ' ');
+}
+
+} // namespace
+
+std::uint32_t MemoBlock(const QByteArray& bytes, const Field& field) {
+    if (field.length == 4)
+        return ReadLe32(bytes, 0);
+    const QByteArray digits = TrimmedBytes(bytes);
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const std::uint32_t block = digits.toUInt(&ok);
+    if (!ok)
+        BadValue(field, QStringLiteral("invalid memo block number \"%1\"").arg(QString::fromLatin1(digits)));
+    return block;
+}
+
+QByteArray EncodeMemoBlock(std::uint32_t block, const Field& field) {
+    QByteArray raw(field.length, ' ');
+    if (field.length == 4)
+        WriteLe(raw, 0, block, 4);
+    else if (block != 0)
+        raw = QByteArray::number(block).rightJustified(field.length, ' ');
+    return raw;
+}
+
+QByteArray MemoBytes(const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return EncodeText(value.toString());
+}
+
+QVariant DecodeField(const QByteArray& raw, const Field& field) {
+    switch (field.type) {
+    case 'C': {
+        qsizetype end = raw.size();
+        while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
+            --end;
+        return DecodeText(raw.left(end));
+    }
+    case 'N':
+    case 'F':
+        return DecodeNumber(raw, field);
+    case 'L':
+        return DecodeLogical(raw);
+    case 'D':
+        return DecodeDate(raw, field);
+    case 'T':
+        return DecodeDateTime(raw, field);
+    case 'I':
+        return qlonglong(static_cast<std::int32_t>(ReadLe32(raw, 0)));
+    case 'B':
+        return DoubleFromBits(ReadLe64(raw, 0));
+    case 'Y':
+        return static_cast<double>(static_cast<std::int64_t>(ReadLe64(raw, 0))) / kCurrencyScale;
+    default:
+        BadValue(field, QStringLiteral("is a memo field"));
+    }
+}
+
+QByteArray EncodeField(const QVariant& value, const Field& field) {
+    switch (field.type) {
+    case 'C':
+        return EncodeCharacter(value, field);
+    case 'N':
+    case 'F':
+        return EncodeNumber(value, field);
+    case 'L':
+        return EncodeLogical(value, field);
+    case 'D':
+        return EncodeDate(value, field);
+    case 'T':
+        return EncodeDateTime(value, field);
+    case 'I':
+        return EncodeInteger(value, field);
+    case 'B':
+        return EncodeDouble(value, field);
+    case 'Y':
+        return EncodeCurrency(value, field);
+    default:
+        BadValue(field, QStringLiteral("is a memo field"));
+    }
+}
+
+} // namespace zz::dbf
