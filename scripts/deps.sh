@@ -12,13 +12,13 @@ packages=(
   mdbtools-dev mdbtools
   libfreexl-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
-  unixodbc-dev odbcinst tdsodbc
+  unixodbc-dev odbcinst tdsodbc libsqliteodbc
   libjpeg62-turbo-dev
   libmagick++-6.q16-dev imagemagick
   fonts-wqy-zenhei
   zbar-tools zxing-cpp-tools
   python3-dbf python3-xlwt
-  libtiff-tools
+  libtiff-tools poppler-utils
   libzint-dev
   xvfb x11-apps xauth
 )
