@@ -1,0 +1,80 @@
+#include "imgprc/Rotate.h"
+
+#include "imgprc/Resample.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace imgprc {
+namespace {
+
+// Fills every row of destination (already created) from source: row yd starts at rowStart(yd)
+// and each next destination pixel comes from step bytes further on in source's buffer.
+template <typename RowStart> void CopyTurned(C24BitMap& destination, RowStart rowStart, ptrdiff_t step) {
+    for (int32_t yd = 0; yd < destination.nHeight; ++yd) {
+        const uint8_t* from = rowStart(yd);
+        uint8_t* to = destination.PixelAddress(0, yd);
+        for (int32_t xd = 0; xd < destination.nWidth; ++xd, from += step, to += 3)
+            std::memcpy(to, from, 3);
+    }
+}
+
+} // namespace
+
+// Source (x, y) goes to (H - 1 - y, x): destination row yd is source column yd read from the
+// bottom row up, which is the buffer's own row order.
+void C24BitMap::RolRight90(C24BitMap& destination) const {
+    if (!destination.Create(nHeight, nWidth))
+        return;
+    CopyTurned(
+        destination, [this](int32_t yd) { return pBits.get() + 3 * static_cast<ptrdiff_t>(yd); }, nLineBytes);
+}
+
+// Source (x, y) goes to (y, W - 1 - x): destination row yd is source column W - 1 - yd read from
+// the top row down.
+void C24BitMap::RolLeft90(C24BitMap& destination) const {
+    if (!destination.Create(nHeight, nWidth))
+        return;
+    CopyTurned(
+        destination, [this](int32_t yd) { return PixelAddress(nWidth - 1 - yd, 0); }, -nLineBytes);
+}
+
+// Source (x, y) goes to (W - 1 - x, H - 1 - y): destination row yd is source row H - 1 - yd read
+// from right to left.
+void C24BitMap::Rol180(C24BitMap& destination) const {
+    if (!destination.Create(nWidth, nHeight))
+        return;
+    CopyTurned(
+        destination, [this](int32_t yd) { return PixelAddress(nWidth - 1, nHeight - 1 - yd); }, -3);
+}
+
+void RolAngle(const C24BitMap& source, C24BitMap& destination, float degrees) {
+    const auto radians =
+        static_cast<float>(static_cast<long double>(degrees) * static_cast<long double>(M_PI) * (1.0L / 180));
+    const auto cosine = static_cast<float>(std::cos(static_cast<long double>(radians)));
+    const auto sine = static_cast<float>(std::sin(static_cast<long double>(radians)));
+    if (!destination.Create(source.nWidth, source.nHeight))
+        return;
+    if (radians == 0) {
+        destination.CopyFrom(source);
+        return;
+    }
+    // Each destination pixel depends only on its own position, so rows go in storage order.
+    for (int32_t y = 0; y < source.nHeight; ++y) {
+        uint8_t* out = destination.PixelAddress(0, y);
+        for (int32_t x = 0; x < source.nWidth; ++x, out += 3) {
+            const auto sx =
+                static_cast<float>(static_cast<long double>(x) * cosine + static_cast<long double>(y) * sine);
+            const auto sy =
+                static_cast<float>(static_cast<long double>(y) * cosine - static_cast<long double>(x) * sine);
+            const auto ix = static_cast<int32_t>(sx);
+            const auto iy = static_cast<int32_t>(sy);
+            const Pixel sample =
+                BilinearSample(source, ix, iy, sx - static_cast<float>(ix), sy - static_cast<float>(iy));
+            std::memcpy(out, sample.c.data(), 3);
+        }
+    }
+}
+
+} // namespace imgprc
