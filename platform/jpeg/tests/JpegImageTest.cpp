@@ -1,0 +1,137 @@
+#include "platform/jpeg/JpegImage.h"
+
+#include "platform/text/Exception.h"
+#include "tests/harness/TestMain.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zz::jpeg::TJPEGImage;
+
+// Smooth colour ramps survive JPEG within a few levels; sharp edges would not.
+QImage Ramps(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+    return image;
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class JpegImageTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QString SaveRamps(const char* name, int quality) const {
+        TJPEGImage jpeg;
+        jpeg.Assign(Ramps(120, 90));
+        jpeg.SetCompressionQuality(quality);
+        jpeg.SaveToFile(Path(name));
+        return Path(name);
+    }
+};
+
+TEST_F(JpegImageTest, SavedFileIsAJpegThatAnotherReaderDecodes) {
+    const QString path = SaveRamps("a.jpg", 95);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(3) == QByteArray("\xFF\xD8\xFF", 3));
+    QImage other;
+    ASSERT_TRUE(other.load(path, "JPEG"));
+    EXPECT_EQ(other.size(), QSize(120, 90));
+    EXPECT_LE(LargestDifference(other, Ramps(120, 90)), 8);
+}
+
+TEST_F(JpegImageTest, RoundTripKeepsSizeAndColours) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(SaveRamps("a.jpg", 95));
+    EXPECT_EQ(jpeg.Width(), 120);
+    EXPECT_EQ(jpeg.Height(), 90);
+    EXPECT_LE(LargestDifference(jpeg.Bitmap(), Ramps(120, 90)), 8);
+}
+
+TEST_F(JpegImageTest, QualityIsClampedAndShowsInFileSize) {
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(0);
+    EXPECT_EQ(jpeg.CompressionQuality(), 1);
+    jpeg.SetCompressionQuality(250);
+    EXPECT_EQ(jpeg.CompressionQuality(), 100);
+    EXPECT_LT(QFile(SaveRamps("low.jpg", 10)).size(), QFile(SaveRamps("high.jpg", 100)).size());
+}
+
+TEST_F(JpegImageTest, GreyJpegLoadsAsColourBitmap) {
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(200);
+    ASSERT_TRUE(grey.save(Path("grey.jpg"), "JPEG", 95));
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(Path("grey.jpg"));
+    EXPECT_EQ(jpeg.Bitmap().format(), QImage::Format_RGB888);
+    EXPECT_NEAR(qRed(jpeg.Bitmap().pixel(20, 15)), 200, 2);
+    EXPECT_NEAR(qBlue(jpeg.Bitmap().pixel(20, 15)), 200, 2);
+}
+
+TEST_F(JpegImageTest, BadInputRaisesInsteadOfEndingTheProcess) {
+    QFile good(SaveRamps("good.jpg", 90));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QByteArray corrupt = bytes;
+    for (qsizetype i = 200; i < corrupt.size() - 2; i += 7)
+        corrupt[i] = char(0xFF);
+
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"truncated.jpg", bytes.left(bytes.size() / 2)},
+        {"corrupt.jpg", corrupt},
+        {"empty.jpg", QByteArray()},
+        {"text.jpg", QByteArray("just some text, not a picture\n")},
+        {"header-only.jpg", bytes.left(20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path(c.name), c.content);
+        TJPEGImage jpeg;
+        EXPECT_THROW(jpeg.LoadFromFile(Path(c.name)), zz::Exception);
+    }
+    TJPEGImage jpeg;
+    EXPECT_THROW(jpeg.LoadFromFile(Path("missing.jpg")), zz::Exception);
+}
+
+TEST_F(JpegImageTest, UnwritableDestinationRaisesAndEmptyPictureIsRefused) {
+    TJPEGImage jpeg;
+    EXPECT_THROW(jpeg.SaveToFile(Path("a.jpg")), zz::Exception);
+    jpeg.Assign(Ramps(10, 10));
+    EXPECT_THROW(jpeg.SaveToFile(Path("no-such-folder/a.jpg")), zz::Exception);
+}
+
+TEST_F(JpegImageTest, SavingReplacesAnExistingFile) {
+    WriteBytes(Path("a.jpg"), QByteArray(100000, 'x'));
+    SaveRamps("a.jpg", 50);
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(Path("a.jpg"));
+    EXPECT_EQ(jpeg.Width(), 120);
+}
+
+} // namespace
