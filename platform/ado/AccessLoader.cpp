@@ -1,0 +1,172 @@
+#include "platform/ado/AccessLoader.h"
+
+#include "platform/text/Exception.h"
+
+#include <QVariant>
+#include <cstdlib>
+#include <mdbtools.h>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace zz::ado {
+
+namespace {
+
+// Text and memo values longer than this are cut; photos (OLE objects) are read whole.
+constexpr size_t kBindSize = 65536;
+
+struct MdbCloser {
+    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct TableCloser {
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+
+QString DeclaredType(const MdbColumn& column) {
+    switch (column.col_type) {
+    case MDB_BOOL:
+        return QStringLiteral("BOOLEAN");
+    case MDB_BYTE:
+        return QStringLiteral("BYTE");
+    case MDB_INT:
+        return QStringLiteral("SMALLINT");
+    case MDB_LONGINT:
+        return column.is_long_auto ? QStringLiteral("COUNTER") : QStringLiteral("INTEGER");
+    case MDB_MONEY:
+        return QStringLiteral("CURRENCY");
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC:
+        return QStringLiteral("DOUBLE");
+    case MDB_DATETIME:
+        return QStringLiteral("DATETIME");
+    case MDB_BINARY:
+    case MDB_OLE:
+        return QStringLiteral("BLOB");
+    case MDB_MEMO:
+        return QStringLiteral("MEMO");
+    case MDB_TEXT:
+        return QStringLiteral("VARCHAR(%1)").arg(column.col_size);
+    default:
+        return QStringLiteral("VARCHAR");
+    }
+}
+
+QString Quote(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+void Bind(sqlite3_stmt* stmt, int index, const MdbColumn& column, MdbHandle* mdb, const char* text,
+          int length) {
+    if (length == 0 && column.col_type != MDB_BOOL) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (column.col_type) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+        sqlite3_bind_int64(stmt, index, std::strtoll(text, nullptr, 10));
+        return;
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC:
+        sqlite3_bind_double(stmt, index, std::strtod(text, nullptr));
+        return;
+    case MDB_OLE: {
+        size_t size = 0;
+        void* bytes = mdb_ole_read_full(mdb, const_cast<MdbColumn*>(&column), &size);
+        if (bytes == nullptr)
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_blob64(stmt, index, bytes, size, SQLITE_TRANSIENT);
+        std::free(bytes);
+        return;
+    }
+    case MDB_BINARY:
+        sqlite3_bind_blob64(stmt, index, text, sqlite3_uint64(length), SQLITE_TRANSIENT);
+        return;
+    default:
+        sqlite3_bind_text(stmt, index, text, length, SQLITE_TRANSIENT);
+    }
+}
+
+void Run(sqlite3* db, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error != nullptr ? error : "SQLite error");
+        sqlite3_free(error);
+        throw Exception(message);
+    }
+}
+
+void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
+    std::unique_ptr<MdbTableDef, TableCloser> table(mdb_read_table(entry));
+    if (!table)
+        throw Exception(
+            QStringLiteral("The table \"%1\" cannot be read.").arg(QString::fromUtf8(entry->object_name)));
+    mdb_read_columns(table.get());
+    mdb_rewind_table(table.get());
+    const QString name = QString::fromUtf8(entry->object_name);
+    const unsigned count = table->num_cols;
+    QStringList definitions;
+    QStringList marks;
+    for (unsigned i = 0; i < count; ++i) {
+        const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        definitions << Quote(QString::fromUtf8(column->name)) + u' ' + DeclaredType(*column);
+        marks << QStringLiteral("?");
+    }
+    Run(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(name), definitions.join(u',')));
+    if (count == 0)
+        return;
+
+    std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize + 1));
+    std::vector<int> lengths(count);
+    for (unsigned i = 0; i < count; ++i)
+        mdb_bind_column(table.get(), int(i + 1), buffers[i].data(), &lengths[i]);
+
+    const QByteArray insert =
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Quote(name), marks.join(u',')).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    while (mdb_fetch_row(table.get())) {
+        for (unsigned i = 0; i < count; ++i) {
+            const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            Bind(stmt, int(i + 1), *column, mdb, buffers[i].data(), lengths[i]);
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(stmt);
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
+
+void LoadAccessFile(const QString& path, sqlite3* db) {
+    std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(path.toUtf8().constData(), MDB_NOFLAGS));
+    if (!mdb)
+        throw Exception(QStringLiteral("The Access file \"%1\" cannot be read.").arg(path));
+    mdb_set_bind_size(mdb.get(), kBindSize);
+    mdb_set_date_fmt(mdb.get(), "%Y-%m-%d %H:%M:%S");
+    mdb_set_shortdate_fmt(mdb.get(), "%Y-%m-%d");
+    mdb_set_boolean_fmt_numbers(mdb.get());
+    if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr)
+        throw Exception(QStringLiteral("The Access file \"%1\" has no readable catalog.").arg(path));
+    Run(db, QStringLiteral("BEGIN"));
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
+            CopyTable(mdb.get(), entry, db);
+    }
+    Run(db, QStringLiteral("COMMIT"));
+}
+
+} // namespace zz::ado

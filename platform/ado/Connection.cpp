@@ -1,0 +1,94 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/Provider.h"
+#include "platform/text/Exception.h"
+
+namespace zz::ado {
+
+namespace {
+
+// "FILE NAME=x.udl" names a data link file whose string is used instead (one level only).
+ConnectionString Resolve(const QString& text) {
+    ConnectionString connection = ConnectionString::Parse(text);
+    const QString link = connection.Value(QStringLiteral("File Name"));
+    if (link.isEmpty())
+        return connection;
+    ConnectionString linked = ConnectionString::Parse(ReadDataLink(link));
+    if (linked.Contains(QStringLiteral("File Name")))
+        throw Exception(QStringLiteral("The data link file \"%1\" names another data link file.").arg(link));
+    return linked;
+}
+
+QString Unbracketed(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.size() >= 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+        return trimmed.mid(1, trimmed.size() - 2);
+    return trimmed;
+}
+
+} // namespace
+
+TADOConnection::TADOConnection(QObject* parent) : QObject(parent) {}
+
+TADOConnection::~TADOConnection() {
+    Close();
+}
+
+void TADOConnection::SetConnectionString(const QString& text) {
+    Close();
+    connectionString_ = text;
+}
+
+void TADOConnection::Open() {
+    if (provider_)
+        return;
+    provider_ = ConnectProvider(Resolve(connectionString_));
+}
+
+void TADOConnection::Close() {
+    if (!provider_)
+        return;
+    emit Disconnecting();
+    provider_.reset();
+}
+
+Provider& TADOConnection::provider() {
+    Open();
+    return *provider_;
+}
+
+QStringList TADOConnection::GetTableNames() {
+    return provider().TableNames();
+}
+
+QStringList TADOConnection::GetFieldNames(const QString& table) {
+    const QString name = FindTableName(table);
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("The table \"%1\" does not exist.").arg(table));
+    QStringList names;
+    for (const Column& column : provider().TableColumns(name))
+        names << column.name;
+    return names;
+}
+
+QString TADOConnection::FindTableName(const QString& name) {
+    const QString wanted = Unbracketed(name);
+    for (const QString& table : GetTableNames())
+        if (table.compare(wanted, Qt::CaseInsensitive) == 0)
+            return table;
+    return QString();
+}
+
+QString TADOConnection::QuotedTableName(const QString& name) {
+    const QString table = FindTableName(name);
+    if (table.isEmpty())
+        throw Exception(QStringLiteral("The table \"%1\" does not exist.").arg(name));
+    return provider().Quote(table);
+}
+
+int TADOConnection::Execute(const QString& sql, const QVariantList& parameters) {
+    return provider().Execute(sql, parameters);
+}
+
+} // namespace zz::ado

@@ -1,0 +1,210 @@
+#include "platform/ado/ConnectionString.h"
+
+#include "platform/fs/Files.h"
+#include "platform/text/Exception.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace zz::ado {
+
+namespace {
+
+[[noreturn]] void Malformed(const QString& why) {
+    throw Exception(QStringLiteral("The connection string is malformed: %1.").arg(why));
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+void SkipBlanks(const QString& text, qsizetype& i) {
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+}
+
+// Reads a key up to its "=", where "==" stands for a literal "=".
+QString ReadKey(const QString& text, qsizetype& i) {
+    QString key;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'=') {
+            if (i + 1 < text.size() && text[i + 1] == u'=') {
+                key += u'=';
+                i += 2;
+                continue;
+            }
+            ++i;
+            return key.trimmed();
+        }
+        if (c == u';')
+            Malformed(QStringLiteral("the entry \"%1\" has no \"=\"").arg(key.trimmed()));
+        key += c;
+        ++i;
+    }
+    Malformed(QStringLiteral("the entry \"%1\" has no \"=\"").arg(key.trimmed()));
+}
+
+// Reads a quoted value; the quote doubled inside stands for itself.
+QString ReadQuotedValue(const QString& text, qsizetype& i, const QString& key) {
+    const QChar quote = text[i++];
+    QString value;
+    while (i < text.size()) {
+        if (text[i] == quote) {
+            if (i + 1 < text.size() && text[i + 1] == quote) {
+                value += quote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            SkipBlanks(text, i);
+            if (i < text.size() && text[i] != u';')
+                Malformed(QStringLiteral("text follows the quoted value of \"%1\"").arg(key));
+            return value;
+        }
+        value += text[i++];
+    }
+    Malformed(QStringLiteral("the value of \"%1\" has no closing quote").arg(key));
+}
+
+QString ReadValue(const QString& text, qsizetype& i, const QString& key) {
+    SkipBlanks(text, i);
+    if (i < text.size() && (text[i] == u'"' || text[i] == u'\''))
+        return ReadQuotedValue(text, i, key);
+    const qsizetype end = text.indexOf(u';', i);
+    const qsizetype stop = end < 0 ? text.size() : end;
+    const QString value = text.mid(i, stop - i).trimmed();
+    i = stop;
+    return value;
+}
+
+bool NeedsQuotes(const QString& value) {
+    if (value.isEmpty())
+        return false;
+    return value.contains(u';') || value.contains(u'"') || value.contains(u'\'') || IsBlank(value.front()) ||
+           IsBlank(value.back());
+}
+
+QString QuoteValue(const QString& value) {
+    if (!NeedsQuotes(value))
+        return value;
+    QString doubled = value;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+} // namespace
+
+ConnectionString ConnectionString::Parse(const QString& text) {
+    ConnectionString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        SkipBlanks(text, i);
+        if (i < text.size() && text[i] == u';') {
+            ++i;
+            continue;
+        }
+        if (i >= text.size())
+            break;
+        const QString key = ReadKey(text, i);
+        if (key.isEmpty())
+            Malformed(QStringLiteral("an entry has no key"));
+        result.Set(key, ReadValue(text, i, key));
+        if (i < text.size())
+            ++i; // the ";"
+    }
+    return result;
+}
+
+QString ConnectionString::Value(const QString& key) const {
+    for (const auto& pair : pairs_)
+        if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
+            return pair.second;
+    return QString();
+}
+
+bool ConnectionString::Contains(const QString& key) const {
+    for (const auto& pair : pairs_)
+        if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void ConnectionString::Set(const QString& key, const QString& value) {
+    for (auto& pair : pairs_)
+        if (pair.first.compare(key, Qt::CaseInsensitive) == 0) {
+            pair.second = value;
+            return;
+        }
+    pairs_.append({key, value});
+}
+
+void ConnectionString::Remove(const QString& key) {
+    pairs_.removeIf([&](const auto& pair) { return pair.first.compare(key, Qt::CaseInsensitive) == 0; });
+}
+
+QString ConnectionString::ToString() const {
+    QStringList parts;
+    for (const auto& pair : pairs_) {
+        QString key = pair.first;
+        key.replace(u'=', QStringLiteral("=="));
+        parts << key + u'=' + QuoteValue(pair.second);
+    }
+    return parts.join(u';');
+}
+
+namespace {
+
+const char kDataLinkComment[] = "; Everything after this line is an OLE DB initstring";
+
+[[noreturn]] void NotADataLink(const QString& why) {
+    throw Exception(QStringLiteral("The data link file is not valid: %1.").arg(why));
+}
+
+} // namespace
+
+QString DecodeDataLink(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        NotADataLink(QStringLiteral("it is empty"));
+    if (!bytes.startsWith("\xFF\xFE"))
+        NotADataLink(QStringLiteral("it is not UTF-16 text"));
+    QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes.mid(2));
+    if (decoder.hasError())
+        NotADataLink(QStringLiteral("it is not UTF-16 text"));
+    bool inOledb = false;
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (!inOledb) {
+            if (line.compare(QStringLiteral("[oledb]"), Qt::CaseInsensitive) != 0)
+                NotADataLink(QStringLiteral("the line \"[oledb]\" is missing"));
+            inOledb = true;
+            continue;
+        }
+        return line;
+    }
+    NotADataLink(QStringLiteral("it holds no connection string"));
+}
+
+QByteArray EncodeDataLink(const QString& connectionString) {
+    const QString text = QStringLiteral("[oledb]\r\n") + QLatin1String(kDataLinkComment) +
+                         QStringLiteral("\r\n") + connectionString + QStringLiteral("\r\n");
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
+}
+
+QString ReadDataLink(const QString& path) {
+    QByteArray bytes;
+    if (!fs::ReadWholeFile(path, bytes))
+        throw Exception(QStringLiteral("The data link file \"%1\" cannot be read.").arg(path));
+    return DecodeDataLink(bytes);
+}
+
+void WriteDataLink(const QString& path, const QString& connectionString) {
+    if (!fs::WriteFileAtomic(path, EncodeDataLink(connectionString), 0600))
+        throw Exception(QStringLiteral("The data link file \"%1\" cannot be written.").arg(path));
+}
+
+} // namespace zz::ado

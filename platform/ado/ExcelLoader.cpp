@@ -1,0 +1,80 @@
+#include "platform/ado/ExcelLoader.h"
+
+#include "platform/ado/SqliteProvider.h"
+#include "platform/excel/Workbook.h"
+#include "platform/text/Exception.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace zz::ado {
+
+namespace {
+
+QString Quote(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// Column names from the header row; blanks and repeats get the position's name "F<n>".
+QStringList ColumnNames(const excel::Workbook& book) {
+    QStringList names;
+    const int columns = std::max(book.columnCount(), 1);
+    for (int c = 1; c <= columns; ++c) {
+        QString name = book.cell(1, c).text.trimmed();
+        bool taken = false;
+        for (const QString& other : names)
+            taken = taken || other.compare(name, Qt::CaseInsensitive) == 0;
+        if (name.isEmpty() || taken)
+            name = QStringLiteral("F%1").arg(c);
+        names << name;
+    }
+    return names;
+}
+
+void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
+    const QStringList names = ColumnNames(book);
+    QStringList definitions;
+    QStringList marks;
+    for (const QString& name : names) {
+        definitions << Quote(name) + QStringLiteral(" VARCHAR(255)");
+        marks << QStringLiteral("?");
+    }
+    ExecSqlite(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), definitions.join(u',')));
+    const QByteArray insert =
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Quote(table), marks.join(u',')).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (int r = 2; r <= book.rowCount(); ++r) {
+        for (int c = 1; c <= int(names.size()); ++c) {
+            const excel::Cell cell = book.cell(r, c);
+            if (cell.kind == excel::CellKind::Empty) {
+                sqlite3_bind_null(stmt, c);
+            } else {
+                const QByteArray text = cell.text.toUtf8();
+                sqlite3_bind_text(stmt, c, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(stmt);
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
+
+void LoadWorkbook(const QString& path, sqlite3* db) {
+    excel::Workbook book(path);
+    ExecSqlite(db, QStringLiteral("BEGIN"));
+    for (int i = 0; i < book.sheetNames().size(); ++i) {
+        book.selectSheet(i);
+        CopySheet(book, book.sheetNames()[i] + u'$', db);
+    }
+    ExecSqlite(db, QStringLiteral("COMMIT"));
+}
+
+} // namespace zz::ado

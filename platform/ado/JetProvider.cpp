@@ -1,0 +1,80 @@
+#include "platform/ado/AccessLoader.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/ExcelLoader.h"
+#include "platform/ado/Providers.h"
+#include "platform/ado/SqliteProvider.h"
+#include "platform/text/Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zz::ado {
+
+namespace {
+
+enum class FileKind { Sqlite, Access, Other };
+
+FileKind KindOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("The database file \"%1\" cannot be opened.").arg(path));
+    const QByteArray header = file.read(32);
+    if (header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FileKind::Sqlite;
+    if (header.mid(4, 15) == "Standard Jet DB" || header.mid(4, 15) == "Standard ACE DB")
+        return FileKind::Access;
+    return FileKind::Other;
+}
+
+// The suite's own working databases are SQLite files under their Access names; the
+// statements they run are written for Jet, whose "DELETE * FROM t" SQLite spells
+// "DELETE FROM t".
+class JetSqliteProvider : public SqliteProvider {
+public:
+    using SqliteProvider::SqliteProvider;
+
+    int Execute(const QString& sql, const QVariantList& parameters) override {
+        static const QRegularExpression deleteAll(QStringLiteral("^(\\s*delete)\\s*\\*\\s*(from\\s)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        QString text = sql;
+        text.replace(deleteAll, QStringLiteral("\\1 \\2"));
+        return SqliteProvider::Execute(text, parameters);
+    }
+};
+
+QString ReadOnlyMessage(const QString& what, const QString& path) {
+    return QStringLiteral("The %1 \"%2\" is opened read-only; it cannot be changed.")
+        .arg(what, QFileInfo(path).fileName());
+}
+
+} // namespace
+
+std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
+    const QString path = connection.Value(QStringLiteral("Data Source"));
+    if (path.isEmpty())
+        throw Exception(QStringLiteral("The connection string names no Data Source."));
+    if (!QFileInfo(path).isFile())
+        throw Exception(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    if (connection.Value(QStringLiteral("Extended Properties"))
+            .contains(QLatin1String("Excel"), Qt::CaseInsensitive)) {
+        SqliteHandle db = OpenSqlite(QString(), true);
+        LoadWorkbook(path, db.get());
+        return std::make_unique<JetSqliteProvider>(std::move(db),
+                                                   ReadOnlyMessage(QStringLiteral("workbook"), path));
+    }
+    switch (KindOf(path)) {
+    case FileKind::Sqlite:
+        return std::make_unique<JetSqliteProvider>(OpenSqlite(path, true), QString());
+    case FileKind::Access: {
+        SqliteHandle db = OpenSqlite(QString(), true);
+        LoadAccessFile(path, db.get());
+        return std::make_unique<JetSqliteProvider>(std::move(db),
+                                                   ReadOnlyMessage(QStringLiteral("Access file"), path));
+    }
+    default:
+        throw Exception(QStringLiteral("The file \"%1\" is not a database.").arg(path));
+    }
+}
+
+} // namespace zz::ado

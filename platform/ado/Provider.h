@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ado/Field.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace zz::ado {
+
+class ConnectionString;
+
+struct Column {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    // The column of the base table this result column shows, "" for an expression.
+    QString baseColumn;
+};
+
+// The rows of one statement, read whole. When every row comes from one table of the source
+// (baseTable non-empty), keys[i] holds the values that keyCondition needs to find row i
+// again, so the row can be updated or deleted.
+struct ResultSet {
+    std::vector<Column> columns;
+    std::vector<QVariantList> rows;
+    QString baseTable;
+    QString keyCondition; // e.g. "_rowid_=?"
+    std::vector<QVariantList> keys;
+    // For each key value, the result column it was taken from (-1: a hidden row id), so an
+    // edited key column moves the key along.
+    std::vector<int> keyColumns;
+};
+
+// One connected data source. Each OLE DB provider of the whitelist is one implementation;
+// the data sets only talk to this interface.
+class Provider {
+public:
+    virtual ~Provider() = default;
+
+    // Tables and views without system tables, in the source's order.
+    virtual QStringList TableNames() = 0;
+    virtual std::vector<Column> TableColumns(const QString& table) = 0;
+    // name quoted as an identifier of this source.
+    virtual QString Quote(const QString& name) const = 0;
+
+    virtual ResultSet Select(const QString& sql, const QVariantList& parameters) = 0;
+    virtual int Execute(const QString& sql, const QVariantList& parameters) = 0;
+
+    // Adds a row to table; returns the key values that the table's key condition needs to
+    // find it again.
+    virtual QVariantList Insert(const QString& table, const QStringList& columns,
+                                const QVariantList& values) = 0;
+
+    // "" when the source takes writes; else the message that refuses them.
+    virtual QString WriteRefusal() const { return QString(); }
+};
+
+// Connects the provider that the (already parsed) connection string names. Raises
+// zz::Exception naming an unknown provider, or when the data source cannot be opened.
+std::unique_ptr<Provider> ConnectProvider(const ConnectionString& connection);
+
+} // namespace zz::ado

@@ -1,0 +1,42 @@
+#include "platform/ado/Providers.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/text/Exception.h"
+
+namespace zz::ado {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    std::unique_ptr<Provider> (*connect)(const ConnectionString&);
+};
+
+// The names are matched ignoring case; ".1" is the version suffix the data link dialog of
+// the original platform wrote.
+constexpr Entry kProviders[] = {
+    {"Microsoft.Jet.OLEDB.4.0", ConnectJet}, {"VFPOLEDB", ConnectVfp}, {"VFPOLEDB.1", ConnectVfp},
+    {"IBOLE.Provider.v4", ConnectFirebird},  {"MSDASQL", ConnectOdbc}, {"MSDASQL.1", ConnectOdbc},
+};
+
+} // namespace
+
+QStringList ProviderNames() {
+    QStringList names;
+    for (const Entry& entry : kProviders)
+        names << QString::fromLatin1(entry.name);
+    return names;
+}
+
+std::unique_ptr<Provider> ConnectProvider(const ConnectionString& connection) {
+    const QString name = connection.Value(QStringLiteral("Provider")).trimmed();
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("The connection string names no provider."));
+    for (const Entry& entry : kProviders)
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.connect(connection);
+    throw Exception(QStringLiteral("The provider \"%1\" is not supported.").arg(name));
+}
+
+} // namespace zz::ado

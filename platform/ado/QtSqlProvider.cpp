@@ -1,0 +1,238 @@
+#include "platform/ado/QtSqlProvider.h"
+
+#include "platform/text/Exception.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zz::ado {
+
+namespace {
+
+bool IsFirebird(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QIBASE");
+}
+
+FieldType FieldTypeOf(const QSqlField& field) {
+    switch (field.metaType().id()) {
+    case QMetaType::Short:
+        return FieldType::SmallInt;
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return FieldType::Word;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::QString:
+        return FieldType::String;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+// The table of a plain "SELECT ... FROM table [WHERE ...] [ORDER BY ...]", or "".
+QString SingleTable(const QString& sql) {
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*select\\s.+?\\sfrom\\s+(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|[\\w$]+)"
+                       "\\s*(?:(?:where|order\\s+by)\\s.*)?;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = plain.match(sql);
+    if (!match.hasMatch())
+        return QString();
+    QString table = match.captured(1);
+    if (table.startsWith(u'"'))
+        table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else if (table.startsWith(u'['))
+        table = table.mid(1, table.size() - 2);
+    return table;
+}
+
+QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw Exception(query.lastError().text());
+    for (const QVariant& value : parameters)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw Exception(query.lastError().text());
+    return query;
+}
+
+int NextConnectionNumber() {
+    static int number = 0;
+    return ++number;
+}
+
+} // namespace
+
+QtSqlProvider::QtSqlProvider(const QString& connectionName, const QString& what)
+    : connectionName_(connectionName) {
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.open())
+            return;
+        error = db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    throw Exception(QStringLiteral("%1 cannot be opened: %2").arg(what, error));
+}
+
+QtSqlProvider::~QtSqlProvider() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QString NewQtSqlConnectionName() {
+    return QStringLiteral("zz-ado-%1").arg(NextConnectionNumber());
+}
+
+QStringList QtSqlProvider::TableNames() {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!IsFirebird(db))
+        return db.tables(QSql::Tables) + db.tables(QSql::Views);
+    // Firebird lists tables in the order they were created.
+    QSqlQuery query = Run(db,
+                          QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_ID"),
+                          {});
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+std::vector<Column> QtSqlProvider::TableColumns(const QString& table) {
+    const QSqlRecord record = QSqlDatabase::database(connectionName_, false).record(table);
+    std::vector<Column> columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), record.fieldName(i)});
+    return columns;
+}
+
+QString QtSqlProvider::Quote(const QString& name) const {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (IsFirebird(db))
+        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
+QStringList QtSqlProvider::KeyColumns(const QString& table) {
+    const QSqlIndex primary = QSqlDatabase::database(connectionName_, false).primaryIndex(table);
+    QStringList keys;
+    for (int i = 0; i < primary.count(); ++i)
+        keys << primary.fieldName(i);
+    if (!keys.isEmpty())
+        return keys;
+    for (const Column& column : TableColumns(table))
+        if (column.type != FieldType::Blob)
+            keys << column.name;
+    return keys;
+}
+
+ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& parameters) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    QSqlQuery query = Run(db, sql, parameters);
+    if (!query.isSelect())
+        throw Exception(QStringLiteral("The statement returns no rows."));
+    ResultSet result;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        result.columns.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), QString()});
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row << query.value(i);
+        result.rows.push_back(std::move(row));
+    }
+
+    const QString named = SingleTable(sql);
+    QString table;
+    for (const QString& candidate : TableNames())
+        if (!named.isEmpty() && candidate.compare(named, Qt::CaseInsensitive) == 0)
+            table = candidate;
+    if (table.isEmpty())
+        return result;
+    for (const Column& tableColumn : TableColumns(table))
+        for (Column& column : result.columns)
+            if (column.name.compare(tableColumn.name, Qt::CaseInsensitive) == 0)
+                column.baseColumn = tableColumn.name;
+
+    // Every key column must be in the result to find its rows again.
+    QStringList conditions;
+    std::vector<int> keyIndexes;
+    for (const QString& key : KeyColumns(table)) {
+        int found = -1;
+        for (size_t i = 0; i < result.columns.size(); ++i)
+            if (result.columns[i].baseColumn == key)
+                found = int(i);
+        if (found < 0)
+            return result;
+        keyIndexes.push_back(found);
+        conditions << Quote(key) +
+                          (IsFirebird(db) ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral("=?"));
+    }
+    if (keyIndexes.empty())
+        return result;
+    result.baseTable = table;
+    result.keyCondition = conditions.join(QStringLiteral(" AND "));
+    result.keyColumns = keyIndexes;
+    for (const QVariantList& row : result.rows) {
+        QVariantList key;
+        for (int index : keyIndexes)
+            key << row[index];
+        result.keys.push_back(key);
+    }
+    return result;
+}
+
+int QtSqlProvider::Execute(const QString& sql, const QVariantList& parameters) {
+    return Run(QSqlDatabase::database(connectionName_, false), sql, parameters).numRowsAffected();
+}
+
+QVariantList QtSqlProvider::Insert(const QString& table, const QStringList& columns,
+                                   const QVariantList& values) {
+    QStringList names;
+    QStringList marks;
+    for (const QString& column : columns) {
+        names << Quote(column);
+        marks << QStringLiteral("?");
+    }
+    Execute(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table))
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(Quote(table), names.join(u','), marks.join(u',')),
+            values);
+    QVariantList key;
+    for (const QString& keyColumn : KeyColumns(table)) {
+        const qsizetype at = columns.indexOf(keyColumn);
+        key << (at >= 0 ? values[at] : QVariant());
+    }
+    return key;
+}
+
+} // namespace zz::ado

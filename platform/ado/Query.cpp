@@ -1,0 +1,344 @@
+#include "platform/ado/Query.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Provider.h"
+#include "platform/text/Exception.h"
+
+namespace zz::ado {
+
+void TParameters::SetValue(int index, const QVariant& value) {
+    while (values_.size() <= index)
+        values_ << QVariant();
+    values_[index] = value;
+}
+
+TCustomADODataSet::TCustomADODataSet(QObject* parent) : QObject(parent) {}
+
+TCustomADODataSet::~TCustomADODataSet() = default;
+
+void TCustomADODataSet::SetConnection(TADOConnection* connection) {
+    if (connection_ == connection)
+        return;
+    Close();
+    if (connection_)
+        disconnect(connection_, nullptr, this, nullptr);
+    connection_ = connection;
+    if (connection_)
+        connect(connection_, &TADOConnection::Disconnecting, this, &TCustomADODataSet::Close);
+}
+
+void TCustomADODataSet::Open() {
+    if (Active())
+        return;
+    if (!connection_)
+        throw Exception(QStringLiteral("The data set has no connection."));
+    const QString sql = SelectStatement();
+    Load(connection_->provider().Select(sql, SelectParameters()));
+}
+
+void TCustomADODataSet::Load(ResultSet&& result) {
+    fields_.clear();
+    baseColumns_.clear();
+    for (const Column& column : result.columns) {
+        fields_.emplace_back(*this, int(fields_.size()), column.name, column.type);
+        baseColumns_ << column.baseColumn;
+    }
+    rows_ = std::move(result.rows);
+    keys_ = std::move(result.keys);
+    keyColumns_ = std::move(result.keyColumns);
+    baseTable_ = result.baseTable;
+    keyCondition_ = result.keyCondition;
+    state_ = DataSetState::Browse;
+    emit DataChanged();
+    First();
+}
+
+void TCustomADODataSet::Close() {
+    if (!Active())
+        return;
+    state_ = DataSetState::Inactive;
+    fields_.clear();
+    rows_.clear();
+    keys_.clear();
+    baseColumns_.clear();
+    baseTable_.clear();
+    row_ = 0;
+    emit DataChanged();
+}
+
+void TCustomADODataSet::CheckActive() const {
+    if (!Active())
+        throw Exception(QStringLiteral("Cannot perform this operation on a closed data set."));
+}
+
+void TCustomADODataSet::CheckBrowse() {
+    CheckActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        Post();
+}
+
+void TCustomADODataSet::CheckEditable() {
+    const QString refusal = connection_ ? connection_->provider().WriteRefusal() : QString();
+    if (!refusal.isEmpty())
+        throw Exception(refusal);
+    if (baseTable_.isEmpty())
+        throw Exception(
+            QStringLiteral("The rows of this data set cannot be changed: they do not come from one table."));
+}
+
+void TCustomADODataSet::MoveTo(int row, bool bof, bool eof) {
+    const int count = int(rows_.size());
+    const int target = count == 0 ? 0 : std::clamp(row, 0, count - 1);
+    const bool moved = target != row_ || !scrolled_;
+    row_ = target;
+    bof_ = bof || count == 0;
+    eof_ = eof || count == 0;
+    scrolled_ = true;
+    if (!moved)
+        return;
+    emit CursorMoved(count == 0 ? -1 : row_);
+    if (afterScroll_)
+        afterScroll_(*this);
+}
+
+void TCustomADODataSet::First() {
+    CheckBrowse();
+    scrolled_ = false;
+    MoveTo(0, true, false);
+}
+
+void TCustomADODataSet::Next() {
+    CheckBrowse();
+    if (row_ + 1 < int(rows_.size()))
+        MoveTo(row_ + 1, false, false);
+    else
+        eof_ = true;
+}
+
+void TCustomADODataSet::Prior() {
+    CheckBrowse();
+    if (row_ > 0)
+        MoveTo(row_ - 1, false, false);
+    else
+        bof_ = true;
+}
+
+void TCustomADODataSet::Last() {
+    CheckBrowse();
+    MoveTo(int(rows_.size()) - 1, false, true);
+}
+
+bool TCustomADODataSet::Eof() const {
+    return !Active() || eof_;
+}
+
+bool TCustomADODataSet::Bof() const {
+    return !Active() || bof_;
+}
+
+int TCustomADODataSet::RecordCount() const {
+    return Active() ? int(rows_.size()) : 0;
+}
+
+int TCustomADODataSet::RecNo() const {
+    return RecordCount() == 0 ? 0 : row_ + 1;
+}
+
+void TCustomADODataSet::SetRecNo(int recNo) {
+    CheckBrowse();
+    MoveTo(recNo - 1, false, false);
+}
+
+TField& TCustomADODataSet::Fields(int index) {
+    CheckActive();
+    if (index < 0 || index >= FieldCount())
+        throw Exception(QStringLiteral("There is no field number %1.").arg(index));
+    return fields_[size_t(index)];
+}
+
+TField* TCustomADODataSet::FindField(const QString& name) {
+    for (TField& field : fields_)
+        if (field.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return &field;
+    return nullptr;
+}
+
+TField& TCustomADODataSet::FieldByName(const QString& name) {
+    CheckActive();
+    TField* field = FindField(name);
+    if (field == nullptr)
+        throw Exception(QStringLiteral("Field '%1' not found").arg(name));
+    return *field;
+}
+
+QStringList TCustomADODataSet::FieldNames() const {
+    QStringList names;
+    for (const TField& field : fields_)
+        names << field.FieldName();
+    return names;
+}
+
+bool TCustomADODataSet::Locate(const QString& fieldNames, const QVariant& values, int options) {
+    CheckBrowse();
+    std::vector<int> columns;
+    for (const QString& name : fieldNames.split(u';', Qt::SkipEmptyParts))
+        columns.push_back(FieldByName(name.trimmed()).Index());
+    const QVariantList wanted = columns.size() == 1 ? QVariantList{values} : values.toList();
+    if (wanted.size() != qsizetype(columns.size()))
+        throw Exception(QStringLiteral("Locate needs one value for each field."));
+    const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto matches = [&](const QVariant& cell, const QVariant& value) {
+        if (value.isNull() || cell.isNull())
+            return value.isNull() && cell.isNull();
+        const QString text = ValueText(cell);
+        const QString key = ValueText(value);
+        return (options & loPartialKey) ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
+    };
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        bool all = true;
+        for (size_t i = 0; i < columns.size() && all; ++i)
+            all = matches(rows_[row][columns[i]], wanted[qsizetype(i)]);
+        if (all) {
+            MoveTo(int(row), false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCustomADODataSet::Edit() {
+    CheckActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (rows_.empty()) {
+        Append();
+        return;
+    }
+    CheckEditable();
+    buffer_ = rows_[size_t(row_)];
+    modified_.assign(fields_.size(), false);
+    state_ = DataSetState::Edit;
+}
+
+void TCustomADODataSet::Append() {
+    CheckBrowse();
+    CheckEditable();
+    QVariantList empty;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        empty << QVariant();
+    rows_.push_back(empty);
+    keys_.push_back({});
+    buffer_ = empty;
+    modified_.assign(fields_.size(), false);
+    state_ = DataSetState::Insert;
+    emit DataChanged();
+    MoveTo(int(rows_.size()) - 1, false, false);
+}
+
+void TCustomADODataSet::Post() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    Provider& provider = connection_->provider();
+    QStringList columns;
+    QVariantList values;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (modified_[i]) {
+            columns << baseColumns_[qsizetype(i)];
+            values << buffer_[qsizetype(i)];
+        }
+    if (state_ == DataSetState::Insert) {
+        keys_[size_t(row_)] = provider.Insert(baseTable_, columns, values);
+    } else if (!columns.isEmpty()) {
+        QStringList assignments;
+        for (const QString& column : columns)
+            assignments << provider.Quote(column) + QStringLiteral("=?");
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(provider.Quote(baseTable_), assignments.join(u','), keyCondition_);
+        if (provider.Execute(sql, values + keys_[size_t(row_)]) == 0)
+            throw Exception(
+                QStringLiteral("The record to update was not found; it was changed or deleted meanwhile."));
+        for (size_t k = 0; k < keyColumns_.size(); ++k)
+            if (keyColumns_[k] >= 0)
+                keys_[size_t(row_)][qsizetype(k)] = buffer_[keyColumns_[k]];
+    }
+    rows_[size_t(row_)] = buffer_;
+    state_ = DataSetState::Browse;
+    emit DataChanged();
+    emit CursorMoved(row_);
+}
+
+void TCustomADODataSet::Cancel() {
+    if (state_ == DataSetState::Insert) {
+        rows_.erase(rows_.begin() + row_);
+        keys_.erase(keys_.begin() + row_);
+        state_ = DataSetState::Browse;
+        emit DataChanged();
+        scrolled_ = false;
+        MoveTo(row_, false, rows_.empty());
+        return;
+    }
+    if (state_ == DataSetState::Edit)
+        state_ = DataSetState::Browse;
+}
+
+void TCustomADODataSet::Delete() {
+    CheckActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (rows_.empty())
+        throw Exception(QStringLiteral("Cannot perform this operation on an empty data set."));
+    CheckEditable();
+    Provider& provider = connection_->provider();
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(provider.Quote(baseTable_), keyCondition_);
+    if (provider.Execute(sql, keys_[size_t(row_)]) == 0)
+        throw Exception(
+            QStringLiteral("The record to delete was not found; it was changed or deleted meanwhile."));
+    rows_.erase(rows_.begin() + row_);
+    keys_.erase(keys_.begin() + row_);
+    emit DataChanged();
+    scrolled_ = false;
+    MoveTo(row_, false, rows_.empty());
+}
+
+QVariant TCustomADODataSet::CellValue(int record, int field) const {
+    if (record == row_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+        return buffer_.value(field);
+    if (record < 0 || size_t(record) >= rows_.size())
+        return QVariant();
+    return rows_[size_t(record)].value(field);
+}
+
+QVariant TCustomADODataSet::CurrentValue(int field) const {
+    return CellValue(row_, field);
+}
+
+void TCustomADODataSet::SetCurrentValue(int field, const QVariant& value) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw Exception(QStringLiteral("The data set is not in edit or insert mode."));
+    if (baseColumns_.value(field).isEmpty())
+        throw Exception(
+            QStringLiteral("The field '%1' cannot be changed.").arg(fields_[size_t(field)].FieldName()));
+    buffer_[field] = value;
+    modified_[size_t(field)] = true;
+}
+
+int TADOQuery::ExecSQL() {
+    if (!Connection())
+        throw Exception(QStringLiteral("The query has no connection."));
+    return Connection()->Execute(sql_.Text(), parameters_.Values());
+}
+
+void TADOTable::SetTableName(const QString& name) {
+    Close();
+    tableName_ = name;
+}
+
+QString TADOTable::SelectStatement() {
+    return QStringLiteral("SELECT * FROM ") + Connection()->QuotedTableName(tableName_);
+}
+
+} // namespace zz::ado

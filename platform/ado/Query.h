@@ -1,0 +1,202 @@
+#pragma once
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace zz::ado {
+
+struct ResultSet;
+
+// Lines of statement text, as a query's SQL property holds them.
+class TStrings {
+public:
+    void Clear() { lines_.clear(); }
+    void Add(const QString& line) { lines_ << line; }
+    int Count() const { return int(lines_.size()); }
+    // The lines joined by line breaks.
+    QString Text() const { return lines_.join(u'\n'); }
+    void SetText(const QString& text) { lines_ = QStringList{text}; }
+
+private:
+    QStringList lines_;
+};
+
+// The values bound to a statement's "?" parameters, in order. A null QVariant binds NULL,
+// a QByteArray a blob, an integer, a double or a QString their own kind.
+class TParameters {
+public:
+    int Count() const { return int(values_.size()); }
+    void Clear() { values_.clear(); }
+    void Add(const QVariant& value) { values_ << value; }
+    // Sets parameter index (0-based), adding empty ones before it as needed.
+    void SetValue(int index, const QVariant& value);
+    const QVariantList& Values() const { return values_; }
+
+private:
+    QVariantList values_;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+
+// What TADOQuery and TADOTable share: an open result held in memory with a cursor on one
+// record, fields by name, and editing of the one base table the rows come from.
+//
+// Records are numbered from 1 (RecNo). Eof is true past the last record and on an empty
+// result. Edit, Append, Post and Delete write through to the base table at once; a data
+// set whose rows do not come from one table of the source (a join, an expression) cannot be
+// edited, and a read-only source refuses with its own message.
+class TCustomADODataSet : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TCustomADODataSet(QObject* parent = nullptr);
+    ~TCustomADODataSet() override;
+
+    TADOConnection* Connection() const { return connection_; }
+    // Closes the data set first when it is open.
+    void SetConnection(TADOConnection* connection);
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != DataSetState::Inactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    DataSetState State() const { return state_; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const;
+    bool Bof() const;
+    int RecordCount() const;
+    // The current record, 1-based; 0 when there is none.
+    int RecNo() const;
+    // Moves to record recNo (1-based, clamped to the records there are).
+    void SetRecNo(int recNo);
+    bool IsEmpty() const { return RecordCount() == 0; }
+
+    int FieldCount() const { return int(fields_.size()); }
+    TField& Fields(int index);
+    // The field named name, case ignored. Raises zz::Exception when there is none.
+    TField& FieldByName(const QString& name);
+    TField* FindField(const QString& name);
+    QStringList FieldNames() const;
+
+    // Moves to the first record whose fields (names separated by ";") equal values (one
+    // value, or a QVariantList of one per field), compared as text. Returns false and stays
+    // put when no record matches.
+    bool Locate(const QString& fieldNames, const QVariant& values, int options = 0);
+
+    void Edit();
+    // Adds an empty record at the end and makes it current, in insert mode.
+    void Append();
+    // Writes the edited or appended record to the base table.
+    void Post();
+    // Drops the changes of Edit or the record of Append.
+    void Cancel();
+    // Deletes the current record from the base table.
+    void Delete();
+
+    // Called after the cursor moved (open, first, next, locate, a grid's click...).
+    void SetAfterScroll(std::function<void(TCustomADODataSet&)> handler) {
+        afterScroll_ = std::move(handler);
+    }
+
+    // For TField and the grid model.
+    QVariant CellValue(int record, int field) const;
+    QVariant CurrentValue(int field) const;
+    void SetCurrentValue(int field, const QVariant& value);
+
+signals:
+    // The records or the fields changed as a whole (open, close, post, delete...).
+    void DataChanged();
+    // The cursor moved to another record (0-based row; -1 when none).
+    void CursorMoved(int row);
+
+protected:
+    // The statement and the values that give this data set's rows.
+    virtual QString SelectStatement() = 0;
+    virtual QVariantList SelectParameters() const { return {}; }
+
+private:
+    void CheckActive() const;
+    // Posts a pending edit first, as moving the cursor does.
+    void CheckBrowse();
+    void CheckEditable();
+    // Makes row current (clamped), sets the Bof and Eof flags, and reports a move.
+    void MoveTo(int row, bool bof, bool eof);
+    void Load(ResultSet&& result);
+
+    QPointer<TADOConnection> connection_;
+    DataSetState state_ = DataSetState::Inactive;
+    std::deque<TField> fields_;
+    std::vector<QVariantList> rows_;
+    std::vector<QVariantList> keys_;
+    std::vector<int> keyColumns_;
+    QString baseTable_;
+    QString keyCondition_;
+    QStringList baseColumns_;
+    QVariantList buffer_;
+    std::vector<bool> modified_;
+    int row_ = 0;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool scrolled_ = false; // the after-scroll handler has seen row_
+    std::function<void(TCustomADODataSet&)> afterScroll_;
+};
+
+// A statement with "?" parameters; Open for one that returns rows, ExecSQL for one that
+// does not.
+class TADOQuery : public TCustomADODataSet {
+    Q_OBJECT
+
+public:
+    explicit TADOQuery(QObject* parent = nullptr) : TCustomADODataSet(parent) {}
+
+    TStrings& SQL() { return sql_; }
+    TParameters& Parameters() { return parameters_; }
+    // Runs the statement; returns the number of rows it changed.
+    int ExecSQL();
+
+protected:
+    QString SelectStatement() override { return sql_.Text(); }
+    QVariantList SelectParameters() const override { return parameters_.Values(); }
+
+private:
+    TStrings sql_;
+    TParameters parameters_;
+};
+
+// All rows of one table. The table name is checked against the connection's own list of
+// tables before it reaches a statement.
+class TADOTable : public TCustomADODataSet {
+    Q_OBJECT
+
+public:
+    explicit TADOTable(QObject* parent = nullptr) : TCustomADODataSet(parent) {}
+
+    const QString& TableName() const { return tableName_; }
+    // Closes the table first when it is open.
+    void SetTableName(const QString& name);
+
+protected:
+    QString SelectStatement() override;
+
+private:
+    QString tableName_;
+};
+
+} // namespace zz::ado

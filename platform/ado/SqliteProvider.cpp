@@ -1,0 +1,337 @@
+#include "platform/ado/SqliteProvider.h"
+
+#include "platform/text/Exception.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace zz::ado {
+
+SqliteHandle::~SqliteHandle() {
+    if (db_ != nullptr)
+        sqlite3_close_v2(db_);
+}
+
+namespace {
+
+QString ErrorText(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// A prepared statement, finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : db_(db) {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
+            throw Exception(ErrorText(db));
+        if (stmt_ == nullptr)
+            throw Exception(QStringLiteral("The statement is empty."));
+        if (QString::fromUtf8(tail).trimmed().remove(u';').trimmed().size() > 0)
+            throw Exception(QStringLiteral("Only one statement can be run at a time."));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+
+    void Bind(const QVariantList& values) {
+        if (sqlite3_bind_parameter_count(stmt_) != values.size())
+            throw Exception(QStringLiteral("The statement has %1 parameters, %2 values were given.")
+                                .arg(sqlite3_bind_parameter_count(stmt_))
+                                .arg(values.size()));
+        for (int i = 0; i < values.size(); ++i)
+            BindOne(i + 1, values[i]);
+    }
+
+    // Steps once; true while a row is ready.
+    bool Step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw Exception(ErrorText(db_));
+    }
+
+    QVariant Value(int column) const {
+        switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, column));
+        case SQLITE_TEXT:
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                                  sqlite3_column_bytes(stmt_, column)));
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(stmt_, column);
+            return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, column)));
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    void BindOne(int index, const QVariant& value) {
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(stmt_, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw Exception(ErrorText(db_));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The kind of a column without a declared type (an expression), from its first non-NULL value.
+FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
+    for (const QVariantList& row : rows) {
+        const QVariant& value = row[column];
+        if (value.isNull())
+            continue;
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+            return FieldType::LargeInt;
+        case QMetaType::Double:
+            return FieldType::Float;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        default:
+            return FieldType::String;
+        }
+    }
+    return FieldType::Unknown;
+}
+
+// The one table that every column of the statement comes from, or "" (a join, an
+// expression, a view).
+QString BaseTable(sqlite3_stmt* stmt) {
+    QString table;
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        const char* name = sqlite3_column_table_name(stmt, i);
+        if (name == nullptr)
+            return QString();
+        if (table.isEmpty())
+            table = QString::fromUtf8(name);
+        else if (table != QString::fromUtf8(name))
+            return QString();
+    }
+    return table;
+}
+
+// The same statement with the rowid as its first column, or "" when that does not prepare
+// (the rowid is ambiguous, the statement is a compound or not a plain SELECT).
+QString WithRowid(sqlite3* db, const QString& sql) {
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = select.match(sql);
+    if (!match.hasMatch())
+        return QString();
+    const QString rewritten =
+        sql.left(match.capturedEnd()) + QStringLiteral("_rowid_, ") + sql.mid(match.capturedEnd());
+    sqlite3_stmt* probe = nullptr;
+    const QByteArray text = rewritten.toUtf8();
+    const bool ok =
+        sqlite3_prepare_v2(db, text.constData(), int(text.size()), &probe, nullptr) == SQLITE_OK &&
+        probe != nullptr && sqlite3_column_count(probe) >= 2 &&
+        sqlite3_column_table_name(probe, 0) != nullptr;
+    sqlite3_finalize(probe);
+    return ok ? rewritten : QString();
+}
+
+} // namespace
+
+FieldType FieldTypeFromDeclaration(const QString& declaration) {
+    const QString d = declaration.toUpper();
+    auto has = [&](const char* word) { return d.contains(QLatin1String(word)); };
+    if (d.isEmpty())
+        return FieldType::Unknown;
+    if (has("BLOB") || has("OLE") || has("BINARY") || has("IMAGE") || has("GENERAL"))
+        return FieldType::Blob;
+    if (has("BOOL") || has("BIT") || has("YESNO") || has("LOGICAL"))
+        return FieldType::Boolean;
+    if (has("COUNTER") || has("AUTOINC"))
+        return FieldType::AutoInc;
+    if (has("SMALLINT") || has("SHORT"))
+        return FieldType::SmallInt;
+    if (has("TINYINT") || has("BYTE"))
+        return FieldType::Word;
+    if (has("BIGINT"))
+        return FieldType::LargeInt;
+    if (has("INT"))
+        return FieldType::Integer;
+    if (has("MEMO") || has("CLOB") || has("LONGTEXT") || has("LONGCHAR"))
+        return FieldType::Memo;
+    if (has("CHAR") || has("TEXT") || has("STRING"))
+        return FieldType::String;
+    if (has("CURRENCY") || has("MONEY"))
+        return FieldType::Currency;
+    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUMERIC") || has("DECIMAL"))
+        return FieldType::Float;
+    if (has("DATETIME") || has("TIMESTAMP") || has("TIME"))
+        return FieldType::DateTime;
+    if (has("DATE"))
+        return FieldType::Date;
+    return FieldType::Unknown;
+}
+
+SqliteHandle OpenSqlite(const QString& path, bool writable) {
+    sqlite3* db = nullptr;
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
+                      (path.isEmpty() ? SQLITE_OPEN_MEMORY | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : 0);
+    const QByteArray name = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    SqliteHandle handle(db);
+    if (rc != SQLITE_OK)
+        throw Exception(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(path, ErrorText(db)));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    return handle;
+}
+
+void ExecSqlite(sqlite3* db, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error != nullptr ? error : "SQLite error");
+        sqlite3_free(error);
+        throw Exception(message);
+    }
+}
+
+SqliteProvider::SqliteProvider(SqliteHandle db, const QString& writeRefusal)
+    : db_(std::move(db)), writeRefusal_(writeRefusal) {
+    if (!writeRefusal_.isEmpty())
+        ExecSqlite(db_.get(), QStringLiteral("PRAGMA query_only=1"));
+}
+
+QStringList SqliteProvider::TableNames() {
+    Statement statement(db(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type IN ('table','view') "
+                                             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    QStringList names;
+    while (statement.Step())
+        names << statement.Value(0).toString();
+    return names;
+}
+
+std::vector<Column> SqliteProvider::TableColumns(const QString& table) {
+    Statement statement(db(), QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    statement.Bind({table});
+    std::vector<Column> columns;
+    while (statement.Step()) {
+        const QString name = statement.Value(0).toString();
+        columns.push_back({name, FieldTypeFromDeclaration(statement.Value(1).toString()), name});
+    }
+    return columns;
+}
+
+QString SqliteProvider::Quote(const QString& name) const {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& parameters) {
+    ResultSet result;
+    QString text = sql;
+    int first = 0;
+    {
+        Statement plain(db(), sql);
+        result.baseTable = BaseTable(plain.get());
+        if (!result.baseTable.isEmpty()) {
+            const QString withRowid = WithRowid(db(), sql);
+            if (withRowid.isEmpty())
+                result.baseTable.clear();
+            else {
+                text = withRowid;
+                first = 1;
+                result.keyCondition = QStringLiteral("_rowid_=?");
+                result.keyColumns = {-1};
+            }
+        }
+    }
+    Statement statement(db(), text);
+    const int count = sqlite3_column_count(statement.get());
+    if (count == 0)
+        throw Exception(QStringLiteral("The statement returns no rows."));
+    statement.Bind(parameters);
+    while (statement.Step()) {
+        QVariantList row;
+        row.reserve(count - first);
+        for (int i = first; i < count; ++i)
+            row << statement.Value(i);
+        result.rows.push_back(std::move(row));
+        if (first == 1)
+            result.keys.push_back({statement.Value(0)});
+    }
+    for (int i = first; i < count; ++i) {
+        const char* declared = sqlite3_column_decltype(statement.get(), i);
+        const char* origin = sqlite3_column_origin_name(statement.get(), i);
+        Column column{QString::fromUtf8(sqlite3_column_name(statement.get(), i)), FieldType::Unknown,
+                      origin != nullptr ? QString::fromUtf8(origin) : QString()};
+        column.type = declared != nullptr ? FieldTypeFromDeclaration(QString::fromUtf8(declared))
+                                          : FieldTypeOfValues(result.rows, i - first);
+        result.columns.push_back(column);
+    }
+    return result;
+}
+
+int SqliteProvider::Execute(const QString& sql, const QVariantList& parameters) {
+    Statement statement(db(), sql);
+    if (!writeRefusal_.isEmpty() && !sqlite3_stmt_readonly(statement.get()))
+        throw Exception(writeRefusal_);
+    statement.Bind(parameters);
+    while (statement.Step()) {
+    }
+    return sqlite3_changes(db());
+}
+
+QVariantList SqliteProvider::Insert(const QString& table, const QStringList& columns,
+                                    const QVariantList& values) {
+    if (!writeRefusal_.isEmpty())
+        throw Exception(writeRefusal_);
+    QStringList names;
+    QStringList marks;
+    for (const QString& column : columns) {
+        names << Quote(column);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table))
+                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(Quote(table), names.join(u','), marks.join(u','));
+    Execute(sql, values);
+    return {QVariant(qint64(sqlite3_last_insert_rowid(db())))};
+}
+
+} // namespace zz::ado
