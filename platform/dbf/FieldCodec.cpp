@@ -149,6 +149,13 @@ QByteArray EncodeNumber(const QVariant& value, const Field& field) {
                        value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::UInt;
     if (whole && field.decimals == 0)
         return RightAligned(QByteArray::number(value.toLongLong()), field);
+    if (field.decimals == 0 && value.typeId() == QMetaType::QString) {
+        // Long whole numbers (ID numbers) as text keep every digit; a double would not.
+        bool ok = false;
+        const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return RightAligned(QByteArray::number(number), field);
+    }
     double number = 0;
     if (!ToNumber(value, field, number))
         return QByteArray(field.length, ' ');

@@ -1,0 +1,265 @@
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/tests/PythonDbf.h"
+#include "platform/text/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zz::dbf {
+namespace {
+
+using test::ReadWithPython;
+using test::RunPython;
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QJsonArray Values(const QJsonObject& table, int row) {
+    return table["rows"].toArray()[row].toObject()["values"].toArray();
+}
+
+class DbfTableTest : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+// A FoxPro table of every type we write, read back by python3-dbf.
+TEST_F(DbfTableTest, FoxProTableWrittenByUsIsReadByPythonDbf) {
+    const QString path = pathOf("people.dbf");
+    const std::vector<Column> columns = {{"NAME", 'C', 20, 0}, {"AGE", 'N', 5, 0},   {"SCORE", 'N', 8, 2},
+                                         {"OK", 'L', 0, 0},    {"BORN", 'D', 0, 0},  {"NOTE", 'M', 0, 0},
+                                         {"PIC", 'G', 0, 0},   {"WHOLE", 'I', 0, 0}, {"DBL", 'B', 0, 0},
+                                         {"CASH", 'Y', 0, 0},  {"TS", 'T', 0, 0}};
+    const QByteArray picture("\x00\x01\xFF"
+                             "bin",
+                             6);
+    CreateTable(path, Flavor::FoxPro, columns,
+                {{QString("张三"), 42, 3.25, true, QString("1990-01-02"), QString("备注：第一行\r\n第二行"),
+                  picture, -7, 2.5, 12.3456, QString("2020-05-06 07:08:09")},
+                 {QString("李四 O'Brien"), QVariant(), QVariant(), false, QVariant(), QString(), QVariant(),
+                  0, 0.0, 0, QVariant()}});
+
+    const QJsonObject table = ReadWithPython(path);
+    EXPECT_EQ(table["fields"].toArray(), QJsonArray({"name", "age", "score", "ok", "born", "note", "pic",
+                                                     "whole", "dbl", "cash", "ts"}));
+    EXPECT_EQ(Values(table, 0), QJsonArray({"张三", 42, 3.25, 1, "1990-01-02", "备注：第一行\r\n第二行",
+                                            "hex:0001ff62696e", -7, 2.5, 12.3456, "2020-05-06 07:08:09"}));
+    EXPECT_EQ(Values(table, 1), QJsonArray({"李四 O'Brien", QJsonValue(), QJsonValue(), 0, QJsonValue(), "",
+                                            "hex:", 0, 0.0, 0.0, QJsonValue()}));
+    // Marked as code page 936: the Chinese text is GB18030/GBK, not UTF-8.
+    EXPECT_EQ(static_cast<unsigned char>(FileBytes(path)[29]), 0x7A);
+}
+
+TEST_F(DbfTableTest, DBaseTablesWrittenByUsAreReadByPythonDbf) {
+    for (const Flavor flavor : {Flavor::DBase3, Flavor::DBase4}) {
+        const QString path = pathOf(flavor == Flavor::DBase3 ? "three.dbf" : "four.dbf");
+        CreateTable(path, flavor, {{"姓名", 'C', 10, 0}, {"编号", 'N', 18, 0}, {"日期", 'D', 0, 0}},
+                    {{QString("王五"), QString("110101199001011234"), QString("2001-02-03")}});
+        const QJsonObject table = ReadWithPython(path);
+        EXPECT_EQ(table["fields"].toArray(), QJsonArray({"姓名", "编号", "日期"}));
+        const QJsonArray values = Values(table, 0);
+        EXPECT_EQ(values[0], QJsonValue("王五"));
+        EXPECT_EQ(values[1].toInteger(), 110101199001011234); // every digit of an ID number
+        EXPECT_EQ(values[2], QJsonValue("2001-02-03"));
+        Table ours(path, Table::Mode::ReadOnly);
+        EXPECT_EQ(ours.value(0, 1), QVariant(qlonglong(110101199001011234)));
+    }
+}
+
+// dBase III memos (.dbt) written by python3-dbf, and a FoxPro table with every type it writes.
+TEST_F(DbfTableTest, TablesWrittenByPythonDbfAreReadByUs) {
+    RunPython(QStringLiteral(R"(
+import dbf, datetime, sys, os
+os.chdir(sys.argv[1])
+t = dbf.Table('vfp.dbf', 'name C(20); age N(5,0); score N(8,2); ok L; born D; memo M; pic G; whole I; dbl B; ts T',
+              dbf_type='vfp', codepage='cp936')
+t.open(dbf.READ_WRITE)
+t.append(('张三', 42, 3.25, True, datetime.date(1990,1,2), '备注文字' * 40, b'\x00\x01\xffbin', -7, 2.5,
+          datetime.datetime(2020,5,6,7,8,9)))
+t.append(('b', None, None, None, None, '', b'', 0, 0.0, None))
+dbf.delete(t[1])
+t.close()
+t = dbf.Table('db3.dbf', 'name C(20); memo M', dbf_type='db3', codepage='cp936')
+t.open(dbf.READ_WRITE)
+t.append(('李四', 'hello memo ' * 100))
+t.append(('x', ''))
+t.close()
+)"),
+              {dir.path()});
+    Table vfp(pathOf("vfp.dbf"), Table::Mode::ReadOnly);
+    ASSERT_EQ(vfp.recordCount(), 2u);
+    EXPECT_EQ(vfp.fields()[2].decimals, 2);
+    const std::vector<QVariant> expected = {QString("张三"),
+                                            qlonglong(42),
+                                            3.25,
+                                            qlonglong(1),
+                                            QString("1990-01-02"),
+                                            QString("备注文字").repeated(40),
+                                            QByteArray("\x00\x01\xff"
+                                                       "bin",
+                                                       6),
+                                            qlonglong(-7),
+                                            2.5,
+                                            QString("2020-05-06 07:08:09")};
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i)
+        EXPECT_EQ(vfp.value(0, i), expected[static_cast<std::size_t>(i)]) << "field " << i;
+    EXPECT_FALSE(vfp.isDeleted(0));
+    EXPECT_TRUE(vfp.isDeleted(1));
+    EXPECT_TRUE(vfp.value(1, 1).isNull());
+    EXPECT_TRUE(vfp.value(1, 4).isNull());
+    EXPECT_EQ(vfp.value(1, 5), QVariant(QString()));
+
+    Table db3(pathOf("db3.dbf"), Table::Mode::ReadOnly);
+    EXPECT_EQ(db3.value(0, 0), QVariant(QString("李四")));
+    EXPECT_EQ(db3.value(0, 1), QVariant(QString("hello memo ").repeated(100)));
+    EXPECT_EQ(db3.value(1, 1), QVariant(QString()));
+}
+
+// Update in place (text and memo), append, delete flag and pack, checked by python3-dbf.
+TEST_F(DbfTableTest, UpdateAppendDeleteAndPackInPlace) {
+    for (const Flavor flavor : {Flavor::FoxPro, Flavor::DBase3}) {
+        const QString path = pathOf(flavor == Flavor::FoxPro ? "fox.dbf" : "db3.dbf");
+        CreateTable(path, flavor, {{"NO", 'N', 6, 0}, {"NAME1", 'C', 40, 0}, {"MEMO", 'M', 0, 0}},
+                    {{1, QString("a"), QString("first")}, {2, QString("b"), QString("second")}});
+        {
+            Table table(path, Table::Mode::ReadWrite);
+            table.setValues(0, {{1, QString("改名")}, {2, QString("新的备注").repeated(300)}});
+            EXPECT_EQ(table.append({3, QString("c"), QString("third")}), 2u);
+            table.setDeleted(1, true);
+        }
+        QJsonObject seen = ReadWithPython(path);
+        ASSERT_EQ(seen["rows"].toArray().size(), 3);
+        EXPECT_EQ(Values(seen, 0), QJsonArray({1, "改名", QString("新的备注").repeated(300)}));
+        EXPECT_TRUE(seen["rows"].toArray()[1].toObject()["deleted"].toBool());
+        EXPECT_EQ(Values(seen, 2), QJsonArray({3, "c", "third"}));
+
+        Pack(path);
+        seen = ReadWithPython(path);
+        ASSERT_EQ(seen["rows"].toArray().size(), 2);
+        EXPECT_EQ(Values(seen, 1), QJsonArray({3, "c", "third"}));
+        EXPECT_EQ(Table(path, Table::Mode::ReadOnly).value(0, 2),
+                  QVariant(QString("新的备注").repeated(300)));
+    }
+}
+
+// python3-dbf does not read dBase IV memo tables: the .dbt layout is checked by hand.
+TEST_F(DbfTableTest, DBaseFourMemoFileLayout) {
+    const QString path = pathOf("four.dbf");
+    CreateTable(path, Flavor::DBase4, {{"NOTE", 'M', 0, 0}}, {{QString("abc")}, {QString()}});
+    const QByteArray table = FileBytes(path);
+    EXPECT_EQ(static_cast<unsigned char>(table[0]), 0x8B);
+    EXPECT_EQ(table.right(23), QByteArray(" "
+                                          "         1"
+                                          " "
+                                          "          "
+                                          "\x1A"));
+    const QByteArray memo = FileBytes(pathOf("four.dbt"));
+    ASSERT_EQ(memo.size(), 1024);
+    EXPECT_EQ(memo.left(4), QByteArray("\x02\x00\x00\x00", 4)); // next free block
+    EXPECT_EQ(memo.mid(20, 2), QByteArray("\x00\x02", 2));      // 512-byte blocks
+    EXPECT_EQ(memo.mid(512, 11), QByteArray("\xFF\xFF\x08\x00\x0B\x00\x00\x00"
+                                            "abc",
+                                            11));
+    Table ours(path, Table::Mode::ReadOnly);
+    EXPECT_EQ(ours.value(0, 0), QVariant(QString("abc")));
+    EXPECT_EQ(ours.value(1, 0), QVariant(QString()));
+}
+
+TEST_F(DbfTableTest, ValuesThatDoNotFitAreRefusedAndLeaveTheRecord) {
+    const QString path = pathOf("t.dbf");
+    CreateTable(path, Flavor::FoxPro,
+                {{"NAME", 'C', 4, 0}, {"NUM", 'N', 4, 1}, {"DAY", 'D', 0, 0}, {"I", 'I', 0, 0}},
+                {{QString("ab"), 1.5, QString("2020-01-01"), 5}});
+    Table table(path, Table::Mode::ReadWrite);
+    const QByteArray before = table.rawRecord(0);
+    const std::vector<std::pair<int, QVariant>> bad[] = {
+        {{0, QString("五个字")}}, // 6 bytes in GB18030
+        {{1, 123.4}},             // "123.4" is 5 characters
+        {{0, QString("ok")}, {2, QString("2020-13-01")}},
+        {{3, 1e10}},
+        {{1, QString("x1")}},
+    };
+    for (const auto& values : bad) {
+        EXPECT_THROW(table.setValues(0, values), Exception);
+        EXPECT_EQ(table.rawRecord(0), before);
+    }
+    EXPECT_THROW(CreateTable(pathOf("u.dbf"), Flavor::DBase4, {{"TOOLONGNAME", 'C', 4, 0}}), Exception);
+    EXPECT_THROW(CreateTable(pathOf("u.dbf"), Flavor::DBase4, {{"A", 'C', 4, 0}, {"a", 'C', 4, 0}}),
+                 Exception);
+    EXPECT_THROW(CreateTable(pathOf("u.dbf"), Flavor::DBase3, {{"A", 'I', 0, 0}}), Exception);
+    EXPECT_THROW(CreateTable(pathOf("u.dbf"), Flavor::FoxPro, {{"A", 'C', 2, 0}}, {{QString("abc")}}),
+                 Exception);
+    EXPECT_FALSE(QFile::exists(pathOf("u.dbf")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+}
+
+TEST_F(DbfTableTest, CorruptOrTruncatedFilesAreClearErrors) {
+    const QString good = pathOf("good.dbf");
+    CreateTable(good, Flavor::FoxPro, {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 0, 0}},
+                {{QString("a"), QString("memo one")}, {QString("b"), QString("memo two")}});
+    const QByteArray bytes = FileBytes(good);
+    const QByteArray memo = FileBytes(pathOf("good.fpt"));
+    struct Case {
+        const char* what;
+        QByteArray table;
+        QByteArray memo;
+    };
+    auto patched = [](QByteArray b, int at, const QByteArray& with) {
+        return b.replace(at, with.size(), with);
+    };
+    const int firstRecord = 32 + 2 * 32 + 1 + 263;
+    const Case cases[] = {
+        {"empty file", QByteArray(), memo},
+        {"half a header", bytes.left(20), memo},
+        {"cut in the field list", bytes.left(50), memo},
+        {"cut in the records", bytes.left(firstRecord + 5), memo},
+        {"unknown version", patched(bytes, 0, "\x77"), memo},
+        {"header length beyond the file", patched(bytes, 8, QByteArray("\xFF\xFF", 2)), memo},
+        {"record count too large", patched(bytes, 4, QByteArray("\xFF\xFF\xFF\x7F", 4)), memo},
+        {"record length too small", patched(bytes, 10, QByteArray("\x05\x00", 2)), memo},
+        {"field of length 0", patched(bytes, 32 + 16, QByteArray(1, '\0')), memo},
+        {"unknown field type", patched(bytes, 32 + 11, "Q"), memo},
+        {"no end of the field list", patched(bytes, 32 + 64, QByteArray(1, 'X')), memo},
+        {"memo block beyond the memo file",
+         patched(bytes, firstRecord + 11, QByteArray("\x00\x00\x01\x00", 4)), memo},
+        {"memo length beyond the memo file", bytes,
+         patched(memo, 512 + 4, QByteArray("\x7F\xFF\xFF\xFF", 4))},
+        {"memo pointing into the memo header",
+         patched(bytes, firstRecord + 11, QByteArray("\x01\x00\x00\x00", 4)), memo},
+        {"memo header cut", bytes, memo.left(10)},
+        {"memo block size 0", bytes, patched(memo, 6, QByteArray(2, '\0'))},
+    };
+    for (const Case& c : cases) {
+        const QString path = pathOf("bad.dbf");
+        WriteBytes(path, c.table);
+        WriteBytes(pathOf("bad.fpt"), c.memo);
+        EXPECT_THROW(
+            {
+                Table table(path, Table::Mode::ReadOnly);
+                for (std::uint32_t r = 0; r < table.recordCount(); ++r)
+                    for (int f = 0; f < static_cast<int>(table.fields().size()); ++f)
+                        table.value(r, f);
+            },
+            Exception)
+            << c.what;
+    }
+    QFile::remove(pathOf("bad.fpt"));
+    WriteBytes(pathOf("bad.dbf"), bytes);
+    EXPECT_THROW(Table(pathOf("bad.dbf"), Table::Mode::ReadOnly), Exception) << "memo file missing";
+    EXPECT_THROW(Table(pathOf("none.dbf"), Table::Mode::ReadOnly), Exception) << "table missing";
+}
+
+} // namespace
+} // namespace zz::dbf
