@@ -1,0 +1,64 @@
+#include "extlib/imgbridge/Convert.h"
+
+#include "extlib/imgbridge/Decode.h"
+#include "extlib/imgbridge/Encode.h"
+#include "extlib/imgbridge/PictureFormat.h"
+#include "extlib/imgbridge/ReplaceFile.h"
+
+#include <QFile>
+
+namespace imgbridge {
+namespace {
+
+// The quality of the JPEG files that a rewrite produces.
+constexpr int kRewriteQuality = 90;
+
+imgprc::ImageFormat FormatOfName(const std::string& path) {
+    const QString name = imgprc::ExtractName(QFile::decodeName(path.c_str()));
+    if (!name.contains(u'.'))
+        return imgprc::FormatNoMatch;
+    return imgprc::ExtToImageFormat(imgprc::ExtractExt(name));
+}
+
+// Reads and decodes source completely before anything is written, so source and destination
+// may be one file.
+bool Convert(const std::string& source, const std::string& destination, int declaredType,
+             const std::function<imgprc::ImageFormat(imgprc::ImageFormat)>& chooseOutput, int option) {
+    std::string bytes;
+    if (!ReadSource(source, kMaxInputBytes, bytes))
+        return false;
+    const imgprc::ImageFormat format = RecogniseFormat(bytes, declaredType);
+    const imgprc::ImageFormat output = chooseOutput(format);
+    if (!CanWrite(output))
+        return false;
+    const std::optional<Magick::Image> picture = DecodePicture(bytes, format);
+    if (!picture)
+        return false;
+    return ReplaceFile(destination, [&](const std::string& temporary) {
+        return WritePicture(*picture, output, option, temporary);
+    });
+}
+
+} // namespace
+
+bool ConvertPicture(const std::string& source, const std::string& destination, int sourceType,
+                    int destinationType, int option) {
+    if (destinationType < 0 || destinationType > 255)
+        return false;
+    const auto output = static_cast<imgprc::ImageFormat>(destinationType);
+    return Convert(
+        source, destination, sourceType, [output](imgprc::ImageFormat) { return output; }, option);
+}
+
+bool RewritePicture(const std::string& source, const std::string& destination) {
+    const imgprc::ImageFormat named = FormatOfName(destination);
+    const bool jpegName = QFile::decodeName(destination.c_str()).endsWith(u".jpg", Qt::CaseInsensitive);
+    return Convert(
+        source, destination, FormatOfName(source),
+        [&](imgprc::ImageFormat format) {
+            return format == imgprc::FormatJpg || jpegName ? imgprc::FormatJpg : named;
+        },
+        kRewriteQuality);
+}
+
+} // namespace imgbridge

@@ -1,0 +1,120 @@
+#include "PictureFiles.h"
+
+#include "imgprc/FileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+namespace imgbridge::test {
+namespace {
+
+using namespace imgprc;
+
+uint32_t Crc32(const QByteArray& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian16(QByteArray& bytes, qsizetype at, uint16_t value) {
+    qToBigEndian(value, bytes.data() + at);
+}
+void PutBigEndian32(QByteArray& bytes, qsizetype at, uint32_t value) {
+    qToBigEndian(value, bytes.data() + at);
+}
+
+// A header that announces 30000 x 30000 pixels in front of a small body.
+QByteArray HugeBmp() {
+    QByteArray bytes(54 + 4096, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<uint32_t>(54, bytes.data() + 10);
+    qToLittleEndian<uint32_t>(40, bytes.data() + 14);
+    qToLittleEndian<int32_t>(30000, bytes.data() + 18);
+    qToLittleEndian<int32_t>(30000, bytes.data() + 22);
+    qToLittleEndian<uint16_t>(1, bytes.data() + 26);
+    qToLittleEndian<uint16_t>(24, bytes.data() + 28);
+    return bytes;
+}
+
+QByteArray HugeJpeg(QByteArray jpeg) {
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    PutBigEndian16(jpeg, sof + 5, 30000);
+    PutBigEndian16(jpeg, sof + 7, 30000);
+    return jpeg;
+}
+
+QByteArray HugePng(QByteArray png) {
+    PutBigEndian32(png, 16, 30000);
+    PutBigEndian32(png, 20, 30000);
+    PutBigEndian32(png, 29, Crc32(png.mid(12, 17))); // IHDR's type and data
+    return png;
+}
+
+class BadInputTest : public LibraryTest {
+protected:
+    const QByteArray oldContent = "the destination as it was";
+};
+
+// Nothing is written for a source that is not a whole picture: an existing destination keeps
+// its bytes and no temporary file stays behind.
+TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
+    const QByteArray jpeg = ReadBytes(SaveQuarters("good.jpg", "JPG"));
+    const QByteArray png = ReadBytes(SaveQuarters("good.png", "PNG"));
+    QByteArray badCrc = png;
+    badCrc[20] = char(badCrc[20] ^ 0x01);
+    QByteArray badOffset = ReadBytes(SaveQuarters("good.bmp", "BMP"));
+    qToLittleEndian<uint32_t>(0x7FFFFFF0, badOffset.data() + 10);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
+        {"headeronly.jpg", jpeg.left(200)},
+        {"truncated.png", png.left(png.size() / 2)},
+        {"badcrc.png", badCrc},
+        {"badoffset.bmp", badOffset},
+        {"empty.jpg", QByteArray()},
+        {"text.jpg", "not a picture at all, just a line of text\n"},
+        {"huge.bmp", HugeBmp()},
+        {"huge.jpg", HugeJpeg(jpeg)},
+        {"huge.png", HugePng(png)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = Path(c.name);
+        WriteBytes(source, c.bytes);
+        for (const char* out : {"out.bmp", "out.jpg"}) {
+            WriteBytes(Path(out), oldContent);
+            const QStringList before = FolderEntries();
+            EXPECT_FALSE(
+                bridge->ImgToImg(source, Path(out), FormatJpg, ExtToImageFormat(QString(out).mid(4)), 90));
+            EXPECT_FALSE(bridge->Mix2(source, Path(out)));
+            EXPECT_EQ(ReadBytes(Path(out)), oldContent);
+            EXPECT_EQ(FolderEntries(), before);
+        }
+        EXPECT_FALSE(bridge->Mix2(source, source));
+        EXPECT_EQ(ReadBytes(source), c.bytes);
+    }
+}
+
+TEST_F(BadInputTest, PathsThatNameNoFileFail) {
+    const QString good = SaveQuarters("good.jpg", "JPG");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    EXPECT_FALSE(bridge->ImgToImg(Path("missing.jpg"), Path("out.bmp"), FormatJpg, FormatBmp, 0));
+    EXPECT_FALSE(bridge->ImgToImg(Path("folder"), Path("out.bmp"), FormatJpg, FormatBmp, 0));
+    EXPECT_FALSE(bridge->ImgToImg(good, Path("folder"), FormatJpg, FormatBmp, 0));
+    EXPECT_FALSE(bridge->ImgToImg(good, Path("no-such-folder/out.bmp"), FormatJpg, FormatBmp, 0));
+    EXPECT_FALSE(bridge->Mix2(good, Path("folder/")));
+    EXPECT_EQ(FolderEntries(), (QStringList{"folder", "good.jpg"}));
+    EXPECT_TRUE(QDir(Path("folder")).isEmpty());
+}
+
+} // namespace
+} // namespace imgbridge::test
