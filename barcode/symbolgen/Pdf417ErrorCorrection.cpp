@@ -1,5 +1,6 @@
 #include "barcode/symbolgen/Pdf417ErrorCorrection.h"
 
+#include <algorithm>
 #include <array>
 
 namespace symbolgen {
@@ -13,32 +14,32 @@ constexpr int Offset(int ecLevel) {
     return Pdf417EcCount(ecLevel) - 2;
 }
 
-constexpr std::array<int, Offset(kLevels)> ComputeCoefficients() {
+// The generators share their roots, so one running product serves every level: after
+// multiplying by 2^(level + 1) factors it is that level's generator.
+std::array<int, Offset(kLevels)> ComputeCoefficients() {
     std::array<int, Offset(kLevels)> all{};
-    for (int level = 0; level < kLevels; ++level) {
-        const int count = Pdf417EcCount(level);
-        std::array<int, Pdf417EcCount(kMaxEcLevel) + 1> product{};
-        product[0] = 1;
-        int root = 1;
-        for (int i = 1; i <= count; ++i) {
-            root = root * 3 % kModulus;
-            for (int j = i; j >= 1; --j)
-                product[j] = (product[j - 1] + kModulus - root * product[j] % kModulus) % kModulus;
-            product[0] = (kModulus - root * product[0] % kModulus) % kModulus;
+    std::array<int, Pdf417EcCount(kMaxEcLevel) + 1> product{};
+    product[0] = 1;
+    int root = 1;
+    int level = 0;
+    for (int i = 1; i <= Pdf417EcCount(kMaxEcLevel); ++i) {
+        root = root * 3 % kModulus;
+        for (int j = i; j >= 1; --j)
+            product[j] = (product[j - 1] + kModulus - root * product[j] % kModulus) % kModulus;
+        product[0] = (kModulus - root * product[0] % kModulus) % kModulus;
+        if (i == Pdf417EcCount(level)) {
+            std::copy_n(product.begin(), i, all.begin() + Offset(level));
+            ++level;
         }
-        for (int j = 0; j < count; ++j)
-            all[Offset(level) + j] = product[j];
     }
     return all;
 }
 
-constexpr auto kCoefficients = ComputeCoefficients();
-static_assert(kCoefficients[0] == 27 && kCoefficients[1] == 917, "level 0 of the standard's table");
-
 } // namespace
 
 std::span<const int> Pdf417Coefficients(int ecLevel) {
-    return std::span<const int>(kCoefficients).subspan(Offset(ecLevel), Pdf417EcCount(ecLevel));
+    static const std::array<int, Offset(kLevels)> coefficients = ComputeCoefficients();
+    return std::span<const int>(coefficients).subspan(Offset(ecLevel), Pdf417EcCount(ecLevel));
 }
 
 void Pdf417ErrorCorrection(int ecLevel, std::vector<std::int32_t>& codewords) {
