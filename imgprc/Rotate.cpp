@@ -2,6 +2,8 @@
 
 #include "imgprc/Resample.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -9,14 +11,23 @@
 namespace imgprc {
 namespace {
 
-// Fills every row of destination (already created) from source: row yd starts at rowStart(yd)
-// and each next destination pixel comes from step bytes further on in source's buffer.
+// Fills destination (already created) from source: destination pixel (xd, yd) comes from
+// rowStart(yd) + xd * step in source's buffer. A band of destination rows is filled column by
+// column, so a turn by a quarter reads neighbouring source bytes one after the other instead of
+// striding down a whole column per row.
 template <typename RowStart> void CopyTurned(C24BitMap& destination, RowStart rowStart, ptrdiff_t step) {
-    for (int32_t yd = 0; yd < destination.nHeight; ++yd) {
-        const uint8_t* from = rowStart(yd);
-        uint8_t* to = destination.PixelAddress(0, yd);
-        for (int32_t xd = 0; xd < destination.nWidth; ++xd, from += step, to += 3)
-            std::memcpy(to, from, 3);
+    constexpr int32_t kBand = 16;
+    std::array<uint8_t*, kBand> to{};
+    std::array<const uint8_t*, kBand> from{};
+    for (int32_t top = 0; top < destination.nHeight; top += kBand) {
+        const int32_t rows = std::min(kBand, destination.nHeight - top);
+        for (int32_t i = 0; i < rows; ++i) {
+            to[i] = destination.PixelAddress(0, top + i);
+            from[i] = rowStart(top + i);
+        }
+        for (int32_t xd = 0; xd < destination.nWidth; ++xd)
+            for (int32_t i = 0; i < rows; ++i)
+                std::memcpy(to[i] + 3 * static_cast<ptrdiff_t>(xd), from[i] + xd * step, 3);
     }
 }
 
