@@ -1,0 +1,60 @@
+#include "barcode/symbolset/LinearImage.h"
+
+#include "barcode/symbolset/BmpOutput.h"
+#include "barcode/symbolset/LinearBarcode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace symbolset {
+
+namespace {
+
+// The width up to the last black pixel of the scan row; 0 when there is none (column 0 is not
+// looked at).
+int32_t ScannedWidth(const imgprc::C256BitMap& canvas) {
+    const int32_t row = canvas.nHeight < 21 ? canvas.nHeight - 1 : 20;
+    for (int32_t x = canvas.nWidth - 1; x >= 1; --x)
+        if (canvas.GetPixel(x, row) == 0)
+            return x + 1;
+    return 0;
+}
+
+} // namespace
+
+bool DrawLinearImage(const BarcodeJob& job, imgprc::C256BitMap& picture) {
+    LinearBarcode barcode;
+    barcode.left = 0;
+    barcode.module = 1;
+    barcode.text = job.text;
+    barcode.angle = 0.0;
+    barcode.height = job.height;
+    barcode.top = 0;
+    barcode.type = job.type;
+    const Pattern pattern = barcode.BuildPattern();
+    if (pattern.empty())
+        return false;
+
+    // A symbol wider than the usual canvas is drawn whole rather than cut off unreadable.
+    imgprc::C256BitMap canvas;
+    const int32_t canvasWidth = std::max(CanvasWidth, PatternWidth(pattern, barcode.widths));
+    if (!canvas.Create(canvasWidth, job.height))
+        return false;
+    std::memset(canvas.pBits.get(), 255, static_cast<size_t>(canvas.nLineBytes) * canvas.nHeight);
+    barcode.DrawBars(pattern, canvas);
+
+    const int32_t width = ScannedWidth(canvas);
+    if (width == 0 || !picture.Create(width, job.height))
+        return false;
+    for (int32_t y = 0; y < job.height; ++y)
+        std::memcpy(picture.PixelAddress(0, y), canvas.PixelAddress(0, y), width);
+    return true;
+}
+
+void MakeLinearImage(const BarcodeJob& job) {
+    imgprc::C256BitMap picture;
+    if (!DrawLinearImage(job, picture) || !SaveWholeBmp(picture, job.path))
+        RemoveFile(job.path);
+}
+
+} // namespace symbolset
