@@ -10,7 +10,7 @@ struct sqlite3;
 // statements.
 //
 // Column kinds, as the table's fields define them:
-//   C            TEXT (trailing blanks kept as stored)
+//   C            TEXT without the blanks that pad it
 //   N, F         REAL when the field has decimals, else INTEGER; blank -> NULL
 //   I            INTEGER
 //   B            REAL in a Visual FoxPro table (8-byte double); BLOB in a dBase table (memo)
@@ -21,9 +21,10 @@ struct sqlite3;
 //   T            TEXT "YYYY-MM-DD HH:MM:SS"; blank -> NULL
 //   M            TEXT (the memo's text); empty memo -> ""
 //   G, W         BLOB; empty -> NULL
-// Rows carry the physical record number as rowid. DELETE sets a row's delete flag; rows so
-// flagged are invisible to every statement. Text is stored in the table's code page
-// (GB18030 for the Chinese and unmarked tables).
+// Changes are written to the files as each row is changed; a rollback does not undo them.
+// Rows carry the physical record number as rowid (it cannot be set or changed). DELETE sets a row's delete
+// flag; rows so flagged are invisible to every statement. Text is stored in the table's code page (GB18030
+// for the Chinese and unmarked tables).
 namespace zz::dbf {
 
 // Registers the module "dbf" on db (once per connection).
