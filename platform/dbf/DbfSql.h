@@ -22,9 +22,9 @@ struct sqlite3;
 //   M            TEXT (the memo's text); empty memo -> ""
 //   G, W         BLOB; empty -> NULL
 // Changes are written to the files as each row is changed; a rollback does not undo them.
-// Rows carry the physical record number as rowid (it cannot be set or changed). DELETE sets a row's delete
-// flag; rows so flagged are invisible to every statement. Text is stored in the table's code page (GB18030
-// for the Chinese and unmarked tables).
+// Rows carry the physical record number as rowid (it cannot be set or changed). DELETE sets
+// a row's delete flag; rows so flagged are invisible to every statement; Pack (DbfTable.h)
+// removes them for good. Character data is GB18030 (code page 936 and its superset).
 namespace zz::dbf {
 
 // Registers the module "dbf" on db (once per connection).
