@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace imgprc;
 using namespace imgprc::test;
@@ -345,4 +346,26 @@ TEST(BitMap, FillRectPaintsFromTheFirstToTheThirdCornerWhilePainting) {
     whiten();
     canvas.FillRect({Point{INT32_MIN, INT32_MIN}, Point{}, Point{INT32_MAX, INT32_MAX}, Point{}});
     EXPECT_EQ(painted(), 600u);
+}
+
+TEST(BinFile, OpenBinFileCreatesButNeverTruncates) {
+    TempFolder folder;
+    const std::string path = folder.File("f.bin");
+    int fd = -1;
+    ASSERT_TRUE(OpenBinFile(path, fd));
+    ASSERT_TRUE(WriteFully(fd, "abcdef", 6));
+    ::close(fd);
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+
+    ASSERT_TRUE(OpenBinFile(path, fd));
+    ASSERT_TRUE(SeekFile(fd, 4));
+    char tail[2] = {};
+    ASSERT_TRUE(ReadFully(fd, tail, 2));
+    EXPECT_EQ(std::string(tail, 2), "ef");
+    EXPECT_FALSE(ReadFully(fd, tail, 1)) << "end of file";
+    ::close(fd);
+    EXPECT_EQ(ReadFileBytes(path).size(), 6u);
+
+    EXPECT_FALSE(OpenBinFile(folder.File("no/such/f.bin"), fd));
+    EXPECT_LT(fd, 0);
 }
