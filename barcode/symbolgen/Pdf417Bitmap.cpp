@@ -19,23 +19,25 @@ std::uint8_t* AppendPattern(std::uint32_t pattern, int modules, std::uint8_t* ou
     return out;
 }
 
+struct RowIndicators {
+    int left;
+    int right;
+};
+
 // The row indicators carry the row count, the column count and the level, spread over the
 // three clusters so that any three consecutive rows give all of them.
-void RowIndicators(int row, int rows, int columns, int ecLevel, int& left, int& right) {
+RowIndicators RowIndicatorsOf(int row, int rows, int columns, int ecLevel) {
     const int base = 30 * (row / 3);
     const int rowsValue = base + (rows - 1) / 3;
     const int columnsValue = base + columns - 1;
     const int levelValue = base + 3 * ecLevel + (rows - 1) % 3;
     switch (row % 3) {
     case 0:
-        left = rowsValue, right = columnsValue;
-        break;
+        return {rowsValue, columnsValue};
     case 1:
-        left = levelValue, right = rowsValue;
-        break;
+        return {levelValue, rowsValue};
     default:
-        left = columnsValue, right = levelValue;
-        break;
+        return {columnsValue, levelValue};
     }
 }
 
@@ -78,14 +80,12 @@ std::vector<std::uint8_t> Pdf417Modules(int columns, int ecLevel,
     std::uint8_t* out = modules.data();
     for (int row = 0; row < rows; ++row) {
         const std::uint32_t* patterns = kPdf417Patterns[row % 3];
-        int left = 0;
-        int right = 0;
-        RowIndicators(row, rows, columns, ecLevel, left, right);
+        const RowIndicators indicators = RowIndicatorsOf(row, rows, columns, ecLevel);
         out = AppendPattern(kStartPattern, kStartModules, out);
-        out = AppendPattern(patterns[left], kCodewordModules, out);
+        out = AppendPattern(patterns[indicators.left], kCodewordModules, out);
         for (int column = 0; column < columns; ++column)
             out = AppendPattern(patterns[codewords[row * columns + column]], kCodewordModules, out);
-        out = AppendPattern(patterns[right], kCodewordModules, out);
+        out = AppendPattern(patterns[indicators.right], kCodewordModules, out);
         out = AppendPattern(kStopPattern, kStopModules, out);
     }
     return modules;
