@@ -67,7 +67,30 @@ QString SingleTable(const QString& sql) {
     return table;
 }
 
+// The "?" parameters of a statement, those inside quoted text and identifiers not counted.
+int CountParameters(const QString& sql) {
+    int count = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Some drivers run a statement with too few values as if the rest were NULL; a missing value
+// is a caller's mistake and fails here instead.
 QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters) {
+    if (CountParameters(sql) != parameters.size())
+        throw Exception(QStringLiteral("The statement has %1 parameters, %2 values were given.")
+                            .arg(CountParameters(sql))
+                            .arg(parameters.size()));
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The data sources of the provider behaviour table: each makes (or copies) one source in a
+// folder and says what a reader must find in it.
+namespace zz::ado::test {
+
+struct ExpectedRow {
+    qint64 id;
+    QString name;
+    QByteArray photo; // empty: NULL (or no photo column)
+    bool nullIsNull;  // the row's nullable field is NULL
+};
+
+struct Source {
+    const char* label;
+    // Makes the source inside folder; returns the connection string.
+    std::function<QString(const QString& folder)> make;
+    QStringList tables;
+    QString table;
+    QStringList fields; // upper-cased
+    QString idField;
+    QString nameField;
+    QString photoField; // "" when the table has none
+    QString nullField;  // "" when the table has none
+    std::vector<ExpectedRow> rows;
+    bool writable;
+};
+
+// A photo-like value with every byte value in it, zero bytes included.
+QByteArray SamplePhoto(int seed, int size = 600);
+
+// The people table: ID, NAME, PHOTO, AGE with three rows (AGE NULL in the second), and a
+// second table ZETA created before it.
+std::vector<ExpectedRow> PeopleRows();
+QStringList PeopleFields();
+
+// Makers for each provider.
+QString MakeSqliteFile(const QString& path);
+QString MakeFirebirdDatabase(const QString& path);
+QString MakeDbfFolder(const QString& folder);
+
+std::vector<Source> AllSources();
+
+} // namespace zz::ado::test

@@ -1,0 +1,247 @@
+// One behaviour table for every provider: each source of Fixtures.cpp must pass all of it.
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Provider.h"
+#include "platform/ado/Query.h"
+#include "platform/ado/tests/Fixtures.h"
+#include "platform/text/Exception.h"
+#include "platform/text/Text.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zz::ado::test {
+namespace {
+
+const Source& SourceNamed(const std::string& label) {
+    static const std::vector<Source> sources = AllSources();
+    for (const Source& source : sources)
+        if (label == source.label)
+            return source;
+    throw std::logic_error("no source " + label);
+}
+
+QString Trimmed(const TField& field) {
+    return text::Trim(field.AsString());
+}
+
+class ProviderBehaviour : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        connection_.SetConnectionString(source().make(folder_.path()));
+        ASSERT_NO_THROW(connection_.Open());
+    }
+
+    const Source& source() const { return SourceNamed(GetParam()); }
+
+    // A fresh query on the source's connection.
+    std::unique_ptr<TADOQuery> Query(const QString& sql, const QVariantList& parameters = {}) {
+        auto query = std::make_unique<TADOQuery>();
+        query->SetConnection(&connection_);
+        query->SQL().Add(sql);
+        for (const QVariant& value : parameters)
+            query->Parameters().Add(value);
+        return query;
+    }
+
+    std::unique_ptr<TADOQuery> OpenAll() {
+        auto query = Query(QStringLiteral("select * from ") + connection_.QuotedTableName(source().table));
+        query->Open();
+        return query;
+    }
+
+    QString Column(const QString& field) { return connection_.provider().Quote(field); }
+
+    QTemporaryDir folder_;
+    TADOConnection connection_;
+};
+
+TEST_P(ProviderBehaviour, ListsTablesInSourceOrderAndFieldsInTableOrder) {
+    EXPECT_EQ(connection_.GetTableNames(), source().tables);
+    QStringList fields = connection_.GetFieldNames(source().table);
+    for (QString& field : fields)
+        field = field.toUpper();
+    EXPECT_EQ(fields, source().fields);
+    EXPECT_EQ(connection_.FindTableName(u'[' + source().table.toLower() + u']'), source().table);
+    EXPECT_EQ(connection_.FindTableName(QStringLiteral("nosuchtable")), QString());
+    EXPECT_THROW(connection_.GetFieldNames(QStringLiteral("nosuchtable")), Exception);
+}
+
+TEST_P(ProviderBehaviour, OpensEveryRowOfSelectStar) {
+    auto query = OpenAll();
+    EXPECT_TRUE(query->Active());
+    EXPECT_EQ(query->RecordCount(), int(source().rows.size()));
+    std::vector<qint64> ids;
+    for (query->First(); !query->Eof(); query->Next())
+        ids.push_back(query->FieldByName(source().idField).AsInteger());
+    std::vector<qint64> expected;
+    for (const ExpectedRow& row : source().rows)
+        expected.push_back(row.id);
+    EXPECT_EQ(ids, expected);
+}
+
+TEST_P(ProviderBehaviour, FiltersWithBoundParametersOfEachKind) {
+    const QString table = connection_.QuotedTableName(source().table);
+    const ExpectedRow& last = source().rows.back();
+
+    auto byInteger =
+        Query(QStringLiteral("select * from %1 where %2 = ?").arg(table, Column(source().idField)),
+              {QVariant(last.id)});
+    byInteger->Open();
+    ASSERT_EQ(byInteger->RecordCount(), 1);
+    EXPECT_EQ(Trimmed(byInteger->FieldByName(source().nameField)), last.name);
+
+    // A text value with a quote in it is a value, never statement text.
+    for (const ExpectedRow& row : source().rows) {
+        auto byText =
+            Query(QStringLiteral("select * from %1 where %2 like ?").arg(table, Column(source().nameField)),
+                  {QVariant(row.name + u'%')});
+        byText->Open();
+        int starting = 0;
+        for (const ExpectedRow& other : source().rows)
+            starting += other.name.startsWith(row.name) ? 1 : 0;
+        ASSERT_EQ(byText->RecordCount(), starting) << row.name.toStdString();
+        EXPECT_TRUE(byText->Locate(source().idField, QVariant(row.id)));
+    }
+
+    auto byFloat = Query(QStringLiteral("select * from %1 where %2 > ?").arg(table, Column(source().idField)),
+                         {QVariant(double(source().rows.front().id))});
+    byFloat->Open();
+    EXPECT_EQ(byFloat->RecordCount(), int(source().rows.size()) - 1);
+
+    auto tooFew = Query(QStringLiteral("select * from %1 where %2 = ?").arg(table, Column(source().idField)));
+    EXPECT_THROW(tooFew->Open(), Exception);
+}
+
+TEST_P(ProviderBehaviour, ReadsTextIntegersNullsAndBlobBytes) {
+    auto query = OpenAll();
+    TField& id = query->FieldByName(source().idField.toLower());
+    EXPECT_TRUE(IsIntegerType(id.DataType()));
+    EXPECT_TRUE(query->FieldByName(source().nameField).DataType() == FieldType::String ||
+                query->FieldByName(source().nameField).DataType() == FieldType::Memo);
+    if (!source().photoField.isEmpty()) {
+        EXPECT_EQ(query->FieldByName(source().photoField).DataType(), FieldType::Blob);
+    }
+    for (const ExpectedRow& row : source().rows) {
+        ASSERT_TRUE(query->Locate(source().idField, QVariant(row.id)));
+        EXPECT_EQ(id.AsInteger(), row.id);
+        EXPECT_EQ(id.AsString(), QString::number(row.id));
+        EXPECT_EQ(Trimmed(query->FieldByName(source().nameField)), row.name);
+        if (!source().photoField.isEmpty()) {
+            TField& photo = query->FieldByName(source().photoField);
+            EXPECT_EQ(photo.IsNull(), row.photo.isEmpty());
+            EXPECT_EQ(photo.AsBytes(), row.photo);
+        }
+        if (!source().nullField.isEmpty()) {
+            TField& nullable = query->FieldByName(source().nullField);
+            EXPECT_EQ(nullable.IsNull(), row.nullIsNull);
+            if (row.nullIsNull) {
+                EXPECT_EQ(nullable.AsString(), QString());
+            }
+        }
+    }
+    EXPECT_THROW(query->FieldByName(QStringLiteral("nosuchfield")), Exception);
+}
+
+TEST_P(ProviderBehaviour, LocatesIgnoringCaseAndStaysWhenNothingMatches) {
+    auto query = OpenAll();
+    const ExpectedRow& last = source().rows.back();
+    ASSERT_TRUE(query->Locate(source().nameField, last.name.toUpper(), loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(query->FieldByName(source().idField).AsInteger(), last.id);
+    EXPECT_FALSE(query->Locate(source().idField, QVariant(qint64(987654))));
+    EXPECT_EQ(query->FieldByName(source().idField).AsInteger(), last.id);
+}
+
+TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
+    auto query = OpenAll();
+    const int count = query->RecordCount();
+    const QString table = connection_.QuotedTableName(source().table);
+    if (!source().writable) {
+        try {
+            query->Edit();
+            FAIL() << "Edit was accepted";
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("read-only")))
+                << error.message().toStdString();
+        }
+        EXPECT_THROW(query->Append(), Exception);
+        EXPECT_THROW(query->Delete(), Exception);
+        EXPECT_THROW(connection_.Execute(QStringLiteral("delete from ") + table), Exception);
+        auto again = OpenAll();
+        EXPECT_EQ(again->RecordCount(), count);
+        return;
+    }
+
+    // Edit and post a text and a blob field.
+    const QByteArray newPhoto = SamplePhoto(7, 40000);
+    ASSERT_TRUE(query->Locate(source().idField, QVariant(qint64(2))));
+    query->Edit();
+    query->FieldByName(source().nameField).SetAsString(QStringLiteral("王五"));
+    query->FieldByName(source().photoField).SetAsBytes(newPhoto);
+    query->Post();
+    EXPECT_EQ(query->FieldByName(source().photoField).AsBytes(), newPhoto);
+
+    // Append a record with a NULL field.
+    query->Append();
+    query->FieldByName(source().idField).SetAsInteger(9);
+    query->FieldByName(source().nameField).SetAsString(QStringLiteral("新人"));
+    query->FieldByName(source().photoField).SetAsBytes(SamplePhoto(9));
+    query->Post();
+    EXPECT_EQ(query->RecordCount(), count + 1);
+
+    // Delete the first record.
+    ASSERT_TRUE(query->Locate(source().idField, QVariant(qint64(1))));
+    query->Delete();
+    EXPECT_EQ(query->RecordCount(), count);
+
+    auto reread = OpenAll();
+    EXPECT_EQ(reread->RecordCount(), count);
+    EXPECT_FALSE(reread->Locate(source().idField, QVariant(qint64(1))));
+    ASSERT_TRUE(reread->Locate(source().idField, QVariant(qint64(2))));
+    EXPECT_EQ(Trimmed(reread->FieldByName(source().nameField)), QStringLiteral("王五"));
+    EXPECT_EQ(reread->FieldByName(source().photoField).AsBytes(), newPhoto);
+    ASSERT_TRUE(reread->Locate(source().idField, QVariant(qint64(9))));
+    EXPECT_EQ(Trimmed(reread->FieldByName(source().nameField)), QStringLiteral("新人"));
+    EXPECT_EQ(reread->FieldByName(source().photoField).AsBytes(), SamplePhoto(9));
+    EXPECT_TRUE(reread->FieldByName(source().nullField).IsNull());
+
+    // A statement with bound values of every kind, NULL included.
+    auto insert = Query(QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
+                            .arg(table, Column(source().idField), Column(source().nameField),
+                                 Column(source().photoField), Column(source().nullField)),
+                        {QVariant(qint64(10)), QVariant(QStringLiteral("x'); drop table zeta; --")),
+                         QVariant(QByteArray("\0\1", 2)), QVariant()});
+    EXPECT_EQ(insert->ExecSQL(), 1);
+    auto last = OpenAll();
+    ASSERT_TRUE(last->Locate(source().idField, QVariant(qint64(10))));
+    EXPECT_EQ(Trimmed(last->FieldByName(source().nameField)), QStringLiteral("x'); drop table zeta; --"));
+    EXPECT_EQ(last->FieldByName(source().photoField).AsBytes(), QByteArray("\0\1", 2));
+    EXPECT_TRUE(last->FieldByName(source().nullField).IsNull());
+    EXPECT_EQ(connection_.GetTableNames(), source().tables);
+}
+
+TEST_P(ProviderBehaviour, TableComponentChecksItsNameAgainstTheSource) {
+    TADOTable table;
+    table.SetConnection(&connection_);
+    table.SetTableName(u'[' + source().table + u']');
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), int(source().rows.size()));
+    table.Close();
+    table.SetTableName(source().table + QStringLiteral("; drop table x"));
+    EXPECT_THROW(table.Open(), Exception);
+    EXPECT_FALSE(table.Active());
+}
+
+std::string Label(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, ProviderBehaviour,
+                         ::testing::Values("JetSqlite", "Jet3Access", "Jet4Access", "Vfp", "Firebird",
+                                           "Odbc"),
+                         Label);
+
+} // namespace
+} // namespace zz::ado::test
