@@ -1,0 +1,141 @@
+#include "extlib/piccompose/Sheet.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace compose {
+namespace {
+
+// The largest sheet accepted: an A3 page at 600 dpi fits comfortably.
+constexpr int kMaxSide = 16384;
+constexpr qint64 kMaxPixels = qint64(128) * 1024 * 1024;
+// Resolution written into saved sheets: the bitmap default of 72 dots per inch.
+constexpr int kDotsPerMetre = 2834;
+
+const QString kCaptionFamily = QStringLiteral("WenQuanYi Zen Hei");
+const QString kCaptionFontFile = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+
+bool SizeAllowed(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           qint64(width) * height <= kMaxPixels;
+}
+
+QImage ReadPicture(const QString& file) {
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&source); // recognises the format by content, whatever the name says
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+// The largest pixel size at which text fits box on one line.
+QFont FittedFont(const QString& text, const QRect& box) {
+    QFont font(kCaptionFamily);
+    int low = 1, high = std::max(1, box.height());
+    while (low < high) {
+        const int size = (low + high + 1) / 2;
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height())
+            low = size;
+        else
+            high = size - 1;
+    }
+    font.setPixelSize(low);
+    return font;
+}
+
+} // namespace
+
+bool PrepareFont() {
+    if (QGuiApplication::instance() == nullptr)
+        return false;
+    if (!QFontDatabase::families().contains(kCaptionFamily))
+        QFontDatabase::addApplicationFont(kCaptionFontFile);
+    return true;
+}
+
+bool Sheet::Create(int width, int height) {
+    image_ = QImage();
+    if (!SizeAllowed(width, height))
+        return false;
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    if (image_.isNull())
+        return false;
+    image_.fill(Qt::white);
+    image_.setDotsPerMeterX(kDotsPerMetre);
+    image_.setDotsPerMeterY(kDotsPerMetre);
+    return true;
+}
+
+bool Sheet::Paste(const QString& file, const QRect& target) {
+    if (!Exists())
+        return false;
+    const QImage picture = ReadPicture(file);
+    if (picture.isNull() || target.isEmpty())
+        return false;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+    return true;
+}
+
+bool Sheet::Write(const QString& text, const QRect& box) {
+    if (!Exists() || !PrepareFont())
+        return false;
+    if (text.isEmpty() || box.isEmpty())
+        return true;
+    QPainter painter(&image_);
+    painter.setFont(FittedFont(text, box));
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    return true;
+}
+
+bool Sheet::Line(int x1, int y1, int x2, int y2, unsigned colour) {
+    if (!Exists())
+        return false;
+    QPainter painter(&image_);
+    painter.setPen(QPen(QColor::fromRgb(QRgb(colour & 0xFFFFFFu)), 1));
+    const int bottom = image_.height();
+    painter.drawLine(x1, bottom - y1, x2, bottom - y2);
+    return true;
+}
+
+bool Sheet::Save(const QString& path, int format, int quality) const {
+    if (!Exists() || (format != 0 && format != 1))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool written =
+        format == 0 ? image_.save(&file, "BMP") : image_.save(&file, "JPEG", std::clamp(quality, 1, 100));
+    return written && file.commit();
+}
+
+bool Sheet::Resample(int width, int height) {
+    if (!Exists() || !SizeAllowed(width, height))
+        return false;
+    image_ = image_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image_.setDotsPerMeterX(kDotsPerMetre);
+    image_.setDotsPerMeterY(kDotsPerMetre);
+    return !image_.isNull();
+}
+
+bool Sheet::Load(const QString& file) {
+    const QImage picture = ReadPicture(file);
+    if (picture.isNull() || !SizeAllowed(picture.width(), picture.height()))
+        return false;
+    image_ = picture.convertToFormat(QImage::Format_RGB32);
+    image_.setDotsPerMeterX(kDotsPerMetre);
+    image_.setDotsPerMeterY(kDotsPerMetre);
+    return true;
+}
+
+} // namespace compose
