@@ -13,11 +13,13 @@
 
 namespace {
 
+// A private folder for the one output file, removed when the fuzzer exits.
 const std::string& OutputPath() {
+    static char folder[] = "/tmp/symbolgen_fuzz.XXXXXX";
     static const std::string path = [] {
-        char folder[] = "/tmp/symbolgen_fuzz.XXXXXX";
         if (mkdtemp(folder) == nullptr)
             std::abort();
+        std::atexit([] { rmdir(folder); });
         return std::string(folder) + "/symbol.bmp";
     }();
     return path;
