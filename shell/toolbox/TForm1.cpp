@@ -44,7 +44,6 @@ QString WithoutSlash(const QString& folder) {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), TitleInfo(LoadTitleOrExit()) {
     setObjectName("Form1");
-    setWindowTitle(kDesignCaption);
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setScaledContents(true);
