@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -148,6 +149,14 @@ TEST_F(Launcher, TheLinkOpensOnlyWebAddressesAndFilesOfTheProgramFolder) {
     about.suiURLLabel1Click();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].file, folder + "help.html");
+
+    // A click on the link label runs the handler.
+    ASSERT_TRUE(SetFieldText(about.TitleInfo.LinkUrl, QStringLiteral("https://example.org/")));
+    ASSERT_TRUE(SetFieldText(about.TitleInfo.LinkCaption, QStringLiteral("说明")));
+    about.FormShow();
+    QTest::mouseClick(about.suiURLLabel1, Qt::LeftButton);
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(shell.calls[1].file, "https://example.org/");
 }
 
 using LauncherDeathTest = Launcher;
