@@ -136,15 +136,15 @@ FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
     return FieldType::Unknown;
 }
 
-// The one table that every column of the statement comes from, or "" (a join, an
-// expression, a view).
+// The one table that every column of the statement comes from, expressions aside, or ""
+// (a join, only expressions, a view).
 QString BaseTable(sqlite3_stmt* stmt) {
     QString table;
     const int count = sqlite3_column_count(stmt);
     for (int i = 0; i < count; ++i) {
         const char* name = sqlite3_column_table_name(stmt, i);
         if (name == nullptr)
-            return QString();
+            continue;
         if (table.isEmpty())
             table = QString::fromUtf8(name);
         else if (table != QString::fromUtf8(name))

@@ -1,0 +1,167 @@
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/tests/Fixtures.h"
+#include "platform/text/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace zz::ado {
+namespace {
+
+struct ParseCase {
+    const char* text;
+    QList<QPair<QString, QString>> pairs;
+};
+
+TEST(ConnectionString, ParsesKeysAndValuesAsOleDbWritesThem) {
+    const ParseCase cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a b.mdb;Persist Security Info=False",
+         {{"Provider", "Microsoft.Jet.OLEDB.4.0"},
+          {"Data Source", "/d/a b.mdb"},
+          {"Persist Security Info", "False"}}},
+        {"Provider=VFPOLEDB;Data Source=/d;Password=\"\";Collating Sequence=\"\"",
+         {{"Provider", "VFPOLEDB"}, {"Data Source", "/d"}, {"Password", ""}, {"Collating Sequence", ""}}},
+        {"  Provider = MSDASQL.1 ;;Extended Properties=\"DSN=x;UID=y\"; ",
+         {{"Provider", "MSDASQL.1"}, {"Extended Properties", "DSN=x;UID=y"}}},
+        {"Password='it''s;=';User ID=\"say \"\"hi\"\"\"",
+         {{"Password", "it's;="}, {"User ID", "say \"hi\""}}},
+        {"a==b=c", {{"a=b", "c"}}},
+        {"Key=1;key=2", {{"Key", "2"}}},
+        {"Data Source=", {{"Data Source", ""}}},
+        {"", {}},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(ConnectionString::Parse(QString::fromUtf8(c.text)).Pairs(), c.pairs) << c.text;
+}
+
+TEST(ConnectionString, RefusesMalformedTextWithoutShowingValues) {
+    const char* cases[] = {"Provider",          "Provider=x;Password",      "=x",
+                           "Password=\"secret", "Password=\"a\"secret;x=1", "Password='secret"};
+    for (const char* text : cases) {
+        try {
+            ConnectionString::Parse(QString::fromUtf8(text));
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const Exception& error) {
+            EXPECT_FALSE(error.message().contains(QLatin1String("secret"))) << error.message().toStdString();
+        }
+    }
+}
+
+TEST(ConnectionString, LooksUpKeysIgnoringCaseAndRoundTrips) {
+    ConnectionString connection = ConnectionString::Parse(QStringLiteral("PROVIDER=VFPOLEDB;data source=/x"));
+    EXPECT_EQ(connection.Value(QStringLiteral("Provider")), QStringLiteral("VFPOLEDB"));
+    EXPECT_EQ(connection.Value(QStringLiteral("Data Source")), QStringLiteral("/x"));
+    EXPECT_EQ(connection.Value(QStringLiteral("Password")), QString());
+    connection.Set(QStringLiteral("Password"), QStringLiteral(" a;\"b' "));
+    connection.Set(QStringLiteral("k=y"), QStringLiteral("v"));
+    connection.Remove(QStringLiteral("DATA SOURCE"));
+    EXPECT_EQ(ConnectionString::Parse(connection.ToString()).Pairs(), connection.Pairs());
+    EXPECT_FALSE(connection.Contains(QStringLiteral("Data Source")));
+}
+
+TEST(DataLink, WritesUtf16WithMarkHeaderAndCommentAndReadsItBack) {
+    const QString text = QStringLiteral("Provider=IBOLE.Provider.v4;Data Source=/数据/a.gdb;Password=x");
+    const QByteArray bytes = EncodeDataLink(text);
+    const QString expected =
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + text +
+        QStringLiteral("\r\n");
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2),
+        expected);
+    EXPECT_EQ(DecodeDataLink(bytes), text);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("link.udl"));
+    WriteDataLink(path, text);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadDataLink(path), text);
+}
+
+TEST(DataLink, RefusesWhatIsNotADataLink) {
+    QByteArray noString = EncodeDataLink(QString());
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("[oledb]\r\nProvider=x\r\n"), // no byte-order mark
+        EncodeDataLink(QStringLiteral("x")).replace("[\0o\0l\0e\0d\0b\0]", 14, "[\0x\0x\0x\0x\0x\0]", 14),
+        noString,
+        QByteArray("\xFF\xFE\x00", 3), // a half character
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_THROW(DecodeDataLink(bytes), Exception) << bytes.toHex().toStdString();
+    EXPECT_THROW(ReadDataLink(QStringLiteral("/nonexistent/x.udl")), Exception);
+}
+
+TEST(Connection, ConnectsThroughADataLinkFile) {
+    QTemporaryDir folder;
+    const QString database = test::MakeSqliteFile(folder.filePath(QStringLiteral("people.mdb")));
+    const QString link = folder.filePath(QStringLiteral("people.udl"));
+    WriteDataLink(link, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + database);
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("FILE NAME=") + link);
+    EXPECT_EQ(connection.GetTableNames(), QStringList({"zeta", "people"}));
+
+    WriteDataLink(link, QStringLiteral("File Name=") + link);
+    connection.SetConnectionString(QStringLiteral("FILE NAME=") + link);
+    EXPECT_THROW(connection.Open(), Exception);
+    EXPECT_FALSE(connection.Connected());
+}
+
+TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
+    QTemporaryDir folder;
+    QFile text(folder.filePath(QStringLiteral("notes.mdb")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some text, not a database");
+    text.close();
+    QFile truncated(folder.filePath(QStringLiteral("cut.mdb")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20));
+    truncated.close();
+
+    struct Case {
+        QString connection;
+        QString mentioned;
+    };
+    const Case cases[] = {
+        {"Provider=SQLOLEDB;Data Source=server;Password=secret", "SQLOLEDB"},
+        {"Data Source=/x.mdb;Password=secret", "no provider"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/a.mdb;Password=secret", "a.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret", "Data Source"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret;Data Source=" + truncated.fileName(), "cut.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=Excel 8.0;Password=secret;Data Source=" +
+             text.fileName(),
+         "notes.mdb"},
+        {"Provider=VFPOLEDB;Password=secret;Data Source=/nonexistent/folder", "folder"},
+        {"Provider=IBOLE.Provider.v4;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/evil.so\"", "path"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver={No Such Driver}\"",
+         "No Such Driver"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "File data sources"},
+        {"Provider=MSDASQL;Password=secret;Data Source=nosuchdsn", "ODBC"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "malformed"},
+    };
+    for (const Case& c : cases) {
+        TADOConnection connection;
+        connection.SetConnectionString(c.connection);
+        try {
+            connection.Open();
+            ADD_FAILURE() << "connected: " << c.connection.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(c.mentioned)) << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(QLatin1String("secret"))) << error.message().toStdString();
+        }
+        EXPECT_FALSE(connection.Connected());
+    }
+    EXPECT_EQ(ProviderNames().size(), 6);
+}
+
+} // namespace
+} // namespace zz::ado
