@@ -127,6 +127,48 @@ t.close()
     EXPECT_EQ(db3.value(1, 1), QVariant(QString()));
 }
 
+// Visual FoxPro's null flags: a hidden system field whose bits mark the NULL fields, bit 0
+// for the first nullable field. python3-dbf writes the field but never sets its bits, so the
+// bits are set and checked here by hand.
+TEST_F(DbfTableTest, NullableFoxProFieldsKeepNullApartFromBlank) {
+    const QString path = pathOf("nulls.dbf");
+    RunPython(QStringLiteral(R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1], 'name C(10) null; age N(5,0) null; memo M null; plain C(5)', dbf_type='vfp',
+              codepage='cp936')
+t.open(dbf.READ_WRITE)
+t.append(('a', 1, 'x', 'p'))
+t.append(('b', 2, 'y', 'q'))
+t.close()
+)"),
+              {path});
+    QByteArray bytes = FileBytes(path);
+    const int recordLength = 1 + 10 + 5 + 4 + 5 + 1;
+    const int headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const int flagsOfSecond = headerLength + 2 * recordLength - 1; // the last byte of record 2
+    ASSERT_EQ(bytes[flagsOfSecond - recordLength], '\0');
+    bytes[flagsOfSecond] = 0x07;
+    WriteBytes(path, bytes);
+    {
+        Table table(path, Table::Mode::ReadWrite);
+        ASSERT_EQ(table.fields().size(), 4u); // the system field is not shown
+        EXPECT_TRUE(table.fields()[0].nullable);
+        EXPECT_FALSE(table.fields()[3].nullable);
+        EXPECT_EQ(table.value(0, 0), QVariant(QString("a")));
+        for (int field = 0; field < 3; ++field)
+            EXPECT_TRUE(table.value(1, field).isNull()) << field;
+        EXPECT_EQ(table.value(1, 3), QVariant(QString("q")));
+        table.setValues(0, {{1, QVariant()}});
+        table.setValues(1, {{0, QString("")}, {2, QString("memo")}});
+        EXPECT_EQ(table.value(1, 0), QVariant(QString("")));
+        EXPECT_TRUE(table.value(1, 1).isNull());
+        EXPECT_EQ(table.value(1, 2), QVariant(QString("memo")));
+    }
+    bytes = FileBytes(path);
+    EXPECT_EQ(bytes[flagsOfSecond - recordLength], 0x02);
+    EXPECT_EQ(bytes[flagsOfSecond], 0x02);
+}
+
 // Update in place (text and memo), append, delete flag and pack, checked by python3-dbf.
 TEST_F(DbfTableTest, UpdateAppendDeleteAndPackInPlace) {
     for (const Flavor flavor : {Flavor::FoxPro, Flavor::DBase3}) {
