@@ -4,4 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 bash scripts/build.sh
-exec build/bin/toolbox
+# The tools keep their settings and working files in the folder they start in.
+cd build/bin
+exec ./toolbox

@@ -63,7 +63,7 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (permissions != 0 && !QFile::exists(path))
+    if (permissions != 0)
         file.setPermissions(QFileDevice::Permissions(
             ((permissions & 0400) ? QFileDevice::ReadOwner | QFileDevice::ReadUser
                                   : QFileDevice::Permissions()) |

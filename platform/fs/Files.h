@@ -25,8 +25,8 @@ bool RenameNoReplace(const QString& from, const QString& to);
 bool CopyWholeFile(const QString& from, const QString& to);
 
 // Replaces path with bytes atomically (temporary file in the same folder, then rename).
-// permissions: the mode of a newly created file (e.g. 0600 for files that can hold a password),
-// 0 for the default.
+// permissions: the mode the file gets (e.g. 0600 for files that can hold a password); 0 keeps
+// an existing file's mode, or gives a new one the default.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions = 0);
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // Every event handler runs inside Guard: what it throws is shown in the standard exception
@@ -15,7 +16,13 @@ void Guard(const std::function<void()>& handler);
 template <class Sender, class Signal, class Handler>
 QMetaObject::Connection On(Sender* sender, Signal signal, QObject* context, Handler handler) {
     return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto&&... args) {
-        Guard([&] { handler(std::forward<decltype(args)>(args)...); });
+        Guard([&] {
+            // A handler may ignore the signal's arguments (QTimer::timeout's private one too).
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
     });
 }
 

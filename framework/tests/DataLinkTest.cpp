@@ -1,0 +1,126 @@
+#include "Fixture.h"
+
+#include "platform/ado/ConnectionString.h"
+#include "platform/datalink/DataLinkDialog.h"
+#include "platform/dbf/DbfTable.h"
+#include "tests/harness/TestMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+using framework::DM;
+
+namespace {
+
+TDataLinkDialog* OpenLinkDialog() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = dynamic_cast<TDataLinkDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Delivers the empty link template beside the program, as the build does.
+void DeliverTemplate(Tool& tool) {
+    QFile t(tool.program.filePath("mvtoolsave_picrename.udl"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(DataLink, TheTimersDockTheDialogWaitForItAndConnect) {
+    Tool tool;
+    DeliverTemplate(tool);
+    const QString mdb = tool.StartFile("link.mdb");
+    MakeDatabase(mdb, "create table L(a text, b text);");
+
+    tool.panel->suiButton5Click();
+    EXPECT_TRUE(tool.panel->Timer1->isActive());
+    TDataLinkDialog* dialog = OpenLinkDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isWindow());
+
+    tool.panel->Timer1Timer(); // docks the dialog into the main window
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(dialog->window(), tool.panel->window());
+    EXPECT_FALSE(tool.panel->Timer1->isActive());
+    EXPECT_TRUE(tool.panel->Timer2->isActive());
+
+    tool.panel->Timer2Timer(); // the working copy is still empty: wait
+    EXPECT_TRUE(tool.panel->Timer2->isActive());
+    EXPECT_FALSE(DM->ADOConnection3->Connected());
+
+    dialog->cbProvider->setCurrentText("Microsoft.Jet.OLEDB.4.0");
+    dialog->edtDataSource->setText(mdb);
+    dialog->btnOKClick();
+    tool.panel->Timer2Timer();
+    EXPECT_FALSE(tool.panel->Timer2->isActive());
+    EXPECT_TRUE(DM->ADOConnection3->Connected());
+    EXPECT_EQ(tool.panel->lblState->text(), QStringLiteral("数据链接打开成功!!"));
+    EXPECT_EQ(Items(tool.cbName1), QStringList({"a", "b"}));
+    EXPECT_EQ(DM->ADOQuery1->Connection(), DM->ADOConnection3);
+
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(DM->ConnectionCopyPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Saved, then reopened at a later start through the saved copy.
+    tool.panel->suiButton8Click();
+    QFile ini(tool.StartFile("mvtool_picrename.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("udllink\r\n \r\n \r\nL\r\n"));
+    EXPECT_TRUE(QFile::exists(tool.StartFile("toolsave_picrename.udl")));
+    QFile::remove(tool.StartFile("mvtool_picrename.udl"));
+    tool.Restart();
+    tool.panel->suiButton6Click();
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+    EXPECT_TRUE(DM->ADOConnection3->Connected());
+    EXPECT_EQ(Items(tool.cbName1), QStringList({"a", "b"}));
+}
+
+TEST(DataLink, ALinkToAFoxProFolderConnects) {
+    Tool tool;
+    DeliverTemplate(tool);
+    QDir(tool.start.path()).mkpath("fox");
+    zz::dbf::CreateTable(tool.StartFile("fox/people.dbf"), zz::dbf::Flavor::FoxPro, {{"NAME", 'C', 10, 0}});
+    tool.panel->suiButton5Click();
+    TDataLinkDialog* dialog = OpenLinkDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cbProvider->setCurrentText("VFPOLEDB");
+    dialog->edtDataSource->setText(tool.StartFile("fox"));
+    dialog->btnOKClick();
+    tool.panel->Timer1Timer();
+    tool.panel->Timer2Timer();
+    EXPECT_TRUE(DM->ADOConnection3->Connected());
+    EXPECT_EQ(tool.panel->cbTableName->currentText(), "people");
+}
+
+TEST(DataLink, ALinkThatFailsOrOffersNoTableStopsThePolling) {
+    struct Case {
+        const char* name;
+        const char* sql; // nullptr: no database at all
+    } cases[] = {{"missing database", nullptr}, {"no table", ""}};
+    for (const Case& c : cases) {
+        Tool tool;
+        DeliverTemplate(tool);
+        const QString mdb = tool.StartFile("x.mdb");
+        if (c.sql)
+            MakeDatabase(mdb, c.sql);
+        tool.panel->suiButton5Click();
+        TDataLinkDialog* dialog = OpenLinkDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtDataSource->setText(mdb);
+        dialog->btnOKClick();
+        tool.panel->Timer1Timer();
+        tool.panel->Timer2Timer();
+        EXPECT_FALSE(tool.panel->Timer2->isActive()) << c.name;
+        EXPECT_TRUE(zz::test::Fake().Messages().empty()) << c.name;
+    }
+}
+
+TEST(DataLink, AMissingTemplateIsReportedAndStartsNoTimer) {
+    Tool tool;
+    EXPECT_ANY_THROW(tool.panel->suiButton5Click());
+    EXPECT_FALSE(tool.panel->Timer1->isActive());
+}

@@ -1,0 +1,76 @@
+#include "Fixture.h"
+
+#include "platform/dbf/DbfTable.h"
+#include "tests/harness/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+
+using framework::DM;
+
+TEST(DataPanel, OpeningADataFileListsTablesInSourceOrderAndFieldsOnce) {
+    Tool tool;
+    const QString mdb = tool.StartFile("people.mdb");
+    MakeDatabase(mdb, "create table B(name text, photo blob); create table A(z text);"
+                      "insert into B values('张三', x'424d');");
+    for (int round = 0; round < 2; ++round) {
+        zz::test::Fake().paths = {mdb};
+        tool.panel->suiButton4Click();
+    }
+    EXPECT_EQ(Items(tool.panel->cbTableName), QStringList({"B", "A"}));
+    EXPECT_EQ(tool.panel->cbTableName->currentText(), "B");
+    EXPECT_EQ(tool.panel->DataKind, "mdb");
+    EXPECT_EQ(Items(tool.cbName1), QStringList({"name", "photo"}));
+    EXPECT_EQ(Items(tool.cbName3), QStringList({QStringLiteral("无"), "name", "photo"}));
+    EXPECT_EQ(Items(tool.cbName11), QStringList({"name", "photo"}));
+    EXPECT_EQ(Items(tool.cbName33), QStringList({QStringLiteral("无"), "name", "photo"}));
+    EXPECT_EQ(DM->ADOQuery1->RecordCount(), 1);
+    EXPECT_EQ(tool.panel->gridModel->rowCount(), 1);
+    EXPECT_EQ(tool.panel->lblState->text(), QStringLiteral("数据文件打开成功!!"));
+
+    // Another table: only the two old-name lists follow it.
+    tool.panel->cbTableName->setCurrentIndex(1);
+    tool.panel->cbTableNameChange();
+    EXPECT_EQ(Items(tool.cbName1), QStringList({"z"}));
+    EXPECT_EQ(Items(tool.cbName11), QStringList({"name", "photo"}));
+}
+
+TEST(DataPanel, AFoxProFolderOpensOnTheChosenFilesTable) {
+    Tool tool;
+    QDir(tool.start.path()).mkpath("fox");
+    zz::dbf::CreateTable(tool.StartFile("fox/a.dbf"), zz::dbf::Flavor::FoxPro, {{"A1", 'C', 10, 0}});
+    zz::dbf::CreateTable(tool.StartFile("fox/x.dbf"), zz::dbf::Flavor::FoxPro, {{"X1", 'C', 10, 0}},
+                         {{QStringLiteral("李四")}});
+    zz::test::Fake().paths = {tool.StartFile("fox/x.dbf")};
+    tool.panel->suiButton4Click();
+    EXPECT_EQ(tool.panel->cbTableName->currentText(), "x");
+    EXPECT_EQ(Items(tool.cbName1), QStringList({"X1"}));
+    ASSERT_EQ(DM->ADOQuery1->RecordCount(), 1);
+    EXPECT_EQ(zz::text::Trim(DM->ADOQuery1->FieldByName("x1").AsString()), QStringLiteral("李四"));
+}
+
+TEST(DataPanel, ATableNameThatIsNoTableOfTheSourceNeverReachesAStatement) {
+    Tool tool;
+    const QString mdb = tool.StartFile("people.mdb");
+    MakeDatabase(mdb, "create table T(x text);");
+    zz::test::Fake().paths = {mdb};
+    tool.panel->suiButton4Click();
+    tool.panel->cbTableName->setEditText("T; drop table T");
+    EXPECT_ANY_THROW(tool.panel->cbTableNameChange());
+    EXPECT_EQ(DM->ADOConnection1->GetTableNames(), QStringList{"T"});
+}
+
+TEST(DataPanel, TheQueryButtonShowsTheQueryWindowOnTheTable) {
+    Tool tool;
+    const QString mdb = tool.StartFile("people.mdb");
+    MakeDatabase(mdb, "create table T(x text);");
+    zz::test::Fake().paths = {mdb};
+    tool.panel->suiButton4Click();
+    QString shownFor;
+    zz::test::Fake().modals.push_back([&](QDialog&) {
+        shownFor = queryFrm->QueryTable;
+        return 0;
+    });
+    tool.panel->suiButton7Click();
+    EXPECT_EQ(shownFor, "T");
+}

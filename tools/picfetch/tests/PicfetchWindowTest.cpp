@@ -1,0 +1,171 @@
+#include "Photos.h"
+
+#include <QComboBox>
+
+#include "framework/DirFrm.h"
+#include "framework/QueryFrm.h"
+#include "platform/fs/Folders.h"
+#include "tests/harness/TestMain.h"
+#include "tools/picfetch/DM.h"
+#include "tools/picfetch/Form1.h"
+#include "tools/picfetch/Form2.h"
+#include "tools/picfetch/Form5.h"
+#include "tools/printsheet/NoFoundPicFrm.h"
+#include "tools/printsheet/StatFrm.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace picfetch;
+
+namespace {
+
+// The fetch tool's forms in their start-up order, in temporary folders.
+struct Picfetch {
+    QTemporaryDir start, driveC, out;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TStatFrm> form6;
+    std::unique_ptr<TdirFrm> dir;
+    std::unique_ptr<TqueryFrm> query;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<TNoFoundPicFrm> form7;
+
+    Picfetch() {
+        zz::fs::SetStartDir(start.path());
+        zz::fs::SetProgramDir(zz::test::BinDir());
+        zz::fs::SetDriveCDir(driveC.path());
+        form2 = std::make_unique<TForm2>();
+        form6 = std::make_unique<TStatFrm>();
+        dir = std::make_unique<TdirFrm>();
+        dirFrm = dir.get();
+        query = std::make_unique<TqueryFrm>();
+        queryFrm = query.get();
+        form1 = std::make_unique<TForm1>();
+        dm = std::make_unique<TDM>();
+        form5 = std::make_unique<TForm5>();
+        form7 = std::make_unique<TNoFoundPicFrm>();
+    }
+
+    void Open(const std::vector<PhotoRow>& rows) {
+        const QString db = start.filePath("people.mdb");
+        MakePhotoDatabase(db, rows);
+        zz::test::Fake().paths.push_back(db);
+        form2->panel->suiButton4Click();
+    }
+
+    // "确定", then the save-path dialog: browse to the output folder and confirm.
+    void FetchInto(const QString& folder) {
+        auto& fake = zz::test::Fake();
+        fake.modals.push_back([this, folder](QDialog&) {
+            Browse(folder);
+            form5->suiButton3Click();
+            return 1;
+        });
+        form2->suiButton2Click();
+    }
+    void Browse(const QString& folder) {
+        zz::test::Fake().modals.push_front([folder](QDialog&) {
+            dirFrm->SetCurrentFolder(folder);
+            dirFrm->suiButton1Click();
+            return 1;
+        });
+        form5->suiButton2Click();
+    }
+};
+
+} // namespace
+
+TEST(PicfetchWindow, OpensADatabaseAndFetchesEveryPhotoOfTheWorkingQuery) {
+    Picfetch app;
+    app.Open({{"a", PhotoBytes(30, 40, "BMP")}, {"b", PhotoBytes(16, 16, "JPG")}});
+    EXPECT_EQ(Items(app.form2->cbName1), QStringList({"name", "photo", "age"}));
+    EXPECT_EQ(Items(app.form2->cbImage), QStringList({"name", "photo", "age"}));
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.FetchInto(app.out.path());
+    EXPECT_EQ(app.form5->suiEdit2->text(), app.out.path() + "/");
+    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("相片取出完成！"));
+    EXPECT_EQ(QImage(app.out.filePath("a.bmp")).size(), QSize(30, 40));
+    EXPECT_EQ(Signature(app.out.filePath("b.jpg")), "\xFF\xD8");
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
+
+TEST(PicfetchWindow, TheWorkingQueryNarrowedByTheQueryWindowLimitsTheRun) {
+    Picfetch app;
+    app.Open({{QStringLiteral("张三"), PhotoBytes(8, 8, "JPG")},
+              {QStringLiteral("李四"), PhotoBytes(8, 8, "JPG")}});
+    queryFrm->QueryTable = "P";
+    queryFrm->FormShow();
+    queryFrm->cbSelectContent1->setEditText("name");
+    queryFrm->cbCompareContent1->setText(QStringLiteral("李四"));
+    queryFrm->suiButton1Click();
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.FetchInto(app.out.path());
+    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList{QStringLiteral("李四.jpg")});
+}
+
+TEST(PicfetchWindow, MissingChoicesAndFoldersAreReportedAndWriteNothing) {
+    Picfetch app;
+    auto& fake = zz::test::Fake();
+    app.form2->suiButton2Click();
+    app.form2->cbName1->setEditText("name");
+    app.form2->suiButton2Click();
+    app.form2->cbImage->setEditText("photo");
+    // Confirmed without browsing: the dialog's " " counts as empty.
+    fake.modals.push_back([&](QDialog&) {
+        app.form5->suiButton3Click();
+        return 1;
+    });
+    app.form2->suiButton2Click();
+    // A folder, but nothing connected.
+    app.form2->SavePath = app.out.path();
+    app.form2->FetchPhotos();
+    EXPECT_EQ(fake.Texts(), QStringList({QStringLiteral("请选择数据库中的命名字段！"),
+                                         QStringLiteral("请选择数据库中的相片保存字段！"),
+                                         QStringLiteral("保存路径不能为空，请在设置里选择保存路径！"),
+                                         QStringLiteral("请连接数据源!!")}));
+}
+
+TEST(PicfetchWindow, APhotoColumnThatIsNoBinaryColumnGivesOneMessage) {
+    Picfetch app;
+    app.Open({{"a", PhotoBytes(8, 8, "JPG")}});
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("age");
+    app.form2->SavePath = app.out.path();
+    app.form2->FetchPhotos();
+    ASSERT_EQ(zz::test::Fake().Texts().size(), 1);
+    EXPECT_TRUE(QDir(app.out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(PicfetchWindow, SkippedNamesAreToldAtTheEnd) {
+    Picfetch app;
+    app.Open({{"../x", PhotoBytes(8, 8, "JPG")}, {"fine", PhotoBytes(8, 8, "JPG")}});
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.form2->SavePath = app.out.path();
+    app.form2->FetchPhotos();
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("../x"));
+    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList{"fine.jpg"});
+}
+
+TEST(PicfetchWindow, ThePreviewShowsBmpPhotosAndKeepsThePictureForAnEmptyOne) {
+    Picfetch app;
+    app.form2->DBGrid1CellClick();
+    EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("请选择图像存储字段")});
+    app.Open({{"a", PhotoBytes(30, 40, "BMP")}, {"b", QByteArray()}, {"c", PhotoBytes(8, 8, "JPG")}});
+    app.form2->cbImage->setEditText("photo");
+    app.form2->DBGrid1CellClick(); // the first record is current after opening
+    ASSERT_FALSE(app.form2->suiDBImage1->pixmap().isNull());
+    EXPECT_EQ(app.form2->suiDBImage1->pixmap().size(), QSize(30, 40));
+    app.form2->panel->DBGrid1->setCurrentIndex(app.form2->panel->gridModel->index(1, 0));
+    app.form2->DBGrid1CellClick();
+    EXPECT_EQ(app.form2->suiDBImage1->pixmap().size(), QSize(30, 40));
+    app.form2->panel->DBGrid1->setCurrentIndex(app.form2->panel->gridModel->index(2, 0));
+    EXPECT_ANY_THROW(app.form2->DBGrid1CellClick()); // a JPEG is no bitmap
+}
