@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,14 +67,12 @@ void ExpectAllReadBack(const std::vector<Written>& written) {
     for (const Written& w : written)
         symbols.push_back({w.path, w.rowHeight});
     const QMap<QString, QByteArray> read = test::ReadPdf417(symbols);
-    int unread = 0;
     for (const Written& w : written) {
         if (!read.contains(w.path))
-            ++unread, ADD_FAILURE() << "not read: " << w.path.toStdString();
+            ADD_FAILURE() << "not read: " << w.path.toStdString();
         else
             EXPECT_EQ(read[w.path], w.data) << w.path.toStdString();
     }
-    EXPECT_EQ(unread, 0);
 }
 
 QString OutputOf(const QString& program, const QStringList& arguments) {
@@ -207,7 +206,6 @@ TEST_F(MakeTest, InputsOutsideTheStandardLeaveNoFile) {
         LoadMake()(c.data, c.length, path.toLocal8Bit().constData(), c.columns, c.ecLevel, c.rowHeight);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
     }
-    EXPECT_TRUE(dir.isValid());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << "no temporary file stays behind";
 }
 
@@ -227,23 +225,28 @@ TEST_F(MakeTest, LengthZeroAndUnwritablePathsWriteNothing) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.bmp"});
 }
 
-TEST_F(MakeTest, LargestSymbolsAndCallsOnSeveralThreads) {
-    // 30 columns of 30 rows at row height 1000 and a 90-row symbol pass the old fixed buffers.
+TEST_F(MakeTest, LargestSymbolsAreWrittenWhole) {
     std::mt19937 random(90);
-    const std::vector<Written> written = {{PathOf("big.bmp"), RandomBytes(random, 1075), 1000},
-                                          {PathOf("tall.bmp"), RandomBytes(random, 103), 4}};
-    for (const Written& w : written)
-        Make(w.data, w.path, w.path.endsWith("big.bmp") ? 30 : 1, 0, w.rowHeight);
-    EXPECT_EQ(QFile(written[0].path).size(), 62 + 76 * (30 * 1000 + 4));
+    // 30 columns of 30 rows at row height 1000: 30,004 pixel rows of 76 bytes.
+    const QString big = PathOf("big.bmp");
+    Make(RandomBytes(random, 1075), big, 30, 0, 1000);
+    EXPECT_EQ(QFile(big).size(), 62 + 76 * (30 * 1000 + 4));
+    EXPECT_EQ(QImage(big).size(), QSize(17 * 30 + 69 + 16, 30 * 1000 + 4));
+    // 90 rows of one column.
+    const Written tall{PathOf("tall.bmp"), RandomBytes(random, 103), 4};
+    Make(tall.data, tall.path, 1, 0, tall.rowHeight);
+    ExpectAllReadBack({tall});
+}
 
-    std::vector<Written> threaded;
+TEST_F(MakeTest, CallsOnSeveralThreadsAtOnce) {
+    std::mt19937 random(8);
+    std::vector<Written> written;
     for (int i = 0; i < 8; ++i)
-        threaded.push_back({PathOf(QString("t%1.bmp").arg(i)), RandomBytes(random, 200 + 50 * i), 3});
+        written.push_back({PathOf(QString("t%1.bmp").arg(i)), RandomBytes(random, 200 + 50 * i), 3});
     std::vector<std::thread> threads;
-    for (const Written& w : threaded)
+    for (const Written& w : written)
         threads.emplace_back([&w] { Make(w.data, w.path, 10, 3, w.rowHeight); });
     for (std::thread& thread : threads)
         thread.join();
-    threaded.push_back(written[1]);
-    ExpectAllReadBack(threaded);
+    ExpectAllReadBack(written);
 }
