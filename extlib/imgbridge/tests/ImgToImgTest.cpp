@@ -199,6 +199,19 @@ TEST_F(ImgToImgTest, SourceIsRecognisedByContentNotByTheTypePassed) {
     EXPECT_FALSE(QFile::exists(Path("d.bmp")));
 }
 
+TEST_F(ImgToImgTest, TransparentPartsComeOutWhite) {
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture.setPixel(x, y, qRgb(30, 40, 210));
+    ASSERT_TRUE(picture.save(Path("logo.png"), "PNG"));
+    ASSERT_TRUE(bridge->ImgToImg(Path("logo.png"), Path("logo.bmp"), FormatPng, FormatBmp, 0));
+    const QImage back(Path("logo.bmp"), "BMP");
+    EXPECT_EQ(back.pixel(10, 24), qRgb(30, 40, 210));
+    EXPECT_EQ(back.pixel(50, 24), qRgb(255, 255, 255));
+}
+
 TEST_F(ImgToImgTest, GifIsReadButNeverWritten) {
     const QString gif = zz::test::DataDir() + "/quarters.gif";
     ASSERT_TRUE(bridge->ImgToImg(gif, Path("a.bmp"), FormatGif, FormatBmp, 0));
