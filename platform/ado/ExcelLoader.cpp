@@ -31,12 +31,31 @@ QStringList ColumnNames(const excel::Workbook& book) {
     return names;
 }
 
+// A column whose cells below the header are all numbers (empty cells aside) is a number
+// column, as the Jet Excel driver types it; every other column is text.
+std::vector<bool> NumberColumns(const excel::Workbook& book, int columns) {
+    std::vector<bool> numbers(size_t(columns), false);
+    for (int c = 1; c <= columns; ++c) {
+        bool any = false;
+        bool all = true;
+        for (int r = 2; r <= book.rowCount() && all; ++r) {
+            const excel::CellKind kind = book.cell(r, c).kind;
+            any = any || kind == excel::CellKind::Number;
+            all = kind == excel::CellKind::Number || kind == excel::CellKind::Empty;
+        }
+        numbers[size_t(c - 1)] = any && all;
+    }
+    return numbers;
+}
+
 void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
     const QStringList names = ColumnNames(book);
+    const std::vector<bool> numbers = NumberColumns(book, int(names.size()));
     QStringList definitions;
     QStringList marks;
-    for (const QString& name : names) {
-        definitions << Quote(name) + QStringLiteral(" VARCHAR(255)");
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        definitions << Quote(names[i]) +
+                           (numbers[size_t(i)] ? QStringLiteral(" DOUBLE") : QStringLiteral(" VARCHAR(255)"));
         marks << QStringLiteral("?");
     }
     ExecSqlite(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), definitions.join(u',')));
@@ -50,6 +69,8 @@ void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
             const excel::Cell cell = book.cell(r, c);
             if (cell.kind == excel::CellKind::Empty) {
                 sqlite3_bind_null(stmt, c);
+            } else if (numbers[size_t(c - 1)]) {
+                sqlite3_bind_double(stmt, c, cell.text.toDouble());
             } else {
                 const QByteArray text = cell.text.toUtf8();
                 sqlite3_bind_text(stmt, c, text.constData(), int(text.size()), SQLITE_TRANSIENT);

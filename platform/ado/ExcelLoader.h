@@ -9,7 +9,8 @@ namespace zz::ado {
 // Copies every sheet of an .xls workbook into db as a table named after the sheet plus "$"
 // ("Sheet1$"), as the Jet Excel driver shows a workbook: the first row gives the column
 // names (an empty header becomes F1, F2... by position), every other row of the used range
-// is a record, each cell the text the workbook shows, an empty cell NULL. Raises
+// is a record, each cell the text the workbook shows (a column of numbers as numbers), an
+// empty cell NULL. Raises
 // zz::Exception when the workbook cannot be read.
 void LoadWorkbook(const QString& path, sqlite3* db);
 

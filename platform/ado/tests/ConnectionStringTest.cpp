@@ -124,6 +124,8 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
     ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
     truncated.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20));
     truncated.close();
+    QFile workbook(test::MakeWorkbook(folder.filePath(QStringLiteral("cut.xls"))));
+    workbook.resize(workbook.size() / 2);
 
     struct Case {
         QString connection;
@@ -139,6 +141,10 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
         {"Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=Excel 8.0;Password=secret;Data Source=" +
              text.fileName(),
          "notes.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=Yes\";Password=secret;Data "
+         "Source=" +
+             workbook.fileName(),
+         "cut.xls"},
         {"Provider=VFPOLEDB;Password=secret;Data Source=/nonexistent/folder", "folder"},
         {"Provider=IBOLE.Provider.v4;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/evil.so\"", "path"},

@@ -162,6 +162,22 @@ QString MakeDbfFolder(const QString& folder) {
     return folder;
 }
 
+QString MakeWorkbook(const QString& path) {
+    const QString script = QStringLiteral(
+        "import sys, xlwt\n"
+        "book = xlwt.Workbook(encoding='utf-8')\n"
+        "sheet = book.add_sheet('Sheet1')\n"
+        "rows = [('ID', 'NAME', 'AGE'), (1, u'\\u5f20\\u4e09', 31), (2, \"O'Brien\", None), (3, 'Li', 33)]\n"
+        "for r, row in enumerate(rows):\n"
+        "    for c, value in enumerate(row):\n"
+        "        if value is not None:\n"
+        "            sheet.write(r, c, value)\n"
+        "book.add_sheet(u'\\u540d\\u5355')\n"
+        "book.save(sys.argv[1])\n");
+    Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    return path;
+}
+
 std::vector<Source> AllSources() {
     const std::vector<ExpectedRow> people = PeopleRows();
     return {
@@ -224,6 +240,22 @@ std::vector<Source> AllSources() {
          "AGE",
          people,
          true},
+        {"Excel",
+         [](const QString& folder) {
+             return QStringLiteral(
+                        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=Excel 8.0")
+                 .arg(MakeWorkbook(QDir(folder).filePath(QStringLiteral("people.xls"))));
+         },
+         {QStringLiteral("Sheet1$"), QStringLiteral("名单$")},
+         "Sheet1$",
+         {"ID", "NAME", "AGE"},
+         "ID",
+         "NAME",
+         "",
+         "AGE",
+         people,
+         false,
+         false},
         {"Odbc",
          [](const QString& folder) {
              return QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Driver={SQLite3};Database=%1\"")

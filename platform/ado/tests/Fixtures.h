@@ -31,6 +31,7 @@ struct Source {
     QString nullField;  // "" when the table has none
     std::vector<ExpectedRow> rows;
     bool writable;
+    bool idIsInteger = true;
 };
 
 // A photo-like value with every byte value in it, zero bytes included.
@@ -45,6 +46,7 @@ QStringList PeopleFields();
 QString MakeSqliteFile(const QString& path);
 QString MakeFirebirdDatabase(const QString& path);
 QString MakeDbfFolder(const QString& folder);
+QString MakeWorkbook(const QString& path);
 
 std::vector<Source> AllSources();
 

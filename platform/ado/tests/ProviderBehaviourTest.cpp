@@ -118,7 +118,7 @@ TEST_P(ProviderBehaviour, FiltersWithBoundParametersOfEachKind) {
 TEST_P(ProviderBehaviour, ReadsTextIntegersNullsAndBlobBytes) {
     auto query = OpenAll();
     TField& id = query->FieldByName(source().idField.toLower());
-    EXPECT_TRUE(IsIntegerType(id.DataType()));
+    EXPECT_EQ(IsIntegerType(id.DataType()), source().idIsInteger);
     EXPECT_TRUE(query->FieldByName(source().nameField).DataType() == FieldType::String ||
                 query->FieldByName(source().nameField).DataType() == FieldType::Memo);
     if (!source().photoField.isEmpty()) {
@@ -239,8 +239,8 @@ std::string Label(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderBehaviour,
-                         ::testing::Values("JetSqlite", "Jet3Access", "Jet4Access", "Vfp", "Firebird",
-                                           "Odbc"),
+                         ::testing::Values("JetSqlite", "Jet3Access", "Jet4Access", "Excel", "Vfp",
+                                           "Firebird", "Odbc"),
                          Label);
 
 } // namespace
