@@ -51,12 +51,12 @@ bool ConvertPicture(const std::string& source, const std::string& destination, i
 }
 
 bool RewritePicture(const std::string& source, const std::string& destination) {
+    // A destination named .jpg (in any letter case) has the JPEG type already.
     const imgprc::ImageFormat named = FormatOfName(destination);
-    const bool jpegName = QFile::decodeName(destination.c_str()).endsWith(u".jpg", Qt::CaseInsensitive);
     return Convert(
         source, destination, FormatOfName(source),
-        [&](imgprc::ImageFormat format) {
-            return format == imgprc::FormatJpg || jpegName ? imgprc::FormatJpg : named;
+        [named](imgprc::ImageFormat format) {
+            return format == imgprc::FormatJpg ? imgprc::FormatJpg : named;
         },
         kRewriteQuality);
 }

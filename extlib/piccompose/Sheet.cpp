@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
+#include <mutex>
 
 namespace compose {
 namespace {
@@ -56,8 +58,12 @@ QFont FittedFont(const QString& text, const QRect& box) {
 bool PrepareFont() {
     if (QGuiApplication::instance() == nullptr)
         return false;
-    if (!QFontDatabase::families().contains(kCaptionFamily))
-        QFontDatabase::addApplicationFont(kCaptionFontFile);
+    // Without the font file the captions fall back to the application's default font.
+    static std::once_flag fontAdded;
+    std::call_once(fontAdded, [] {
+        if (!QFontDatabase::families().contains(kCaptionFamily))
+            QFontDatabase::addApplicationFont(kCaptionFontFile);
+    });
     return true;
 }
 

@@ -28,7 +28,7 @@ private:
     QImage image_;
 };
 
-// Makes sure the CJK caption font is known to the application; false without an application.
+// Makes the CJK caption font known to the application (once); false without an application.
 bool PrepareFont();
 
 } // namespace compose
