@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,6 +129,23 @@ void OursResize(benchmark::State& state) {
         imgprc::ResizeBitMap(Source().ours, resized, kWidth / 2, kHeight / 2);
 }
 
+// The whole file round trip the tools use: load, resample, save (the page cache holds both files).
+void OursResizeBmpFile(benchmark::State& state) {
+    char folder[] = "/tmp/imgprc_bench_XXXXXX";
+    if (!::mkdtemp(folder)) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string source = std::string(folder) + "/source.bmp";
+    const std::string resized = std::string(folder) + "/resized.bmp";
+    Source().ours.Save(source);
+    for (auto _ : state)
+        imgprc::ResizeBmpFile(source, resized, kWidth / 2, kHeight / 2);
+    std::remove(source.c_str());
+    std::remove(resized.c_str());
+    ::rmdir(folder);
+}
+
 void MagickResizeTriangle(benchmark::State& state) {
     for (auto _ : state) {
         Magick::Image image = FreshMagick(state);
@@ -180,12 +199,13 @@ void MagickLevel(benchmark::State& state) {
     }
 }
 
-// Operations as (ours, Magick++) pairs, in the order of the report.
+// Operations as (ours, Magick++) pairs, in the order of the report; the file round trip has no
+// in-memory counterpart.
 const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"OursRolRight90", "MagickRotate90"},  {"OursRol180", "MagickRotate180"},
     {"OursRolAngle30", "MagickRotate30"},  {"OursResize", "MagickResizeTriangle"},
     {"OursToGray", "MagickGrayscale"},     {"OursAutoContrast", "MagickContrastStretch"},
-    {"OursAdjustContrast", "MagickLevel"},
+    {"OursAdjustContrast", "MagickLevel"}, {"OursResizeBmpFile", ""},
 };
 
 // Prints the usual table and keeps each benchmark's mean time for the ratios.
@@ -211,6 +231,7 @@ BENCHMARK(MagickRotate180)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursRolAngle30)->Unit(benchmark::kMillisecond);
 BENCHMARK(MagickRotate30)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursResize)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursResizeBmpFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(MagickResizeTriangle)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursToGray)->Unit(benchmark::kMillisecond);
 BENCHMARK(MagickGrayscale)->Unit(benchmark::kMillisecond);
@@ -226,17 +247,19 @@ int main(int argc, char** argv) {
     Source();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto memcpyTime = reporter.times.find("Memcpy");
-    std::printf("\n%-20s %12s %14s\n", "operation", "ours/Magick", "ours/memcpy");
-    for (const auto& [ours, magick] : kPairs) {
+    // A ratio whose benchmark did not run (filtered out) shows as "-".
+    const auto ratio = [&reporter](const std::string& ours, const std::string& other) {
         const auto o = reporter.times.find(ours);
-        const auto m = reporter.times.find(magick);
-        if (o == reporter.times.end())
-            continue;
-        std::printf("%-20s %12.2f %14.1f\n", ours.c_str(),
-                    m == reporter.times.end() ? 0.0 : o->second / m->second,
-                    memcpyTime == reporter.times.end() ? 0.0 : o->second / memcpyTime->second);
-    }
+        const auto d = reporter.times.find(other);
+        char text[32] = "-";
+        if (o != reporter.times.end() && d != reporter.times.end())
+            std::snprintf(text, sizeof text, "%.2f", o->second / d->second);
+        return std::string(text);
+    };
+    std::printf("\n%-20s %12s %14s\n", "operation", "ours/Magick", "ours/memcpy");
+    for (const auto& [ours, magick] : kPairs)
+        std::printf("%-20s %12s %14s\n", ours.c_str(), ratio(ours, magick).c_str(),
+                    ratio(ours, "Memcpy").c_str());
     benchmark::Shutdown();
     return 0;
 }
