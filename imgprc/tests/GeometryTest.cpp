@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 using namespace imgprc;
 using namespace imgprc::test;
@@ -210,12 +211,17 @@ TEST(Rotate, RolAngleZeroCopiesEveryByte) {
 }
 
 TEST(Rotate, RolAngleMatchesTheExactSample) {
-    const int width = 13;
-    const int height = 9;
-    C24BitMap source;
-    Paint(source, width, height, Noise);
-    for (const float degrees : {30.0f, -17.5f, 90.0f, 200.0f, 360.0f, 1.0f}) {
-        SCOPED_TRACE(degrees);
+    for (const auto& [width, height, degrees] : {std::tuple{13, 9, 30.0f},
+                                                 {13, 9, -17.5f},
+                                                 {13, 9, 90.0f},
+                                                 {13, 9, 200.0f},
+                                                 {13, 9, 360.0f},
+                                                 {301, 203, 1.0f},
+                                                 {301, 203, 33.3f},
+                                                 {203, 301, -71.0f}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height << " " << degrees << " degrees");
+        C24BitMap source;
+        Paint(source, width, height, Noise);
         const auto rad = static_cast<float>(static_cast<long double>(degrees) * M_PI * (1.0L / 180));
         const auto c = static_cast<float>(std::cos(static_cast<long double>(rad)));
         const auto s = static_cast<float>(std::sin(static_cast<long double>(rad)));
