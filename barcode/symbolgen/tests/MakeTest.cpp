@@ -75,6 +75,25 @@ void ExpectAllReadBack(const std::vector<Written>& written) {
     }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYMBOLGEN_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SYMBOLGEN_SANITIZED)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The C++ run time, and in a sanitized build the sanitizers' run times.
+bool AllowedDependency(const QString& library) {
+    for (const char* allowed : {"libstdc++.so", "libgcc_s.so", "libc.so", "libm.so"})
+        if (library.startsWith(allowed))
+            return true;
+    return kSanitized && (library.startsWith("libasan.so") || library.startsWith("libubsan.so"));
+}
+
 QString OutputOf(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -104,9 +123,7 @@ TEST_F(MakeTest, LibraryExportsOnlyMakeAndNeedsOnlyTheCxxRuntime) {
         if (!line.contains("(NEEDED)"))
             continue;
         const QString needed = line.section('[', 1).section(']', 0, 0);
-        EXPECT_TRUE(needed.startsWith("libstdc++.so") || needed.startsWith("libgcc_s.so") ||
-                    needed.startsWith("libc.so") || needed.startsWith("libm.so"))
-            << needed.toStdString();
+        EXPECT_TRUE(AllowedDependency(needed)) << needed.toStdString();
     }
 }
 
