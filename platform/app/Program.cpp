@@ -113,6 +113,8 @@ int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<voi
         forms.MainWindow()->show();
         QApplication::exec();
         forms.MainWindow()->removeEventFilter(&watch);
+    } catch (const ExitProgram& e) {
+        return e.code;
     } catch (const Exception& e) {
         showException(e.message());
     } catch (...) {

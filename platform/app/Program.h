@@ -38,7 +38,14 @@ private:
     QWidget* main_ = nullptr;
 };
 
-// Runs a program and returns its exit code (0 in every case, as the platform's entry point did).
+// Thrown while the forms are created by a program that cannot start, after it has told the
+// user why: Run returns code instead of the usual 0.
+struct ExitProgram {
+    int code;
+};
+
+// Runs a program and returns its exit code (0 in every case, as the platform's entry point did,
+// but for ExitProgram).
 int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<void(Forms&)>& createForms);
 
 // The one-copy rule on its own, for the runner and its tests: asks a running copy of this

@@ -17,6 +17,9 @@ QMap<QString, std::function<bool(const QString&)>>& openers() {
 class DesktopShell final : public Shell {
 public:
     bool Open(const QString& file, const QString& workingFolder) override {
+        if (file.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+            file.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            return QDesktopServices::openUrl(QUrl(file));
         const QFileInfo info(file);
         if (!info.exists())
             return false;

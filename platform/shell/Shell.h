@@ -11,7 +11,8 @@ namespace zz::shell {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Returns false when nothing could be started or opened.
+    // file: a path, or an http or https address for the browser. Returns false when nothing
+    // could be started or opened.
     virtual bool Open(const QString& file, const QString& workingFolder) = 0;
     virtual bool Explore(const QString& folder) = 0;
 };

@@ -1,5 +1,6 @@
 #include "shell/toolbox/TForm1.h"
 
+#include "platform/app/Program.h"
 #include "platform/fs/Folders.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Exception.h"
@@ -32,7 +33,7 @@ TitleRecord LoadTitleOrExit() {
         // Without its titles the launcher has nothing to show; say why instead of vanishing.
         std::fprintf(stderr, "toolbox: %s\n", e.message().toLocal8Bit().constData());
         zz::ui::MessageBox(e.message(), kDesignCaption, zz::ui::Buttons::Ok, zz::ui::Icon::Error);
-        std::exit(EXIT_FAILURE);
+        throw zz::app::ExitProgram{EXIT_FAILURE};
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "tools/picfetch/JpegToBmp.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace picfetch {
@@ -16,8 +17,10 @@ namespace {
 
 constexpr int namesShown = 5;
 
+// Working files live in the run's private folder: a plain write is enough.
 void WriteBytes(const QString& path, const QByteArray& bytes) {
-    if (!zz::fs::WriteFileAtomic(path, bytes))
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw zz::Exception(QStringLiteral("无法写入临时文件"));
 }
 

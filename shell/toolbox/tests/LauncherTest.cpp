@@ -1,3 +1,4 @@
+#include "platform/app/Program.h"
 #include "platform/fs/Folders.h"
 #include "platform/shell/Shell.h"
 #include "shell/toolbox/AboutLink.h"
@@ -159,12 +160,21 @@ TEST_F(Launcher, TheLinkOpensOnlyWebAddressesAndFilesOfTheProgramFolder) {
     EXPECT_EQ(shell.calls[1].file, "https://example.org/");
 }
 
-using LauncherDeathTest = Launcher;
-
-TEST_F(LauncherDeathTest, AnUnusableTitleFileEndsTheProgramWithAReason) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(Launcher, AnUnusableTitleFileEndsTheProgramWithAReason) {
+    const auto exitCode = [] {
+        try {
+            TForm1 form;
+        } catch (const zz::app::ExitProgram& e) {
+            return e.code;
+        }
+        return 0;
+    };
     QFile::remove(program.filePath("printsys.conf"));
-    EXPECT_EXIT({ TForm1 form; }, ::testing::ExitedWithCode(1), "无法读取标题文件");
+    EXPECT_EQ(exitCode(), 1);
     Touch(program.filePath("printsys.conf"));
-    EXPECT_EXIT({ TForm1 form; }, ::testing::ExitedWithCode(1), "标题文件已损坏");
+    EXPECT_EQ(exitCode(), 1);
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("无法读取标题文件")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("标题文件已损坏")));
 }
