@@ -14,12 +14,9 @@ namespace {
     throw Exception(QStringLiteral("The connection string is malformed: %1.").arg(why));
 }
 
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
+// Blanks are what QString::trimmed drops, so skipping and trimming agree.
 void SkipBlanks(const QString& text, qsizetype& i) {
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && text[i].isSpace())
         ++i;
 }
 
@@ -81,8 +78,8 @@ QString ReadValue(const QString& text, qsizetype& i, const QString& key) {
 bool NeedsQuotes(const QString& value) {
     if (value.isEmpty())
         return false;
-    return value.contains(u';') || value.contains(u'"') || value.contains(u'\'') || IsBlank(value.front()) ||
-           IsBlank(value.back());
+    return value.contains(u';') || value.contains(u'=') || value.contains(u'"') || value.contains(u'\'') ||
+           value.front().isSpace() || value.back().isSpace();
 }
 
 QString QuoteValue(const QString& value) {
@@ -189,6 +186,9 @@ QString DecodeDataLink(const QByteArray& bytes) {
 }
 
 QByteArray EncodeDataLink(const QString& connectionString) {
+    if (connectionString.contains(u'\n') || connectionString.contains(u'\r'))
+        throw Exception(
+            QStringLiteral("A connection string with a line break cannot be stored in a data link file."));
     const QString text = QStringLiteral("[oledb]\r\n") + QLatin1String(kDataLinkComment) +
                          QStringLiteral("\r\n") + connectionString + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE);

@@ -47,6 +47,7 @@ private:
 // The connection string that the bytes of a data link file hold. Raises zz::Exception when
 // they are not a data link (no byte-order mark, no "[oledb]" line, no string, an empty file).
 QString DecodeDataLink(const QByteArray& bytes);
+// Raises zz::Exception for a string with a line break, which the file cannot hold.
 QByteArray EncodeDataLink(const QString& connectionString);
 
 // Reads the data link file at path; raises zz::Exception when it is missing or malformed.

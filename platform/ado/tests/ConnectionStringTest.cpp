@@ -97,6 +97,7 @@ TEST(DataLink, RefusesWhatIsNotADataLink) {
     for (const QByteArray& bytes : cases)
         EXPECT_THROW(DecodeDataLink(bytes), Exception) << bytes.toHex().toStdString();
     EXPECT_THROW(ReadDataLink(QStringLiteral("/nonexistent/x.udl")), Exception);
+    EXPECT_THROW(EncodeDataLink(QStringLiteral("Provider=MSDASQL\nData Source=x")), Exception);
 }
 
 TEST(Connection, ConnectsThroughADataLinkFile) {
