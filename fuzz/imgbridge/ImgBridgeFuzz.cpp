@@ -1,0 +1,42 @@
+#include "extlib/imgbridge/Decode.h"
+#include "extlib/imgbridge/Encode.h"
+#include "extlib/imgbridge/PictureFormat.h"
+#include "imgprc/BitMap.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// One output file per fuzzing process, reused for every input.
+const std::string& OutputPath() {
+    static const std::string path = [] {
+        std::string name = "/tmp/imgbridge-fuzz-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        return name;
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const imgprc::ImageFormat format = imgbridge::RecogniseFormat(bytes, imgprc::FormatTga);
+    const auto picture = imgbridge::DecodePicture(bytes, format);
+    if (!picture)
+        return 0;
+    if (!imgbridge::WritePicture(*picture, imgprc::FormatBmp, 0, OutputPath()))
+        std::abort(); // a picture that decoded must always be writable
+    imgprc::C24BitMap written;
+    if (!written.Load(OutputPath()) || written.nWidth != static_cast<int32_t>(picture->columns()) ||
+        written.nHeight != static_cast<int32_t>(picture->rows()))
+        std::abort();
+    return 0;
+}
