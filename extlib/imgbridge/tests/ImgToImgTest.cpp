@@ -4,6 +4,7 @@
 #include "imgprc/FileName.h"
 #include "tests/harness/TestMain.h"
 
+#include <QDir>
 #include <QImage>
 #include <QtEndian>
 
@@ -231,6 +232,14 @@ TEST_F(ImgToImgTest, SourceAndDestinationMayBeOneFile) {
     EXPECT_TRUE(ReadBytes(temp).startsWith("\xFF\xD8\xFF"));
     EXPECT_TRUE(HasQuarters(QImage(temp, "JPG")));
     EXPECT_EQ(FolderEntries(), QStringList{"_temp123.jpg"});
+}
+
+TEST_F(ImgToImgTest, ChineseFileNamesReachTheLibraryIntact) {
+    const QString source = SaveQuarters(QStringLiteral("张三.jpg"), "JPG");
+    const QString destination = Path(QStringLiteral("照片/张三.bmp"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("照片")));
+    ASSERT_TRUE(bridge->ImgToImg(source, destination, FormatJpg, FormatBmp, 0));
+    EXPECT_TRUE(HasQuarters(QImage(destination, "BMP")));
 }
 
 // The format tool's round trip: to JPEG at 100, through Mix2, then to the target type.
