@@ -87,6 +87,10 @@ QString TADOConnection::QuotedTableName(const QString& name) {
     return provider().Quote(table);
 }
 
+QString TADOConnection::QuoteIdentifier(const QString& name) {
+    return provider().Quote(name);
+}
+
 int TADOConnection::Execute(const QString& sql, const QVariantList& parameters) {
     return provider().Execute(sql, parameters);
 }

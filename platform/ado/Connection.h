@@ -50,6 +50,10 @@ public:
     // Raises zz::Exception when the source has no such table.
     QString QuotedTableName(const QString& name);
 
+    // name (a field name already proven to be a field of the source) quoted as an identifier
+    // of this source. Connects on demand.
+    QString QuoteIdentifier(const QString& name);
+
     // Runs one statement that returns no rows, with values bound to its "?" parameters;
     // returns the number of rows it changed. Connects on demand.
     int Execute(const QString& sql, const QVariantList& parameters = {});

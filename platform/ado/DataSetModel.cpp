@@ -86,7 +86,17 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return columns_.isEmpty() ? bound_->FieldCount() : int(columns_.size());
 }
 
+void DataSetModel::SetAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::TextAlignmentRole});
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole)
+        return QVariant(int(alignment_));
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
     const int field = FieldIndex(index.column());
@@ -103,6 +113,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return QVariant(int(alignment_));
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Vertical)

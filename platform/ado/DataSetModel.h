@@ -28,6 +28,9 @@ public:
     void SetColumns(const QStringList& fieldNames);
     const QStringList& Columns() const { return columns_; }
 
+    // How cell and title texts are aligned (left and vertically centred unless set).
+    void SetAlignment(Qt::Alignment alignment);
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -43,6 +46,7 @@ private:
     QPointer<TCustomADODataSet> bound_;
     QPointer<QTableView> view_;
     QStringList columns_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     QList<QMetaObject::Connection> connections_;
     bool syncing_ = false;
 };

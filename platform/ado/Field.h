@@ -35,7 +35,8 @@ bool IsIntegerType(FieldType type);
 QString ValueText(const QVariant& value);
 
 // One column of an open data set; its value is the current record's (or the edit buffer's
-// while the data set is being edited or appended to).
+// while the data set is being edited or appended to). A field belongs to one opening of its
+// data set: closing the data set ends it.
 class TField {
 public:
     TField(TCustomADODataSet& dataSet, int index, const QString& name, FieldType type)

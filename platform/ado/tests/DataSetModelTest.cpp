@@ -44,6 +44,9 @@ TEST_F(Grid, ShowsOneRowPerRecordAndOneColumnPerField) {
     EXPECT_EQ(Cell(2, 1), QStringLiteral("Li"));
     model_.SetColumns({});
     EXPECT_EQ(model_.columnCount(), 4);
+    model_.SetAlignment(Qt::AlignCenter);
+    EXPECT_EQ(model_.index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    EXPECT_EQ(model_.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 }
 
 TEST_F(Grid, KeepsItsCurrentRowAndTheCursorTogether) {
