@@ -150,11 +150,11 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
             *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
             return rc;
         }
+    } catch (const Exception& e) {
+        *error = sqlite3_mprintf("%s", e.message().toUtf8().constData());
+        return SQLITE_ERROR;
     } catch (const std::exception& e) {
-        const QString message = dynamic_cast<const Exception*>(&e)
-                                    ? static_cast<const Exception&>(e).message()
-                                    : QString::fromUtf8(e.what());
-        *error = sqlite3_mprintf("%s", message.toUtf8().constData());
+        *error = sqlite3_mprintf("%s", e.what());
         return SQLITE_ERROR;
     }
     *out = &vtab.release()->base;

@@ -6,7 +6,6 @@
 #include <QVariant>
 
 #include <cstdint>
-#include <functional>
 
 // Conversion of one field's bytes inside a record to and from a value (the value kinds of
 // Table::value). Memo fields hand their block number to the caller's memo reader/writer.
