@@ -52,9 +52,9 @@ Cell CellOf(const FreeXL_CellValue& value) {
         hasText && value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
     switch (value.type) {
     case FREEXL_CELL_INT:
-        return {CellKind::Number, QString::number(value.value.int_value)};
+        return {CellKind::Number, QString::number(value.value.int_value), double(value.value.int_value)};
     case FREEXL_CELL_DOUBLE:
-        return {CellKind::Number, NumberText(value.value.double_value)};
+        return {CellKind::Number, NumberText(value.value.double_value), value.value.double_value};
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
         return {text.isEmpty() ? CellKind::Empty : CellKind::Text, text};

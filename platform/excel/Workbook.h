@@ -18,6 +18,7 @@ enum class CellKind { Empty, Number, Text, Date };
 struct Cell {
     CellKind kind = CellKind::Empty;
     QString text;
+    double number = 0; // the value of a Number cell, every bit of it
 };
 
 class Workbook {

@@ -70,6 +70,8 @@ TEST(WorkbookTest, CellsReadAsTheVariantConversionGaveThem) {
         EXPECT_EQ(cell.kind, e.kind) << e.row << "," << e.column;
         EXPECT_EQ(cell.text, QString::fromUtf8(e.text)) << e.row << "," << e.column;
     }
+    EXPECT_EQ(book.cell(2, 2).number, 110101199001011234.0);
+    EXPECT_EQ(book.cell(3, 4).number, -0.25);
     book.selectSheet(1);
     EXPECT_EQ(book.rowCount(), 1);
     EXPECT_EQ(book.cell(1, 1).text, "x");
