@@ -8,10 +8,6 @@
 
 namespace symbolset {
 
-namespace {
-
-// The width up to the last black pixel of the scan row; 0 when there is none (column 0 is not
-// looked at).
 int32_t ScannedWidth(const imgprc::C256BitMap& canvas) {
     const int32_t row = canvas.nHeight < 21 ? canvas.nHeight - 1 : 20;
     for (int32_t x = canvas.nWidth - 1; x >= 1; --x)
@@ -19,8 +15,6 @@ int32_t ScannedWidth(const imgprc::C256BitMap& canvas) {
             return x + 1;
     return 0;
 }
-
-} // namespace
 
 bool DrawLinearImage(const BarcodeJob& job, imgprc::C256BitMap& picture) {
     LinearBarcode barcode;

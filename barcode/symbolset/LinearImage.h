@@ -18,6 +18,10 @@ struct BarcodeJob {
 // The narrowest canvas; a wider pattern gets a canvas as wide as it needs.
 constexpr int32_t CanvasWidth = 1200;
 
+// The width up to the last black pixel of the scan row: row 20, or the bottom row of a picture
+// less than 21 pixels high. 0 when there is none; column 0 is not looked at.
+int32_t ScannedWidth(const imgprc::C256BitMap& canvas);
+
 // Draws the job's symbol at 1-pixel modules from x = 0 on a white canvas and crops the canvas
 // right behind the last black pixel of the scan row (row 20, or the bottom row of a lower
 // picture). False when the job's text gives no pattern in its symbology, or no memory.

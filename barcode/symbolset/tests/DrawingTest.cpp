@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace symbolset;
 
@@ -118,6 +119,28 @@ TEST(LinearImage, PictureIsCutBehindTheLastBarOfTheScanRow) {
     EXPECT_EQ(picture.GetPixel(0, 0), 0);
     EXPECT_EQ(picture.GetPixel(66, 59), 0);
     EXPECT_EQ(picture.GetPixel(1, 30), 255);
+}
+
+TEST(LinearImage, TheScanRowIsRowTwentyOrTheBottomRowOfALowPicture) {
+    struct Case {
+        int32_t height;
+        std::vector<imgprc::Point> black;
+        int32_t width;
+    } cases[] = {
+        {100, {{80, 20}, {90, 50}, {95, 19}}, 81},
+        {21, {{30, 20}}, 31},
+        {10, {{50, 9}, {70, 5}}, 51},
+        {1, {{7, 0}}, 8},
+        {10, {{0, 9}, {70, 5}}, 0},
+    };
+    for (const Case& c : cases) {
+        imgprc::C256BitMap canvas;
+        ASSERT_TRUE(canvas.Create(100, c.height));
+        std::memset(canvas.pBits.get(), 255, static_cast<size_t>(canvas.nLineBytes) * canvas.nHeight);
+        for (const imgprc::Point& p : c.black)
+            canvas.SetPixel(p.x, p.y, 0);
+        EXPECT_EQ(ScannedWidth(canvas), c.width) << c.height;
+    }
 }
 
 TEST(LinearImage, PatternsWiderThanTheCanvasAreDrawnWhole) {

@@ -84,6 +84,10 @@ TEST(Encoders, PatternsEqualTheOnesWorkedOutFromThePublishedTables) {
         {14, "5901234123457",
          Guard + SetA[9] + SetB[0] + SetB[1] + SetA[2] + SetA[3] + SetB[4] + Centre + SetC[1] + SetC[2] +
              SetC[3] + SetC[4] + SetC[5] + SetC[7] + Guard},
+        // Twelve digits get a leading 0, which selects AAAAAA.
+        {14, "400638133393",
+         Guard + SetA[4] + SetA[0] + SetA[0] + SetA[6] + SetA[3] + SetA[8] + Centre + SetC[1] + SetC[3] +
+             SetC[3] + SetC[3] + SetC[9] + SetC[3] + Guard},
         {15, "36000291452",
          Guard + SetA[0] + SetA[3] + SetA[6] + SetA[0] + SetA[0] + SetA[0] + Centre + SetC[2] + SetC[9] +
              SetC[1] + SetC[4] + SetC[5] + SetC[2] + Guard},
