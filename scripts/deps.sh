@@ -20,7 +20,7 @@ packages=(
   python3-dbf python3-xlwt
   libtiff-tools poppler-utils
   libzint-dev
-  xvfb x11-apps xauth
+  xvfb x11-apps xauth xdotool
 )
 
 missing=()
