@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -17,8 +18,7 @@ namespace {
 constexpr std::int64_t kMsPerDay = 86400000;
 constexpr double kCurrencyScale = 10000.0;
 const char* const kDateFormats[] = {"yyyy-MM-dd", "yyyyMMdd", "yyyy/M/d", "yyyy-M-d"};
-const char* const kDateTimeFormats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy/M/d H:mm:ss",
-                                        "yyyy-MM-dd HH:mm", "yyyy/M/d H:mm"};
+const char* const kTimeFormats[] = {"H:mm:ss", "H:mm", "H:mm:ss.zzz"};
 
 [[noreturn]] void BadValue(const Field& field, const QString& what) {
     throw Exception(QStringLiteral("Field %1: %2").arg(field.name, what));
@@ -93,10 +93,9 @@ QVariant DecodeDateTime(const QByteArray& raw, const Field& field) {
     const QDate date = QDate::fromJulianDay(day);
     if (!date.isValid() || ms < 0 || ms >= kMsPerDay)
         BadValue(field, QStringLiteral("invalid date and time"));
-    // Rounded to the second, as the table's times are kept.
-    const QTime time =
-        QTime::fromMSecsSinceStartOfDay(static_cast<int>((ms + 500) / 1000 * 1000 % kMsPerDay));
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    // Rounded to the nearest second: writers store the milliseconds a little off the second.
+    const QDateTime moment = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs((ms + 500) / 1000);
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 double DoubleFromBits(std::uint64_t bits) {
@@ -182,23 +181,34 @@ QByteArray EncodeLogical(const QVariant& value, const Field& field) {
     return number != 0 ? "T" : "F";
 }
 
-QDateTime ToDateTime(const QVariant& value, const Field& field) {
+struct Moment {
+    QDate date;
+    QTime time{0, 0};
+};
+
+// A date and time of day as written, free of any time zone (no daylight-saving shifts).
+Moment ToMoment(const QVariant& value, const Field& field) {
     if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
+        return {value.toDate()};
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
+        return {value.toDateTime().date(), value.toDateTime().time()};
     const QString text = value.toString().trimmed();
-    for (const char* format : kDateTimeFormats) {
-        const QDateTime dateTime = QDateTime::fromString(text, QLatin1String(format));
-        if (dateTime.isValid())
-            return dateTime;
+    const qsizetype split = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    const QString datePart = split < 0 ? text : text.left(split);
+    const QString timePart = split < 0 ? QString() : text.mid(split + 1).trimmed();
+    Moment moment;
+    for (const char* format : kDateFormats)
+        if (!moment.date.isValid())
+            moment.date = QDate::fromString(datePart, QLatin1String(format));
+    if (!timePart.isEmpty()) {
+        moment.time = QTime();
+        for (const char* format : kTimeFormats)
+            if (!moment.time.isValid())
+                moment.time = QTime::fromString(timePart, QLatin1String(format));
     }
-    for (const char* format : kDateFormats) {
-        const QDate date = QDate::fromString(text, QLatin1String(format));
-        if (date.isValid())
-            return QDateTime(date, QTime(0, 0));
-    }
-    BadValue(field, QStringLiteral("\"%1\" is not a date").arg(text));
+    if (!moment.date.isValid() || !moment.time.isValid())
+        BadValue(field, QStringLiteral("\"%1\" is not a date").arg(text));
+    return moment;
 }
 
 bool IsEmptyValue(const QVariant& value) {
@@ -210,7 +220,7 @@ bool IsEmptyValue(const QVariant& value) {
 QByteArray EncodeDate(const QVariant& value, const Field& field) {
     if (IsEmptyValue(value))
         return QByteArray(8, ' ');
-    const QDate date = ToDateTime(value, field).date();
+    const QDate date = ToMoment(value, field).date;
     if (date.year() < 1 || date.year() > 9999)
         BadValue(field, QStringLiteral("the year is out of range"));
     return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -220,9 +230,9 @@ QByteArray EncodeDateTime(const QVariant& value, const Field& field) {
     QByteArray raw(8, '\0');
     if (IsEmptyValue(value))
         return raw;
-    const QDateTime dateTime = ToDateTime(value, field);
-    WriteLe(raw, 0, static_cast<std::uint32_t>(dateTime.date().toJulianDay()), 4);
-    WriteLe(raw, 4, static_cast<std::uint32_t>(dateTime.time().msecsSinceStartOfDay() / 1000 * 1000), 4);
+    const Moment moment = ToMoment(value, field);
+    WriteLe(raw, 0, static_cast<std::uint32_t>(moment.date.toJulianDay()), 4);
+    WriteLe(raw, 4, static_cast<std::uint32_t>(moment.time.msecsSinceStartOfDay() / 1000 * 1000), 4);
     return raw;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/dbf/tests/PythonDbf.h"
 #include "platform/text/Exception.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -217,6 +218,36 @@ TEST_F(DbfTableTest, DBaseFourMemoFileLayout) {
     Table ours(path, Table::Mode::ReadOnly);
     EXPECT_EQ(ours.value(0, 0), QVariant(QString("abc")));
     EXPECT_EQ(ours.value(1, 0), QVariant(QString()));
+}
+
+TEST_F(DbfTableTest, DatesAndTimesTakeTheUsualTexts) {
+    const QString path = pathOf("days.dbf");
+    CreateTable(path, Flavor::FoxPro, {{"DAY", 'D', 0, 0}, {"WHEN", 'T', 0, 0}}, {{}});
+    Table table(path, Table::Mode::ReadWrite);
+    const std::pair<QVariant, const char*> days[] = {{QString("2020/1/5"), "2020-01-05"},
+                                                     {QString("20200105"), "2020-01-05"},
+                                                     {QDate(2020, 2, 29), "2020-02-29"},
+                                                     {QString("2020-03-08 02:30:00"), "2020-03-08"}};
+    for (const auto& [value, text] : days) {
+        table.setValue(0, 0, value);
+        EXPECT_EQ(table.value(0, 0), QVariant(QString(text))) << text;
+    }
+    const std::pair<QVariant, const char*> times[] = {{QString("2021/12/3 8:05:09"), "2021-12-03 08:05:09"},
+                                                      {QString("2021-12-03T08:05:09"), "2021-12-03 08:05:09"},
+                                                      {QString("2020-03-08 02:30"), "2020-03-08 02:30:00"},
+                                                      {QString("2020-03-08"), "2020-03-08 00:00:00"}};
+    for (const auto& [value, text] : times) {
+        table.setValue(0, 1, value);
+        EXPECT_EQ(table.value(0, 1), QVariant(QString(text))) << text;
+    }
+    // Milliseconds a little short of the next second (as other writers leave them) round up,
+    // across midnight too.
+    QByteArray raw = table.rawRecord(0);
+    raw.replace(1 + 8 + 4, 4, QByteArray("\x70\xBF\x26\x05", 4)); // 86,425,456 is not a time of day
+    EXPECT_THROW(table.valueIn(raw, 1), Exception);
+    raw.replace(1 + 8 + 4, 4, QByteArray("\x70\x5B\x26\x05", 4)); // 86,399,856 ms
+    EXPECT_EQ(table.valueIn(raw, 1), QVariant(QString("2020-03-09 00:00:00")));
+    EXPECT_THROW(table.setValue(0, 1, QString("2020-03-08 25:00")), Exception);
 }
 
 TEST_F(DbfTableTest, ValuesThatDoNotFitAreRefusedAndLeaveTheRecord) {
