@@ -27,10 +27,12 @@ QString Unbraced(const QString& value) {
     return v.startsWith(u'{') && v.endsWith(u'}') ? v.mid(1, v.size() - 2) : v;
 }
 
-QString Braced(const QString& value) {
-    if (value.contains(u'}'))
-        throw Exception(QStringLiteral("The ODBC data source name is not valid."));
-    return u'{' + value + u'}';
+// A data source name cannot carry ";", braces or "=" into the ODBC connection string.
+QString CheckedDsn(const QString& value) {
+    for (const QChar c : {u';', u'{', u'}', u'='})
+        if (value.contains(c))
+            throw Exception(QStringLiteral("The ODBC data source name is not valid."));
+    return value;
 }
 
 // The ODBC connection string for a data source name (Data Source) or for a driver named in
@@ -58,7 +60,7 @@ QString OdbcConnectString(const ConnectionString& connection) {
     const QString dsn = connection.Value(QStringLiteral("Data Source"));
     if (dsn.isEmpty())
         throw Exception(QStringLiteral("The connection string names no ODBC data source."));
-    return QStringLiteral("DSN=") + Braced(dsn);
+    return QStringLiteral("DSN=") + CheckedDsn(dsn);
 }
 
 } // namespace
