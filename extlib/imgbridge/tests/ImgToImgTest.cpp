@@ -13,11 +13,18 @@ namespace {
 
 using namespace imgprc;
 
-uint32_t LittleEndian32(const QByteArray& bytes, int at) {
-    return qFromLittleEndian<uint32_t>(bytes.constData() + at);
+// Numbers stored in a file's header; 0 when the file is too short to hold them.
+template <class T> T LittleEndianAt(const QByteArray& bytes, qsizetype at) {
+    return bytes.size() >= at + qsizetype(sizeof(T)) ? qFromLittleEndian<T>(bytes.constData() + at) : T(0);
 }
-uint16_t LittleEndian16(const QByteArray& bytes, int at) {
-    return qFromLittleEndian<uint16_t>(bytes.constData() + at);
+template <class T> T BigEndianAt(const QByteArray& bytes, qsizetype at) {
+    return bytes.size() >= at + qsizetype(sizeof(T)) ? qFromBigEndian<T>(bytes.constData() + at) : T(0);
+}
+uint32_t LittleEndian32(const QByteArray& bytes, qsizetype at) {
+    return LittleEndianAt<uint32_t>(bytes, at);
+}
+uint16_t LittleEndian16(const QByteArray& bytes, qsizetype at) {
+    return LittleEndianAt<uint16_t>(bytes, at);
 }
 
 class ImgToImgTest : public LibraryTest {
@@ -105,6 +112,7 @@ TEST_F(ImgToImgTest, HeadersOfTheFormatsQtDoesNotRead) {
     ASSERT_TRUE(bridge->ImgToImg(source, Path("a.ras"), FormatBmp, FormatRas, 0));
 
     const QByteArray tga = ReadBytes(Path("a.tga"));
+    ASSERT_GE(tga.size(), 18);
     EXPECT_TRUE(tga[2] == 2 || tga[2] == 10); // true colour, plain or run-length
     EXPECT_EQ(LittleEndian16(tga, 12), 64);
     EXPECT_EQ(LittleEndian16(tga, 14), 48);
@@ -114,8 +122,8 @@ TEST_F(ImgToImgTest, HeadersOfTheFormatsQtDoesNotRead) {
     EXPECT_EQ(LittleEndian16(pcx, 10) - LittleEndian16(pcx, 6) + 1, 48);
 
     const QByteArray ras = ReadBytes(Path("a.ras"));
-    EXPECT_EQ(qFromBigEndian<uint32_t>(ras.constData() + 4), 64u);
-    EXPECT_EQ(qFromBigEndian<uint32_t>(ras.constData() + 8), 48u);
+    EXPECT_EQ(BigEndianAt<uint32_t>(ras, 4), 64u);
+    EXPECT_EQ(BigEndianAt<uint32_t>(ras, 8), 48u);
 
     ASSERT_TRUE(bridge->ImgToImg(source, Path("a.tif"), FormatBmp, FormatTif, 1));
     const QString info = TiffInfo(Path("a.tif"));
