@@ -80,9 +80,6 @@ Field CheckedField(const Column& column, Flavor flavor, QSet<QString>& names) {
         if (field.length == 0)
             BadColumn(column, QStringLiteral("type '%1' is not available in this kind of table")
                                   .arg(QString(QChar::fromLatin1(column.type))));
-        field.decimals = column.type == 'B' ? column.decimals : 0;
-        if (field.decimals < 0 || field.decimals > 18)
-            field.decimals = 0;
     }
     return field;
 }
