@@ -32,8 +32,7 @@ char CheckDigit(const std::string& digits) {
 
 // A UPC-E symbol reads as its number system, its six digits and the check digit of the UPC-A
 // number they stand for (the published zero-suppression rules).
-std::string UpcEReading(const std::string& six, char numberSystem) {
-    const std::string d = six;
+std::string UpcEReading(const std::string& d, char numberSystem) {
     std::string upcA(1, numberSystem);
     if (d[5] <= '2')
         upcA += d.substr(0, 2) + d[5] + "0000" + d.substr(2, 3);
@@ -43,7 +42,11 @@ std::string UpcEReading(const std::string& six, char numberSystem) {
         upcA += d.substr(0, 4) + "00000" + d[4];
     else
         upcA += d.substr(0, 5) + "0000" + d[5];
-    return numberSystem + six + CheckDigit(upcA);
+    return numberSystem + d + CheckDigit(upcA);
+}
+
+std::string WithCheckDigit(const std::string& digits) {
+    return digits + CheckDigit(digits);
 }
 
 std::string PaddedToEven(const std::string& digits) {
@@ -109,17 +112,11 @@ std::string RandomText(int type, std::mt19937& random) {
     case 12:
         return pick("0123456789-$:/.+", 2, 16);
     case 13:
+        return WithCheckDigit(pick(digits, 7, 7));
     case 14:
-    case 15: {
-        const std::string body = pick(digits,
-                                      type == 13   ? 7
-                                      : type == 14 ? 12
-                                                   : 11,
-                                      type == 13   ? 7
-                                      : type == 14 ? 12
-                                                   : 11);
-        return body + CheckDigit(body);
-    }
+        return WithCheckDigit(pick(digits, 12, 12));
+    case 15:
+        return WithCheckDigit(pick(digits, 11, 11));
     case 16:
     case 17:
         return pick(digits, 7, 7);
