@@ -2,8 +2,10 @@
 
 #include "imgprc/FileName.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QtEndian>
 
 namespace imgbridge::test {
@@ -61,6 +63,16 @@ protected:
     const QByteArray oldContent = "the destination as it was";
 };
 
+// A whole picture, but wider than the library decodes.
+QByteArray WidePng() {
+    QImage wide(17000, 10, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    return buffer.data();
+}
+
 // Nothing is written for a source that is not a whole picture: an existing destination keeps
 // its bytes and no temporary file stays behind.
 TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
@@ -85,6 +97,7 @@ TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
         {"huge.bmp", HugeBmp()},
         {"huge.jpg", HugeJpeg(jpeg)},
         {"huge.png", HugePng(png)},
+        {"wide.png", WidePng()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
