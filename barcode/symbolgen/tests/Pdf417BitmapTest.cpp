@@ -4,6 +4,7 @@
 #include "barcode/symbolgen/Pdf417Patterns.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QImage>
@@ -96,8 +97,12 @@ TEST(Pdf417Bitmap, FileSizesAndHeaderFollowTheSymbol) {
         EXPECT_EQ(Le(bytes, 46, 8), 0u);
         EXPECT_EQ(Le(bytes, 54, 4), 0x00ffffffu) << "palette entry 0 is white";
         EXPECT_EQ(Le(bytes, 58, 4), 0u) << "palette entry 1 is black";
-        EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner),
-                  QFile::ReadOwner | QFile::WriteOwner);
+        // The mode every new file of the caller gets: 0666 less the umask.
+        const mode_t mask = umask(0);
+        umask(mask);
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
     }
 }
 
