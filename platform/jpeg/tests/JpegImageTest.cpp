@@ -119,6 +119,19 @@ TEST_F(JpegImageTest, BadInputRaisesInsteadOfEndingTheProcess) {
     EXPECT_THROW(jpeg.LoadFromFile(Path("missing.jpg")), zz::Exception);
 }
 
+// Padding before the end marker, as some cameras write it, loses no picture data.
+TEST_F(JpegImageTest, PaddingBeforeTheEndMarkerStillLoads) {
+    QFile file(SaveRamps("a.jpg", 90));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.endsWith("\xFF\xD9"));
+    bytes.insert(bytes.size() - 2, QByteArray(3, '\0'));
+    WriteBytes(Path("padded.jpg"), bytes);
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(Path("padded.jpg"));
+    EXPECT_EQ(jpeg.Width(), 120);
+}
+
 TEST_F(JpegImageTest, UnwritableDestinationRaisesAndEmptyPictureIsRefused) {
     TJPEGImage jpeg;
     EXPECT_THROW(jpeg.SaveToFile(Path("a.jpg")), zz::Exception);
