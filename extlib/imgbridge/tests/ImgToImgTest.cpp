@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QImage>
 #include <QtEndian>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace imgbridge::test {
 namespace {
@@ -248,6 +251,26 @@ TEST_F(ImgToImgTest, ChineseFileNamesReachTheLibraryIntact) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("照片")));
     ASSERT_TRUE(bridge->ImgToImg(source, destination, FormatJpg, FormatBmp, 0));
     EXPECT_TRUE(HasQuarters(QImage(destination, "BMP")));
+}
+
+// A folder run's worker converts while the window converts its previews.
+TEST_F(ImgToImgTest, ConversionsRunSideBySideOnSeveralThreads) {
+    const QString source = SaveQuarters("photo.jpg", "JPG");
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 4; ++worker)
+        workers.emplace_back([&, worker] {
+            const Binding own({Entry::ImgToImg, Entry::Mix2});
+            for (int round = 0; round < 5; ++round) {
+                const QString bmp = Path(QStringLiteral("w%1-%2.bmp").arg(worker).arg(round));
+                if (!own.ImgToImg(source, bmp, FormatJpg, FormatBmp, 0) || !own.Mix2(bmp, bmp + ".jpg"))
+                    ++failures;
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(HasQuarters(QImage(Path("w3-4.bmp.jpg"), "JPG"), 30));
 }
 
 // The format tool's round trip: to JPEG at 100, through Mix2, then to the target type.
