@@ -88,6 +88,28 @@ void ReverseRows(uint8_t* bits, int32_t lineBytes, int32_t height) {
                          bits + static_cast<size_t>(lineBytes) * bottom);
 }
 
+// The zeroed pixel buffer of a new picture and the size fields that describe it; both bitmap
+// classes share the layout.
+template <class Picture>
+bool AllocateBits(Picture& picture, int32_t width, int32_t height, int bytesPerPixel) {
+    if (!SizeAllowed(width, height, bytesPerPixel))
+        return false;
+    const int64_t lineBytes = LineBytes(width, bytesPerPixel);
+    picture.pBits = AllocatePixels(lineBytes * height);
+    if (!picture.pBits)
+        return false;
+    picture.BitMpInfoHead.biWidth = picture.nWidth = width;
+    picture.BitMpInfoHead.biHeight = picture.nHeight = height;
+    picture.nLineBytes = static_cast<int32_t>(lineBytes);
+    return true;
+}
+
+template <class Picture> void CopyBits(Picture& picture, const Picture& source) {
+    if (picture.Create(source.nWidth, source.nHeight))
+        std::memcpy(picture.pBits.get(), source.pBits.get(),
+                    static_cast<size_t>(picture.nLineBytes) * picture.nHeight);
+}
+
 } // namespace
 
 bool C24BitMap::Create(int32_t width, int32_t height) {
@@ -95,21 +117,11 @@ bool C24BitMap::Create(int32_t width, int32_t height) {
     nWidth = nHeight = nLineBytes = 0;
     BitMpHead = kFileHead24;
     BitMpInfoHead = kInfoHead24;
-    if (!SizeAllowed(width, height, 3))
-        return false;
-    const int64_t lineBytes = LineBytes(width, 3);
-    pBits = AllocatePixels(lineBytes * height);
-    if (!pBits)
-        return false;
-    BitMpInfoHead.biWidth = nWidth = width;
-    BitMpInfoHead.biHeight = nHeight = height;
-    nLineBytes = static_cast<int32_t>(lineBytes);
-    return true;
+    return AllocateBits(*this, width, height, 3);
 }
 
 C24BitMap& C24BitMap::CopyFrom(const C24BitMap& source) {
-    if (Create(source.nWidth, source.nHeight))
-        std::memcpy(pBits.get(), source.pBits.get(), static_cast<size_t>(nLineBytes) * nHeight);
+    CopyBits(*this, source);
     return *this;
 }
 
@@ -187,21 +199,11 @@ bool C256BitMap::Create(int32_t width, int32_t height) {
         const auto grey = static_cast<uint8_t>(level);
         Palette[level] = RGBQUAD{grey, grey, grey, 0};
     }
-    if (!SizeAllowed(width, height, 1))
-        return false;
-    const int64_t lineBytes = LineBytes(width, 1);
-    pBits = AllocatePixels(lineBytes * height);
-    if (!pBits)
-        return false;
-    BitMpInfoHead.biWidth = nWidth = width;
-    BitMpInfoHead.biHeight = nHeight = height;
-    nLineBytes = static_cast<int32_t>(lineBytes);
-    return true;
+    return AllocateBits(*this, width, height, 1);
 }
 
 C256BitMap& C256BitMap::CopyFrom(const C256BitMap& source) {
-    if (Create(source.nWidth, source.nHeight))
-        std::memcpy(pBits.get(), source.pBits.get(), static_cast<size_t>(nLineBytes) * nHeight);
+    CopyBits(*this, source);
     return *this;
 }
 
