@@ -3,11 +3,13 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/datalink/DataLinkDialog.h"
 #include "platform/dbf/DbfTable.h"
+#include "tests/harness/Isql.h"
 #include "tests/harness/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <sys/stat.h>
 
 using framework::DM;
@@ -79,21 +81,52 @@ TEST(DataLink, TheTimersDockTheDialogWaitForItAndConnect) {
     EXPECT_EQ(Items(tool.cbName1), QStringList({"a", "b"}));
 }
 
-TEST(DataLink, ALinkToAFoxProFolderConnects) {
-    Tool tool;
-    DeliverTemplate(tool);
-    QDir(tool.start.path()).mkpath("fox");
-    zz::dbf::CreateTable(tool.StartFile("fox/people.dbf"), zz::dbf::Flavor::FoxPro, {{"NAME", 'C', 10, 0}});
-    tool.panel->suiButton5Click();
-    TDataLinkDialog* dialog = OpenLinkDialog();
-    ASSERT_NE(dialog, nullptr);
-    dialog->cbProvider->setCurrentText("VFPOLEDB");
-    dialog->edtDataSource->setText(tool.StartFile("fox"));
-    dialog->btnOKClick();
-    tool.panel->Timer1Timer();
-    tool.panel->Timer2Timer();
-    EXPECT_TRUE(DM->ADOConnection3->Connected());
-    EXPECT_EQ(tool.panel->cbTableName->currentText(), "people");
+TEST(DataLink, FoxProAndFirebirdLinksConnectAndReopenAtALaterStart) {
+    struct Case {
+        const char* provider;
+        std::function<QString(Tool&)> make; // returns the data source
+        const char* table;
+    } cases[] = {
+        {"VFPOLEDB",
+         [](Tool& tool) {
+             QDir(tool.start.path()).mkpath("fox");
+             zz::dbf::CreateTable(tool.StartFile("fox/people.dbf"), zz::dbf::Flavor::FoxPro,
+                                  {{"NAME", 'C', 10, 0}});
+             return tool.StartFile("fox");
+         },
+         "people"},
+        {"IBOLE.Provider.v4",
+         [](Tool& tool) {
+             const QString gdb = tool.StartFile("people.gdb");
+             zz::test::RunIsql(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA';\n"
+                                              "CREATE TABLE PEOPLE (NAME VARCHAR(20));\nCOMMIT;\n")
+                                   .arg(gdb));
+             return gdb;
+         },
+         "PEOPLE"},
+    };
+    for (const Case& c : cases) {
+        Tool tool;
+        DeliverTemplate(tool);
+        const QString source = c.make(tool);
+        tool.panel->suiButton5Click();
+        TDataLinkDialog* dialog = OpenLinkDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->cbProvider->setCurrentText(c.provider);
+        dialog->edtDataSource->setText(source);
+        dialog->btnOKClick();
+        tool.panel->Timer1Timer();
+        tool.panel->Timer2Timer();
+        EXPECT_TRUE(DM->ADOConnection3->Connected()) << c.provider;
+        EXPECT_EQ(tool.panel->cbTableName->currentText(), c.table) << c.provider;
+
+        tool.panel->suiButton8Click();
+        tool.Restart();
+        tool.panel->suiButton6Click();
+        EXPECT_TRUE(zz::test::Fake().Messages().empty()) << c.provider;
+        EXPECT_TRUE(DM->ADOQuery1->Active()) << c.provider;
+        EXPECT_EQ(DM->ADOQuery1->Connection(), DM->ADOConnection3) << c.provider;
+    }
 }
 
 TEST(DataLink, ALinkThatFailsOrOffersNoTableStopsThePolling) {

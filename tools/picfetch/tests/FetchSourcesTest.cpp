@@ -4,6 +4,7 @@
 #include "framework/QueryFrm.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Isql.h"
 #include "tests/harness/TestMain.h"
 #include "tools/picfetch/DM.h"
 #include "tools/picfetch/Form1.h"
@@ -11,7 +12,6 @@
 #include "tools/picfetch/Form5.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -51,15 +51,7 @@ QString MakeFirebird(const QString& folder) {
                        "INSERT INTO PEOPLE VALUES ('bmp-one', x'%2');\n"
                        "INSERT INTO PEOPLE VALUES ('jpeg-one', x'%3');\nCOMMIT;\n")
             .arg(path, QString::fromLatin1(bmpPhoto.toHex()), QString::fromLatin1(jpegPhoto.toHex()));
-    QProcess isql;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ISC_USER", "SYSDBA");
-    isql.setProcessEnvironment(environment);
-    isql.start("/usr/bin/isql-fb", {"-q"});
-    isql.write(script.toUtf8());
-    isql.closeWriteChannel();
-    isql.waitForFinished(60000);
-    EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    zz::test::RunIsql(script);
     return path;
 }
 
