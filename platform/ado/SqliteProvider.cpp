@@ -153,22 +153,52 @@ QString BaseTable(sqlite3_stmt* stmt) {
     return table;
 }
 
-// The same statement with the rowid as its first column, or "" when that does not prepare
-// (the rowid is ambiguous, the statement is a compound or not a plain SELECT).
-QString WithRowid(sqlite3* db, const QString& sql) {
+// Where the select list of a plain SELECT ends: the first FROM outside parentheses, quotes
+// and bracketed names; -1 when there is none.
+qsizetype EndOfSelectList(const QString& sql) {
     static const QRegularExpression select(QStringLiteral("^\\s*select\\s"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = select.match(sql);
-    if (!match.hasMatch())
+    if (!select.match(sql).hasMatch())
+        return -1;
+    int depth = 0;
+    QChar close;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!close.isNull()) {
+            if (c == close)
+                close = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            close = c;
+        } else if (c == u'[') {
+            close = u']';
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && i > 0 && sql[i - 1].isSpace() &&
+                   sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
+                   (i + 4 == sql.size() || !(sql[i + 4].isLetterOrNumber() || sql[i + 4] == u'_'))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The same statement with the rowid of table added as its last column, or "" when that does
+// not give exactly one more column from table (the rowid is ambiguous, the statement is a
+// compound, an aggregate...). Added last, it leaves "ORDER BY 1" and the like alone.
+QString WithRowid(sqlite3* db, const QString& sql, const QString& table, int columns) {
+    const qsizetype from = EndOfSelectList(sql);
+    if (from < 0)
         return QString();
-    const QString rewritten =
-        sql.left(match.capturedEnd()) + QStringLiteral("_rowid_, ") + sql.mid(match.capturedEnd());
+    const QString rewritten = sql.left(from) + QStringLiteral(", _rowid_ ") + sql.mid(from);
     sqlite3_stmt* probe = nullptr;
     const QByteArray text = rewritten.toUtf8();
     const bool ok =
         sqlite3_prepare_v2(db, text.constData(), int(text.size()), &probe, nullptr) == SQLITE_OK &&
-        probe != nullptr && sqlite3_column_count(probe) >= 2 &&
-        sqlite3_column_table_name(probe, 0) != nullptr;
+        probe != nullptr && sqlite3_column_count(probe) == columns + 1 &&
+        sqlite3_column_table_name(probe, columns) != nullptr &&
+        QString::fromUtf8(sqlite3_column_table_name(probe, columns)) == table;
     sqlite3_finalize(probe);
     return ok ? rewritten : QString();
 }
@@ -265,43 +295,44 @@ QString SqliteProvider::Quote(const QString& name) const {
 ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& parameters) {
     ResultSet result;
     QString text = sql;
-    int first = 0;
+    bool withKey = false;
     {
         Statement plain(db(), sql);
         result.baseTable = BaseTable(plain.get());
         if (!result.baseTable.isEmpty()) {
-            const QString withRowid = WithRowid(db(), sql);
-            if (withRowid.isEmpty())
-                result.baseTable.clear();
-            else {
+            const QString withRowid =
+                WithRowid(db(), sql, result.baseTable, sqlite3_column_count(plain.get()));
+            withKey = !withRowid.isEmpty();
+            if (withKey) {
                 text = withRowid;
-                first = 1;
                 result.keyCondition = QStringLiteral("_rowid_=?");
                 result.keyColumns = {-1};
+            } else {
+                result.baseTable.clear();
             }
         }
     }
     Statement statement(db(), text);
-    const int count = sqlite3_column_count(statement.get());
-    if (count == 0)
+    const int count = sqlite3_column_count(statement.get()) - (withKey ? 1 : 0);
+    if (count <= 0)
         throw Exception(QStringLiteral("The statement returns no rows."));
     statement.Bind(parameters);
     while (statement.Step()) {
         QVariantList row;
-        row.reserve(count - first);
-        for (int i = first; i < count; ++i)
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
             row << statement.Value(i);
         result.rows.push_back(std::move(row));
-        if (first == 1)
-            result.keys.push_back({statement.Value(0)});
+        if (withKey)
+            result.keys.push_back({statement.Value(count)});
     }
-    for (int i = first; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const char* declared = sqlite3_column_decltype(statement.get(), i);
         const char* origin = sqlite3_column_origin_name(statement.get(), i);
         Column column{QString::fromUtf8(sqlite3_column_name(statement.get(), i)), FieldType::Unknown,
                       origin != nullptr ? QString::fromUtf8(origin) : QString()};
         column.type = declared != nullptr ? FieldTypeFromDeclaration(QString::fromUtf8(declared))
-                                          : FieldTypeOfValues(result.rows, i - first);
+                                          : FieldTypeOfValues(result.rows, i);
         result.columns.push_back(column);
     }
     return result;

@@ -119,6 +119,18 @@ TEST_F(DataSet, EditsOnlyRowsOfOneTable) {
     EXPECT_THROW(query_.Append(), Exception);
 }
 
+TEST_F(DataSet, KeepsTheStatementsOwnColumnsAndOrderWhenEditable) {
+    OpenQuery(QStringLiteral(
+        "select name as who, (select count(*) from zeta) as n, id from people order by 1 desc"));
+    EXPECT_EQ(query_.FieldNames(), QStringList({"who", "n", "ID"}));
+    EXPECT_EQ(query_.FieldByName(QStringLiteral("who")).AsString(), QStringLiteral("张三"));
+    query_.Edit();
+    query_.FieldByName(QStringLiteral("who")).SetAsString(QStringLiteral("Zhang"));
+    query_.Post();
+    OpenQuery(QStringLiteral("select name from people where id = 1"));
+    EXPECT_EQ(query_.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Zhang"));
+}
+
 TEST_F(DataSet, PostsAPendingEditWhenTheCursorMovesAndCancelsAnAppend) {
     OpenQuery(QStringLiteral("select * from people"));
     query_.Edit();
