@@ -24,7 +24,7 @@ for c, h in enumerate(['姓名', ' 编号 ', '', '备注']):
     s.write(0, c, h)
 rows = [
     (1, ['张三', 110101199001011234, 'x', datetime.date(2024, 3, 5)]),
-    (2, ['李四', 42, '', '']),
+    (2, ['李四', datetime.date(2024, 3, 5), '', '']),
     (3, ['', '', '', '']),
     (5, [' 王五 ', 3.5, '', 'n']),
     (13, ['赵六', 1, '', '']),
@@ -64,7 +64,7 @@ TEST(ExcelImport, ReadsHeadersAndRowsIntoTheWorkingTable) {
         got << rows.Fields(0).AsString() + "|" + rows.Fields(1).AsString();
     // Row 3 is blank everywhere and dropped; the blank rows between 王五 and 赵六 are six in a
     // row, so 赵六 is never read. Values are stored untrimmed.
-    EXPECT_EQ(got, QStringList({QStringLiteral("张三|1.10101199001011E+17"), QStringLiteral("李四|42"),
+    EXPECT_EQ(got, QStringList({QStringLiteral("张三|1.10101199001011E+17"), QStringLiteral("李四|2024/3/5"),
                                 QStringLiteral(" 王五 |3.5")}));
 }
 
