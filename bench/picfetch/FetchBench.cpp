@@ -29,7 +29,7 @@ QByteArray Photo(int seed) {
     QRandomGenerator random(seed);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb((x + seed) % 256, random.bounded(90) + (y % 120), random.bounded(120) + 100));
+            image.setPixel(x, y, qRgb((x + seed) % 256, random.bounded(40) + (y % 120), random.bounded(50) + 100));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
