@@ -56,6 +56,10 @@ public:
 
     // "" when the source takes writes; else the message that refuses them.
     virtual QString WriteRefusal() const { return QString(); }
+
+    // Changes whenever the keys of rows read earlier may no longer find the same rows (a DBF
+    // table packed: its records renumbered).
+    virtual int KeyGeneration() const { return 0; }
 };
 
 // Connects the provider that the (already parsed) connection string names. Raises

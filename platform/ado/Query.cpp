@@ -34,6 +34,7 @@ void TCustomADODataSet::Open() {
         throw Exception(QStringLiteral("The data set has no connection."));
     const QString sql = SelectStatement();
     Load(connection_->provider().Select(sql, SelectParameters()));
+    keyGeneration_ = connection_->provider().KeyGeneration();
 }
 
 void TCustomADODataSet::Load(ResultSet&& result) {
@@ -84,6 +85,9 @@ void TCustomADODataSet::CheckEditable() {
     if (baseTable_.isEmpty())
         throw Exception(
             QStringLiteral("The rows of this data set cannot be changed: they do not come from one table."));
+    if (connection_->provider().KeyGeneration() != keyGeneration_)
+        throw Exception(QStringLiteral(
+            "The table was packed after this data set was opened; open it again to change it."));
 }
 
 void TCustomADODataSet::MoveTo(int row, bool bof, bool eof) {

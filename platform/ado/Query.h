@@ -148,6 +148,7 @@ private:
     std::vector<int> keyColumns_;
     QString baseTable_;
     QString keyCondition_;
+    int keyGeneration_ = 0;
     QStringList baseColumns_;
     QVariantList buffer_;
     std::vector<bool> modified_;

@@ -47,6 +47,8 @@ public:
         return SqliteProvider::Execute(sql, parameters);
     }
 
+    int KeyGeneration() const override { return packs_; }
+
 private:
     // The table a command names ("namegrab" or "namegrab.dbf"), as the folder lists it.
     QString TableOf(const QString& named) {
@@ -69,10 +71,12 @@ private:
             Reset(AttachDbfFolder(folder_));
             throw;
         }
+        ++packs_;
         Reset(AttachDbfFolder(folder_));
     }
 
     QString folder_;
+    int packs_ = 0;
     QString inUse_;
 };
 

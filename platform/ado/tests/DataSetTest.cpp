@@ -162,9 +162,13 @@ TEST(FoxProCommands, EmptyATableForGoodAndRefillItWithBoundValues) {
     dbf::CreateTable(table, dbf::Flavor::FoxPro, {{"NO", 'N', 10, 0}, {"NAME2", 'C', 60, 0}},
                      {{1, QStringLiteral("a.jpg")}, {2, QStringLiteral("b.jpg")}});
     TADOConnection connection;
+    TADOTable shown; // open across the pack, which renumbers the records behind its keys
     connection.SetConnectionString(
         QStringLiteral("Provider=VFPOLEDB.1;Data Source=%1;Password=;Collating Sequence=MACHINE")
             .arg(folder.path()));
+    shown.SetConnection(&connection);
+    shown.SetTableName(QStringLiteral("namegrab"));
+    shown.Open();
     TADOQuery query;
     query.SetConnection(&connection);
     for (const char* command :
@@ -191,6 +195,7 @@ TEST(FoxProCommands, EmptyATableForGoodAndRefillItWithBoundValues) {
               QStringLiteral("1 [(7, \"a'b.jpg\")]"))
         << python.readAllStandardError().toStdString();
 
+    EXPECT_THROW(shown.Edit(), Exception);
     EXPECT_THROW(connection.Execute(QStringLiteral("use nosuchtable")), Exception);
     EXPECT_THROW(connection.Execute(QStringLiteral("pack in nosuchtable")), Exception);
 }

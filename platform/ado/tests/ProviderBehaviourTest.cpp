@@ -196,6 +196,7 @@ TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
     query->Delete();
     EXPECT_EQ(query->RecordCount(), count);
 
+    connection_.Close(); // what was posted must reach a new connection
     auto reread = OpenAll();
     EXPECT_EQ(reread->RecordCount(), count);
     EXPECT_FALSE(reread->Locate(source().idField, QVariant(qint64(1))));
