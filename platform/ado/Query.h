@@ -19,17 +19,33 @@ namespace zz::ado {
 struct ResultSet;
 
 // Lines of statement text, as a query's SQL property holds them.
+// A change calls the owner's handler (a query closes when its statement changes).
 class TStrings {
 public:
-    void Clear() { lines_.clear(); }
-    void Add(const QString& line) { lines_ << line; }
+    explicit TStrings(std::function<void()> changed = {}) : changed_(std::move(changed)) {}
+
+    void Clear() {
+        Change([&] { lines_.clear(); });
+    }
+    void Add(const QString& line) {
+        Change([&] { lines_ << line; });
+    }
     int Count() const { return int(lines_.size()); }
     // The lines joined by line breaks.
     QString Text() const { return lines_.join(u'\n'); }
-    void SetText(const QString& text) { lines_ = QStringList{text}; }
+    void SetText(const QString& text) {
+        Change([&] { lines_ = QStringList{text}; });
+    }
 
 private:
+    template <typename Edit> void Change(Edit edit) {
+        if (changed_)
+            changed_();
+        edit();
+    }
+
     QStringList lines_;
+    std::function<void()> changed_;
 };
 
 // The values bound to a statement's "?" parameters, in order. A null QVariant binds NULL,
@@ -160,12 +176,12 @@ private:
 };
 
 // A statement with "?" parameters; Open for one that returns rows, ExecSQL for one that
-// does not.
+// does not. Changing the statement closes the query.
 class TADOQuery : public TCustomADODataSet {
     Q_OBJECT
 
 public:
-    explicit TADOQuery(QObject* parent = nullptr) : TCustomADODataSet(parent) {}
+    explicit TADOQuery(QObject* parent = nullptr) : TCustomADODataSet(parent), sql_([this] { Close(); }) {}
 
     TStrings& SQL() { return sql_; }
     TParameters& Parameters() { return parameters_; }

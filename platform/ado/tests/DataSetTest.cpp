@@ -56,7 +56,8 @@ TEST_F(DataSet, WalksLikeTheCursorOfTheDesktopPlatform) {
     query_.SetRecNo(1);
     EXPECT_EQ(query_.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("张三"));
 
-    query_.Close();
+    query_.SQL().SetText(QStringLiteral("select * from people where id > ?")); // closes the query
+    EXPECT_FALSE(query_.Active());
     query_.Parameters().SetValue(0, 100);
     query_.Open();
     EXPECT_TRUE(query_.Eof());
