@@ -1,5 +1,6 @@
 #include "platform/ado/AccessLoader.h"
 
+#include "platform/ado/SqliteProvider.h"
 #include "platform/text/Exception.h"
 
 #include <QVariant>
@@ -53,10 +54,6 @@ QString DeclaredType(const MdbColumn& column) {
     }
 }
 
-QString Quote(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 void Bind(sqlite3_stmt* stmt, int index, const MdbColumn& column, MdbHandle* mdb, const char* text,
           int length) {
     if (length == 0 && column.col_type != MDB_BOOL) {
@@ -94,15 +91,6 @@ void Bind(sqlite3_stmt* stmt, int index, const MdbColumn& column, MdbHandle* mdb
     }
 }
 
-void Run(sqlite3* db, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error != nullptr ? error : "SQLite error");
-        sqlite3_free(error);
-        throw Exception(message);
-    }
-}
-
 void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
     std::unique_ptr<MdbTableDef, TableCloser> table(mdb_read_table(entry));
     if (!table)
@@ -116,10 +104,10 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
     QStringList marks;
     for (unsigned i = 0; i < count; ++i) {
         const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        definitions << Quote(QString::fromUtf8(column->name)) + u' ' + DeclaredType(*column);
+        definitions << QuoteIdentifier(QString::fromUtf8(column->name)) + u' ' + DeclaredType(*column);
         marks << QStringLiteral("?");
     }
-    Run(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(name), definitions.join(u',')));
+    ExecSqlite(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(name), definitions.join(u',')));
     if (count == 0)
         return;
 
@@ -129,7 +117,7 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
         mdb_bind_column(table.get(), int(i + 1), buffers[i].data(), &lengths[i]);
 
     const QByteArray insert =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Quote(name), marks.join(u',')).toUtf8();
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteIdentifier(name), marks.join(u',')).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
@@ -160,13 +148,13 @@ void LoadAccessFile(const QString& path, sqlite3* db) {
     mdb_set_boolean_fmt_numbers(mdb.get());
     if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr)
         throw Exception(QStringLiteral("The Access file \"%1\" has no readable catalog.").arg(path));
-    Run(db, QStringLiteral("BEGIN"));
+    ExecSqlite(db, QStringLiteral("BEGIN"));
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
             CopyTable(mdb.get(), entry, db);
     }
-    Run(db, QStringLiteral("COMMIT"));
+    ExecSqlite(db, QStringLiteral("COMMIT"));
 }
 
 } // namespace zz::ado

@@ -11,10 +11,6 @@ namespace zz::ado {
 
 namespace {
 
-QString Quote(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 // Column names from the header row; blanks and repeats get the position's name "F<n>".
 QStringList ColumnNames(const excel::Workbook& book) {
     QStringList names;
@@ -54,13 +50,14 @@ void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
     QStringList definitions;
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        definitions << Quote(names[i]) +
+        definitions << QuoteIdentifier(names[i]) +
                            (numbers[size_t(i)] ? QStringLiteral(" DOUBLE") : QStringLiteral(" VARCHAR(255)"));
         marks << QStringLiteral("?");
     }
-    ExecSqlite(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), definitions.join(u',')));
+    ExecSqlite(db,
+               QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(table), definitions.join(u',')));
     const QByteArray insert =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Quote(table), marks.join(u',')).toUtf8();
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteIdentifier(table), marks.join(u',')).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));

@@ -62,6 +62,9 @@ public:
     virtual int KeyGeneration() const { return 0; }
 };
 
+// name as a standard SQL identifier in double quotes (SQLite, Firebird).
+QString QuoteIdentifier(const QString& name);
+
 // Connects the provider that the (already parsed) connection string names. Raises
 // zz::Exception naming an unknown provider, or when the data source cannot be opened.
 std::unique_ptr<Provider> ConnectProvider(const ConnectionString& connection);

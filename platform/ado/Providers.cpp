@@ -22,6 +22,10 @@ constexpr Entry kProviders[] = {
 
 } // namespace
 
+QString QuoteIdentifier(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QStringList ProviderNames() {
     QStringList names;
     for (const Entry& entry : kProviders)

@@ -160,7 +160,7 @@ std::vector<Column> QtSqlProvider::TableColumns(const QString& table) {
 QString QtSqlProvider::Quote(const QString& name) const {
     const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (IsFirebird(db))
-        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        return QuoteIdentifier(name);
     return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 

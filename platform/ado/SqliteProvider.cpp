@@ -289,7 +289,7 @@ std::vector<Column> SqliteProvider::TableColumns(const QString& table) {
 }
 
 QString SqliteProvider::Quote(const QString& name) const {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return QuoteIdentifier(name);
 }
 
 ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& parameters) {
