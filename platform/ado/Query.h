@@ -70,10 +70,13 @@ enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 // What TADOQuery and TADOTable share: an open result held in memory with a cursor on one
 // record, fields by name, and editing of the one base table the rows come from.
 //
-// Records are numbered from 1 (RecNo). Eof is true past the last record and on an empty
-// result. Edit, Append, Post and Delete write through to the base table at once; a data
-// set whose rows do not come from one table of the source (a join, an expression) cannot be
-// edited, and a read-only source refuses with its own message.
+// Records are numbered from 1 (RecNo). As on the desktop platform, Eof becomes true when
+// Next runs on the last record (or after Last) while the last record stays current, and on
+// an empty result; Bof likewise at the first record. Moving the cursor posts a pending edit.
+// Post and Delete write through to the base table at once; a data set whose rows do not
+// come from one table of the source (a join, only expressions) cannot be edited, expression
+// columns of an editable one cannot be set, and a read-only source refuses with its own
+// message.
 class TCustomADODataSet : public QObject {
     Q_OBJECT
 
@@ -116,6 +119,7 @@ public:
     // put when no record matches.
     bool Locate(const QString& fieldNames, const QVariant& values, int options = 0);
 
+    // Starts editing the current record (on an empty data set: appends one).
     void Edit();
     // Adds an empty record at the end and makes it current, in insert mode.
     void Append();
