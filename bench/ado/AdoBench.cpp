@@ -89,12 +89,14 @@ void ThroughSqlite(benchmark::State& state) {
 BENCHMARK(ThroughTheLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThroughSqlite)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's mean time so the ratio can be printed at the end.
+// Remembers each benchmark's time (the mean when repeated) so the ratio can be printed at the
+// end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

@@ -127,6 +127,10 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
     truncated.close();
     QFile workbook(test::MakeWorkbook(folder.filePath(QStringLiteral("cut.xls"))));
     workbook.resize(workbook.size() / 2);
+    QTemporaryDir tables;
+    test::MakeDbfFolder(tables.path());
+    QFile table(QDir(tables.path()).filePath(QStringLiteral("people.dbf")));
+    table.resize(40); // the header cut inside its field list
 
     struct Case {
         QString connection;
@@ -147,6 +151,7 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
              workbook.fileName(),
          "cut.xls"},
         {"Provider=VFPOLEDB;Password=secret;Data Source=/nonexistent/folder", "folder"},
+        {"Provider=VFPOLEDB;Password=secret;Data Source=" + tables.path(), "people"},
         {"Provider=IBOLE.Provider.v4;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/evil.so\"", "path"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver={No Such Driver}\"",
