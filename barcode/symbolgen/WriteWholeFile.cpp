@@ -1,5 +1,7 @@
 #include "barcode/symbolgen/WriteWholeFile.h"
 
+#include "barcode/NewFileMode.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,20 +25,6 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
-// The process's umask, read without changing it (umask() itself would race with other threads).
-mode_t CurrentUmask() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    unsigned mask = 022;
-    if (status != nullptr) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr)
-            if (std::sscanf(line, "Umask: %o", &mask) == 1)
-                break;
-        std::fclose(status);
-    }
-    return static_cast<mode_t>(mask);
-}
-
 } // namespace
 
 bool WriteWholeFile(const std::uint8_t* bytes, std::size_t count, const char* path) {
@@ -47,7 +35,7 @@ bool WriteWholeFile(const std::uint8_t* bytes, std::size_t count, const char* pa
         return false;
     }
     // mkstemp makes the file private; the symbol gets the mode any new file of the caller gets.
-    const bool written = ::fchmod(fd, 0666 & ~CurrentUmask()) == 0 && WriteAll(fd, bytes, count);
+    const bool written = ::fchmod(fd, barcode::NewFileMode()) == 0 && WriteAll(fd, bytes, count);
     const bool closed = ::close(fd) == 0;
     if (written && closed && std::rename(temporary.c_str(), path) == 0)
         return true;

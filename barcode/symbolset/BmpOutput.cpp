@@ -1,7 +1,10 @@
 #include "barcode/symbolset/BmpOutput.h"
 
+#include "barcode/NewFileMode.h"
+
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace symbolset {
@@ -11,8 +14,10 @@ bool SaveWholeBmp(const imgprc::C256BitMap& picture, const char* path) {
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return false;
+    // mkstemp makes the file private; the symbol gets the mode any new file of the caller gets.
+    const bool madeReadable = fchmod(fd, barcode::NewFileMode()) == 0;
     close(fd);
-    if (picture.Save(temporary) && std::rename(temporary.c_str(), path) == 0)
+    if (madeReadable && picture.Save(temporary) && std::rename(temporary.c_str(), path) == 0)
         return true;
     unlink(temporary.c_str());
     return false;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -132,6 +133,12 @@ TEST_F(MakeTest, ReplacesAnOlderFileWholeAndLeavesNothingElse) {
     EXPECT_LT(QFileInfo(QString::fromStdString(path)).size(), larger);
     EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), 1078 + 68 * 60);
     EXPECT_EQ(Files(), QStringList{"code.bmp"});
+    // The symbol gets the mode every new file of the caller gets: 0666 less the umask.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 }
 
 TEST_F(MakeTest, AWriteThatCannotBeDoneLeavesNoFile) {
