@@ -158,6 +158,9 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
          "No Such Driver"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "File data sources"},
         {"Provider=MSDASQL;Password=secret;Data Source=nosuchdsn", "ODBC"},
+        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "File data sources"},
+        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "not valid"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "only DSN"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "malformed"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -260,6 +261,32 @@ std::vector<Source> AllSources() {
          [](const QString& folder) {
              return QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Driver={SQLite3};Database=%1\"")
                  .arg(MakeSqliteFile(QDir(folder).filePath(QStringLiteral("people.db"))));
+         },
+         {"zeta", "people"},
+         "people",
+         PeopleFields(),
+         "ID",
+         "NAME",
+         "PHOTO",
+         "AGE",
+         people,
+         true},
+        {"OdbcDsn",
+         [](const QString&) {
+             // A user data source of its own, in the file that ODBCINI names. unixODBC reads
+             // that file once per process, so the DSN and its database keep one place and
+             // each test makes the database afresh there.
+             static QTemporaryDir place;
+             const QString database = QDir(place.path()).filePath(QStringLiteral("people.db"));
+             const QString ini = QDir(place.path()).filePath(QStringLiteral("odbc.ini"));
+             QFile file(ini);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QStringLiteral("[People Dsn]\nDriver=SQLite3\nDatabase=%1\n").arg(database).toUtf8());
+             file.close();
+             qputenv("ODBCINI", QFile::encodeName(ini));
+             QFile::remove(database);
+             MakeSqliteFile(database);
+             return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=People Dsn");
          },
          {"zeta", "people"},
          "people",

@@ -241,7 +241,7 @@ std::string Label(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderBehaviour,
                          ::testing::Values("JetSqlite", "Jet3Access", "Jet4Access", "Excel", "Vfp",
-                                           "Firebird", "Odbc"),
+                                           "Firebird", "Odbc", "OdbcDsn"),
                          Label);
 
 } // namespace
