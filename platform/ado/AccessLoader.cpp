@@ -4,7 +4,9 @@
 #include "platform/text/Exception.h"
 
 #include <QVariant>
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 #include <mdbtools.h>
 #include <memory>
 #include <sqlite3.h>
@@ -16,6 +18,23 @@ namespace {
 
 // Text and memo values longer than this are cut; photos (OLE objects) are read whole.
 constexpr size_t kBindSize = 65536;
+
+// libmdb writes numbers and dates as text in the calling thread's locale; the C locale keeps
+// "444.555" readable whatever locale the program runs in.
+class CLocaleInThisThread {
+public:
+    CLocaleInThisThread() : c_(newlocale(LC_ALL_MASK, "C", locale_t(0))), old_(uselocale(c_)) {}
+    ~CLocaleInThisThread() {
+        uselocale(old_);
+        freelocale(c_);
+    }
+    CLocaleInThisThread(const CLocaleInThisThread&) = delete;
+    CLocaleInThisThread& operator=(const CLocaleInThisThread&) = delete;
+
+private:
+    locale_t c_;
+    locale_t old_;
+};
 
 struct MdbCloser {
     void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
@@ -65,13 +84,13 @@ void Bind(sqlite3_stmt* stmt, int index, const MdbColumn& column, MdbHandle* mdb
     case MDB_BYTE:
     case MDB_INT:
     case MDB_LONGINT:
-        sqlite3_bind_int64(stmt, index, std::strtoll(text, nullptr, 10));
+        sqlite3_bind_int64(stmt, index, QByteArray(text, length).trimmed().toLongLong());
         return;
     case MDB_MONEY:
     case MDB_FLOAT:
     case MDB_DOUBLE:
     case MDB_NUMERIC:
-        sqlite3_bind_double(stmt, index, std::strtod(text, nullptr));
+        sqlite3_bind_double(stmt, index, QByteArray(text, length).trimmed().toDouble());
         return;
     case MDB_OLE: {
         size_t size = 0;
@@ -139,6 +158,7 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
 } // namespace
 
 void LoadAccessFile(const QString& path, sqlite3* db) {
+    const CLocaleInThisThread cLocale;
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(path.toUtf8().constData(), MDB_NOFLAGS));
     if (!mdb)
         throw Exception(QStringLiteral("The Access file \"%1\" cannot be read.").arg(path));

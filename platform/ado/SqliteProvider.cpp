@@ -210,10 +210,11 @@ FieldType FieldTypeFromDeclaration(const QString& declaration) {
     auto has = [&](const char* word) { return d.contains(QLatin1String(word)); };
     if (d.isEmpty())
         return FieldType::Unknown;
-    if (has("BLOB") || has("OLE") || has("BINARY") || has("IMAGE") || has("GENERAL"))
-        return FieldType::Blob;
+    // BOOLEAN before OLE, which it contains.
     if (has("BOOL") || has("BIT") || has("YESNO") || has("LOGICAL"))
         return FieldType::Boolean;
+    if (has("BLOB") || has("OLE") || has("BINARY") || has("IMAGE") || has("GENERAL"))
+        return FieldType::Blob;
     if (has("COUNTER") || has("AUTOINC"))
         return FieldType::AutoInc;
     if (has("SMALLINT") || has("SHORT"))
