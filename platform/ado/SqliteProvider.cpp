@@ -28,8 +28,10 @@ public:
             throw Exception(ErrorText(db));
         if (stmt_ == nullptr)
             throw Exception(QStringLiteral("The statement is empty."));
-        if (QString::fromUtf8(tail).trimmed().remove(u';').trimmed().size() > 0)
+        if (QString::fromUtf8(tail).trimmed().remove(u';').trimmed().size() > 0) {
+            sqlite3_finalize(stmt_); // the destructor does not run for a throwing constructor
             throw Exception(QStringLiteral("Only one statement can be run at a time."));
+        }
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
