@@ -33,8 +33,10 @@ void TCustomADODataSet::Open() {
     if (!connection_)
         throw Exception(QStringLiteral("The data set has no connection."));
     const QString sql = SelectStatement();
-    Load(connection_->provider().Select(sql, SelectParameters()));
-    keyGeneration_ = connection_->provider().KeyGeneration();
+    Provider& provider = connection_->provider();
+    ResultSet result = provider.Select(sql, SelectParameters());
+    keyGeneration_ = provider.KeyGeneration();
+    Load(std::move(result));
 }
 
 void TCustomADODataSet::Load(ResultSet&& result) {
@@ -78,14 +80,15 @@ void TCustomADODataSet::CheckBrowse() {
         Post();
 }
 
+// An active data set always has its connection: closing or destroying the connection closes it.
 void TCustomADODataSet::CheckEditable() {
-    const QString refusal = connection_ ? connection_->provider().WriteRefusal() : QString();
-    if (!refusal.isEmpty())
-        throw Exception(refusal);
+    Provider& provider = connection_->provider();
+    if (!provider.WriteRefusal().isEmpty())
+        throw Exception(provider.WriteRefusal());
     if (baseTable_.isEmpty())
         throw Exception(
             QStringLiteral("The rows of this data set cannot be changed: they do not come from one table."));
-    if (connection_->provider().KeyGeneration() != keyGeneration_)
+    if (provider.KeyGeneration() != keyGeneration_)
         throw Exception(QStringLiteral(
             "The table was packed after this data set was opened; open it again to change it."));
 }
@@ -113,18 +116,22 @@ void TCustomADODataSet::First() {
 
 void TCustomADODataSet::Next() {
     CheckBrowse();
-    if (row_ + 1 < int(rows_.size()))
+    if (row_ + 1 < int(rows_.size())) {
         MoveTo(row_ + 1, false, false);
-    else
-        eof_ = true;
+        return;
+    }
+    eof_ = true;
+    bof_ = rows_.empty();
 }
 
 void TCustomADODataSet::Prior() {
     CheckBrowse();
-    if (row_ > 0)
+    if (row_ > 0) {
         MoveTo(row_ - 1, false, false);
-    else
-        bof_ = true;
+        return;
+    }
+    bof_ = true;
+    eof_ = rows_.empty();
 }
 
 void TCustomADODataSet::Last() {

@@ -4,6 +4,7 @@
 #include "platform/text/Exception.h"
 
 #include <QFileInfo>
+#include <cstring>
 #include <odbcinst.h>
 
 namespace zz::ado {
