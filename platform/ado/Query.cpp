@@ -250,10 +250,13 @@ void TCustomADODataSet::Post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;
     Provider& provider = connection_->provider();
+    // Only values that really changed are written: some servers report an update that
+    // changes nothing as affecting no row.
     QStringList columns;
     QVariantList values;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (modified_[i]) {
+        if (modified_[i] &&
+            (state_ == DataSetState::Insert || buffer_[qsizetype(i)] != rows_[size_t(row_)][qsizetype(i)])) {
             columns << baseColumns_[qsizetype(i)];
             values << buffer_[qsizetype(i)];
         }

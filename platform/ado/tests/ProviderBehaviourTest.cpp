@@ -186,10 +186,14 @@ TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
     // Append a record with a NULL field.
     query->Append();
     query->FieldByName(source().idField).SetAsInteger(9);
-    query->FieldByName(source().nameField).SetAsString(QStringLiteral("新人"));
+    query->FieldByName(source().nameField).SetAsString(QStringLiteral("新"));
     query->FieldByName(source().photoField).SetAsBytes(SamplePhoto(9));
     query->Post();
     EXPECT_EQ(query->RecordCount(), count + 1);
+    query->Edit(); // the appended record is found again by its new key
+    query->FieldByName(source().nameField).SetAsString(QStringLiteral("新人"));
+    query->FieldByName(source().idField).SetAsInteger(9);
+    query->Post();
 
     // Delete the first record.
     ASSERT_TRUE(query->Locate(source().idField, QVariant(qint64(1))));
