@@ -2,7 +2,6 @@
 
 #include "framework/DataModule.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Provider.h"
 #include "platform/excel/Workbook.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
@@ -22,7 +21,7 @@ QStringList ImportSheet(const zz::excel::Workbook& book, zz::ado::TADOConnection
 
     QStringList columns, definitions, marks;
     for (const QString& header : headers) {
-        const QString quoted = db.provider().Quote(header);
+        const QString quoted = db.QuoteIdentifier(header);
         columns << quoted;
         definitions << quoted + QStringLiteral(" VARCHAR(255)");
         marks << QStringLiteral("?");

@@ -1,7 +1,6 @@
 #include "framework/QueryFrm.h"
 
 #include "framework/DataModule.h"
-#include "platform/ado/Provider.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
@@ -125,7 +124,7 @@ TqueryFrm::Filter TqueryFrm::BuildCondition(const QString& fieldText, const QStr
     const QString value = Trim(valueText);
     Filter filter;
     filter.text =
-        DM->ADOQuery1->Connection()->provider().Quote(field.FieldName()) + u' ' + op + QStringLiteral(" ?");
+        DM->ADOQuery1->Connection()->QuoteIdentifier(field.FieldName()) + u' ' + op + QStringLiteral(" ?");
     if (op == QLatin1String("LIKE"))
         filter.values << QStringLiteral("%") + value + QStringLiteral("%");
     else if (zz::ado::IsIntegerType(field.DataType()))
