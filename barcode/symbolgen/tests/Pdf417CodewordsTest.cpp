@@ -1,4 +1,5 @@
 #include "barcode/symbolgen/Pdf417Codewords.h"
+#include "Gf929.h"
 #include "barcode/symbolgen/Pdf417ErrorCorrection.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@ std::vector<std::int32_t> Symbol(const std::vector<unsigned char>& data, int col
 std::vector<std::int32_t> WithoutErrorCorrection(std::vector<std::int32_t> codewords, int ecLevel) {
     codewords.resize(codewords.size() - Pdf417EcCount(ecLevel));
     return codewords;
-}
-
-int PowMod(int base, int exponent) {
-    int result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result = result * base % 929;
-    return result;
 }
 
 } // namespace
@@ -66,7 +60,7 @@ TEST(Pdf417Codewords, WholeSymbolVanishesAtTheGeneratorRoots) {
         const std::vector<std::int32_t> symbol = Symbol(data, 30, level);
         ASSERT_FALSE(symbol.empty()) << "level " << level;
         for (int j = 1; j <= Pdf417EcCount(level); ++j) {
-            const int x = PowMod(3, j);
+            const int x = PowMod929(3, j);
             int value = 0;
             for (const std::int32_t codeword : symbol)
                 value = (value * x + codeword) % 929;

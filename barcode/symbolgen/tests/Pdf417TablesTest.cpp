@@ -1,3 +1,4 @@
+#include "Gf929.h"
 #include "barcode/symbolgen/Pdf417ErrorCorrection.h"
 #include "barcode/symbolgen/Pdf417Patterns.h"
 
@@ -23,13 +24,6 @@ std::vector<int> Runs(std::uint32_t pattern, int modules) {
         previous = module;
     }
     return runs;
-}
-
-int PowMod(int base, int exponent) {
-    int result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result = result * base % 929;
-    return result;
 }
 
 } // namespace
@@ -76,7 +70,7 @@ TEST(Pdf417Tables, EveryGeneratorVanishesAtItsRoots) {
         ASSERT_EQ(static_cast<int>(a.size()), 2 << level);
         // x^k + a[k-1] x^(k-1) + ... + a[0] is 0 at 3^1 .. 3^k and not at 3^(k+1).
         for (int i = 1; i <= static_cast<int>(a.size()) + 1; ++i) {
-            const int x = PowMod(3, i);
+            const int x = PowMod929(3, i);
             int value = 1;
             for (int j = static_cast<int>(a.size()) - 1; j >= 0; --j)
                 value = (value * x + a[j]) % 929;
