@@ -120,39 +120,23 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
     const QString name = QString::fromUtf8(entry->object_name);
     const unsigned count = table->num_cols;
     QStringList definitions;
-    QStringList marks;
     for (unsigned i = 0; i < count; ++i) {
         const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
         definitions << QuoteIdentifier(QString::fromUtf8(column->name)) + u' ' + DeclaredType(*column);
-        marks << QStringLiteral("?");
     }
-    ExecSqlite(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(name), definitions.join(u',')));
-    if (count == 0)
-        return;
-
     std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize + 1));
     std::vector<int> lengths(count);
     for (unsigned i = 0; i < count; ++i)
         mdb_bind_column(table.get(), int(i + 1), buffers[i].data(), &lengths[i]);
-
-    const QByteArray insert =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteIdentifier(name), marks.join(u',')).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
-    while (mdb_fetch_row(table.get())) {
+    CreateFilledTable(db, name, definitions, [&](sqlite3_stmt* stmt) {
+        if (!mdb_fetch_row(table.get()))
+            return false;
         for (unsigned i = 0; i < count; ++i) {
             const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             Bind(stmt, int(i + 1), *column, mdb, buffers[i].data(), lengths[i]);
         }
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(stmt);
-            throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
-        }
-    }
-    sqlite3_finalize(stmt);
+        return true;
+    });
 }
 
 } // namespace

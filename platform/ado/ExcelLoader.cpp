@@ -48,22 +48,15 @@ void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
     const QStringList names = ColumnNames(book);
     const std::vector<bool> numbers = NumberColumns(book, int(names.size()));
     QStringList definitions;
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < names.size(); ++i)
         definitions << QuoteIdentifier(names[i]) +
                            (numbers[size_t(i)] ? QStringLiteral(" DOUBLE") : QStringLiteral(" VARCHAR(255)"));
-        marks << QStringLiteral("?");
-    }
-    ExecSqlite(db,
-               QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(table), definitions.join(u',')));
-    const QByteArray insert =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteIdentifier(table), marks.join(u',')).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (int r = 2; r <= book.rowCount(); ++r) {
+    int row = 1;
+    CreateFilledTable(db, table, definitions, [&](sqlite3_stmt* stmt) {
+        if (++row > book.rowCount())
+            return false;
         for (int c = 1; c <= int(names.size()); ++c) {
-            const excel::Cell cell = book.cell(r, c);
+            const excel::Cell cell = book.cell(row, c);
             if (cell.kind == excel::CellKind::Empty) {
                 sqlite3_bind_null(stmt, c);
             } else if (numbers[size_t(c - 1)]) {
@@ -73,14 +66,8 @@ void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
                 sqlite3_bind_text(stmt, c, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
         }
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(stmt);
-            throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
-        }
-    }
-    sqlite3_finalize(stmt);
+        return true;
+    });
 }
 
 } // namespace

@@ -265,6 +265,29 @@ void ExecSqlite(sqlite3* db, const QString& sql) {
     }
 }
 
+void CreateFilledTable(sqlite3* db, const QString& table, const QStringList& definitions,
+                       const std::function<bool(sqlite3_stmt*)>& bindRow) {
+    ExecSqlite(db,
+               QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(table), definitions.join(u',')));
+    if (definitions.isEmpty())
+        return;
+    QStringList marks;
+    for (qsizetype i = 0; i < definitions.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray insert =
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteIdentifier(table), marks.join(u',')).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, insert.constData(), -1, &raw, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    while (bindRow(stmt.get())) {
+        const int rc = sqlite3_step(stmt.get());
+        sqlite3_reset(stmt.get());
+        if (rc != SQLITE_DONE)
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+}
+
 SqliteProvider::SqliteProvider(SqliteHandle db, const QString& writeRefusal)
     : db_(std::move(db)), writeRefusal_(writeRefusal) {
     if (!writeRefusal_.isEmpty())

@@ -34,6 +34,12 @@ SqliteHandle OpenSqlite(const QString& path, bool writable);
 // Runs statement text without parameters (schema set-up); raises zz::Exception on error.
 void ExecSqlite(sqlite3* db, const QString& sql);
 
+// Creates table with the column definitions given ("name TYPE", names quoted) and fills it a
+// row at a time: bindRow binds the next row's values to the insert's parameters 1..n and
+// returns false when no row is left. Raises zz::Exception with SQLite's message.
+void CreateFilledTable(sqlite3* db, const QString& table, const QStringList& definitions,
+                       const std::function<bool(sqlite3_stmt*)>& bindRow);
+
 // The one SQL engine behind the file providers: an SQLite database (a file, or an in-memory
 // copy of an Access file or a workbook, or a folder of DBF tables through the virtual-table
 // module). Rows are found again by their rowid, which the DBF module maps to the record
