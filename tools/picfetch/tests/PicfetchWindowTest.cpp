@@ -4,6 +4,7 @@
 
 #include "framework/DirFrm.h"
 #include "framework/QueryFrm.h"
+#include "platform/datalink/DataLinkDialog.h"
 #include "platform/fs/Folders.h"
 #include "tests/harness/TestMain.h"
 #include "tools/picfetch/DM.h"
@@ -13,7 +14,10 @@
 #include "tools/printsheet/NoFoundPicFrm.h"
 #include "tools/printsheet/StatFrm.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -168,4 +172,53 @@ TEST(PicfetchWindow, ThePreviewShowsBmpPhotosAndKeepsThePictureForAnEmptyOne) {
     EXPECT_EQ(app.form2->suiDBImage1->pixmap().size(), QSize(30, 40));
     app.form2->panel->DBGrid1->setCurrentIndex(app.form2->panel->gridModel->index(2, 0));
     EXPECT_ANY_THROW(app.form2->DBGrid1CellClick()); // a JPEG is no bitmap
+}
+
+TEST(PicfetchWindow, FetchesThroughADataLink) {
+    Picfetch app;
+    const QString db = app.start.filePath("linked.mdb");
+    MakePhotoDatabase(db, {{"linked", PhotoBytes(20, 24, "BMP")}});
+    app.form2->panel->suiButton5Click();
+    TDataLinkDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<TDataLinkDialog*>(w); d && d->isVisible())
+            dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    dialog->edtDataSource->setText(db);
+    dialog->btnOKClick();
+    app.form2->panel->Timer1Timer();
+    app.form2->panel->Timer2Timer();
+    ASSERT_EQ(app.form2->panel->lblState->text(), QStringLiteral("数据链接打开成功!!"));
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.form2->SavePath = app.out.path();
+    app.form2->FetchPhotos();
+    EXPECT_EQ(QImage(app.out.filePath("linked.bmp")).size(), QSize(20, 24));
+}
+
+TEST(PicfetchWindow, AWorkbookOpensThroughTheImportAndHasNoPhotoColumn) {
+    Picfetch app;
+    QDir(app.start.path()).mkpath("dispPic");
+    ASSERT_TRUE(
+        QFile::copy(zz::test::BinDir() + "/dispPic/tempxls.mdb", app.start.filePath("dispPic/tempxls.mdb")));
+    const QString xls = app.start.filePath("people.xls");
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('S')\n"
+                  "s.write(0, 0, 'name')\ns.write(0, 1, 'photo')\ns.write(1, 0, 'a')\n"
+                  "s.write(1, 1, 'not a picture')\nb.save(sys.argv[1])\n",
+                  xls});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0);
+    zz::test::Fake().paths.push_back(xls);
+    app.form2->panel->suiButton4Click();
+    EXPECT_EQ(Items(app.form2->panel->cbTableName), QStringList{"[tempxls]"});
+    EXPECT_EQ(Items(app.form2->cbImage), QStringList({"name", "photo"}));
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.form2->SavePath = app.out.path();
+    app.form2->FetchPhotos();
+    EXPECT_EQ(zz::test::Fake().Texts().size(), 1); // the text column is no photo column
+    EXPECT_TRUE(QDir(app.out.path()).entryList(QDir::Files).isEmpty());
 }
