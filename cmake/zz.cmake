@@ -27,3 +27,14 @@ function(zz_copy_asset source dest)
     DEPENDS ${abs})
   add_custom_target(${target} ALL DEPENDS ${ZZ_BIN_DIR}/${dest})
 endfunction()
+
+# zz_add_subfolders(): adds every subfolder of the current folder that has a CMakeLists.txt
+# (one benchmark or fuzz target a folder).
+function(zz_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS entries)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
