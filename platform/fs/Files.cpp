@@ -1,8 +1,9 @@
 #include "platform/fs/Files.h"
 
+#include "platform/fs/ReplaceFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -60,27 +61,20 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes) {
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (permissions != 0)
-        file.setPermissions(QFileDevice::Permissions(
-            ((permissions & 0400) ? QFileDevice::ReadOwner | QFileDevice::ReadUser
-                                  : QFileDevice::Permissions()) |
-            ((permissions & 0200) ? QFileDevice::WriteOwner | QFileDevice::WriteUser
-                                  : QFileDevice::Permissions()) |
-            ((permissions & 0040) ? QFileDevice::ReadGroup : QFileDevice::Permissions()) |
-            ((permissions & 0020) ? QFileDevice::WriteGroup : QFileDevice::Permissions()) |
-            ((permissions & 0004) ? QFileDevice::ReadOther : QFileDevice::Permissions()) |
-            ((permissions & 0002) ? QFileDevice::WriteOther : QFileDevice::Permissions())));
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return ReplaceFileWith(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()),
+                           permissions == 0 ? kKeepMode : permissions);
 }
 
 bool CopyWholeFile(const QString& from, const QString& to) {
     QByteArray bytes;
     return ReadWholeFile(from, bytes) && WriteFileAtomic(to, bytes);
+}
+
+bool CopyToNewFile(const QString& from, const QString& to) {
+    QByteArray bytes;
+    return ReadWholeFile(from, bytes) && CreateNewFile(QFile::encodeName(to).toStdString(), [&](int fd) {
+               return WriteAll(fd, bytes.constData(), size_t(bytes.size()));
+           });
 }
 
 std::unique_ptr<QTemporaryDir> MakeWorkDir() {

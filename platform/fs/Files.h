@@ -20,13 +20,18 @@ QStringList ListFiles(const QString& folder, const QString& suffix = QString());
 // Renames from to to, never replacing an existing to. Returns false when to exists or on error.
 bool RenameNoReplace(const QString& from, const QString& to);
 
-// Reads the whole source and writes the whole target, creating or replacing it through a
-// temporary file, so a failure never destroys the old target.
+// Reads the whole source and writes the whole target, creating or replacing it through the
+// suite's write helper (ReplaceFile.h), so a failure never destroys the old target.
 bool CopyWholeFile(const QString& from, const QString& to);
 
-// Replaces path with bytes atomically (temporary file in the same folder, then rename).
+// Copies a whole file to a target that must not exist yet; an existing entry at to (of any
+// kind) is never replaced, and a failed copy leaves nothing at to.
+bool CopyToNewFile(const QString& from, const QString& to);
+
+// Replaces path with bytes through the suite's write helper (ReplaceFile.h): never half
+// written, a symbolic link at path replaced rather than followed.
 // permissions: the mode the file gets (e.g. 0600 for files that can hold a password); 0 keeps
-// an existing file's mode, or gives a new one the default.
+// an existing file's mode, or gives a new one the usual mode.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions = 0);
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Takes docs/<program>.png: the program in a real window under Xvfb, started in a scratch folder
+# the way the launcher starts it. Needs a build (scripts/build.sh).
+#   scripts/screenshot.sh picfetch
+# Each program's recipe, scripts/screenshots/<program>.sh, sets `caption` (the main window's
+# title) and `crop` (WxH+X+Y of the screen) and defines `prepare` (fills "$work", the start
+# folder, with demo data) and `act` (the clicks and keys that bring the window to the state
+# shown). Recipes may use "$root" (the source tree) and "$work".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+program=${1:?usage: scripts/screenshot.sh PROGRAM}
+recipe=scripts/screenshots/$program.sh
+[ -f "$recipe" ] || { echo "no recipe $recipe" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+
+screen=1100x700
+# shellcheck source=/dev/null
+source "$recipe"
+prepare
+
+display=:97
+Xvfb $display -screen 0 ${screen}x24 >/dev/null 2>&1 &
+export DISPLAY=$display XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+sleep 1
+(cd "$work" && "$root/build/bin/$program" >/dev/null 2>&1 &)
+window=""
+for _ in $(seq 50); do
+  window=$(xdotool search --name "$caption" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "no window \"$caption\"" >&2; exit 1; }
+xdotool windowmove "$window" 0 0
+sleep 0.5
+act
+sleep 1
+import -window root -crop "$crop" "$root/docs/$program.png"
