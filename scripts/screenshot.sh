@@ -20,11 +20,12 @@ screen=1100x700
 source "$recipe"
 prepare
 
-display=:97
-Xvfb $display -screen 0 ${screen}x24 >/dev/null 2>&1 &
-export DISPLAY=$display XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+# Xvfb picks a free display itself and names it, so several screenshots can be taken at once.
+Xvfb -displayfd 3 -screen 0 ${screen}x24 3>"$work/display" >/dev/null 2>&1 &
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-sleep 1
+sleep 0.5
 (cd "$work" && "$root/build/bin/$program" >/dev/null 2>&1 &)
 window=""
 for _ in $(seq 50); do
