@@ -152,4 +152,11 @@ std::string BufferToString(const char* buffer, int n) {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+QString DateTimeText(const QDate& date, const QTime& time) {
+    QString text = date.toString(QStringLiteral("yyyy/M/d"));
+    if (time.isValid() && time != QTime(0, 0))
+        text += time.toString(QStringLiteral(" H:mm:ss"));
+    return text;
+}
+
 } // namespace zz::text

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <string>
 
 // Text rules of the platform the suite was designed on, reproduced exactly: trimming,
@@ -23,6 +25,11 @@ long double StrToFloat(const QString& s);
 // The shortest general decimal form with at most 15 significant digits: 6.66 -> "6.66",
 // 130 -> "130", 1e20 -> "1E20", 0.00001 -> "1E-5".
 QString FloatToStr(long double value);
+
+// A date as the platform's variant conversion gave it, the same for every data source:
+// "yyyy/M/d", followed by " H:mm:ss" unless the time is midnight ("2024/3/5", "1899/12/30 8:05:00",
+// "9999/12/31").
+QString DateTimeText(const QDate& date, const QTime& time = QTime(0, 0));
 
 // Reads a text file's bytes: UTF-8 when they are valid UTF-8, otherwise GB18030.
 QString DecodeText(const QByteArray& bytes);

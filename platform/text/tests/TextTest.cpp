@@ -1,5 +1,5 @@
-#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "platform/text/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,18 @@ TEST(FloatToStr, ShortestGeneralFormWithFifteenSignificantDigits) {
     struct Case {
         long double value;
         const char* text;
-    } cases[] = {{6.66L, "6.66"},       {130, "130"},         {25, "25"},           {0, "0"},
-                 {-3.5L, "-3.5"},      {0.0001L, "0.0001"},  {0.00001L, "1E-5"},   {1e15L, "1E15"},
-                 {123456789012345.0L, "123456789012345"},   {1.0L / 3, "0.333333333333333"},
-                 {110101199001011234.0L, "1.10101199001011E17"}, {(double)6.66, "6.66"}};
+    } cases[] = {{6.66L, "6.66"},
+                 {130, "130"},
+                 {25, "25"},
+                 {0, "0"},
+                 {-3.5L, "-3.5"},
+                 {0.0001L, "0.0001"},
+                 {0.00001L, "1E-5"},
+                 {1e15L, "1E15"},
+                 {123456789012345.0L, "123456789012345"},
+                 {1.0L / 3, "0.333333333333333"},
+                 {110101199001011234.0L, "1.10101199001011E17"},
+                 {(double)6.66, "6.66"}};
     for (const Case& c : cases)
         EXPECT_EQ(FloatToStr(c.value).toStdString(), c.text);
 }
@@ -55,4 +63,12 @@ TEST(BufferToString, CopiesExactlyNBytesZerosIncluded) {
     EXPECT_EQ(BufferToString(buffer, 3), std::string("a\0b", 3));
     EXPECT_EQ(BufferToString(buffer, 0), "");
     EXPECT_EQ(BufferToString(nullptr, 5), "");
+}
+
+TEST(DateTimeText, LeavesOutMidnightAndKeepsEveryYear) {
+    EXPECT_EQ(DateTimeText(QDate(2024, 3, 5)), "2024/3/5");
+    EXPECT_EQ(DateTimeText(QDate(2024, 12, 25), QTime(8, 5, 0)), "2024/12/25 8:05:00");
+    EXPECT_EQ(DateTimeText(QDate(1899, 12, 30), QTime(23, 59, 59)), "1899/12/30 23:59:59");
+    EXPECT_EQ(DateTimeText(QDate(9999, 12, 31), QTime(0, 0)), "9999/12/31");
+    EXPECT_EQ(DateTimeText(QDate(1, 1, 1)), "0001/1/1");
 }
