@@ -1,0 +1,30 @@
+#include "tools/printsheet/Spaces.h"
+
+#include "platform/fs/Files.h"
+
+#include <QDir>
+
+namespace printsheet {
+
+QString RemoveSpaces(const QString& text) {
+    QString result = text;
+    result.remove(u' ');
+    return result;
+}
+
+bool HasSpace(const QString& text) {
+    return text.contains(u' ');
+}
+
+void StripSpacesInSourceFolder(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : entries) {
+        const QString stripped = RemoveSpaces(name);
+        if (HasSpace(name) && !stripped.isEmpty())
+            zz::fs::RenameNoReplace(dir.filePath(name), dir.filePath(stripped));
+    }
+}
+
+} // namespace printsheet
