@@ -13,6 +13,7 @@ packages=(
   libfreexl-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
+  postgresql odbc-postgresql
   libjpeg62-turbo-dev
   libmagick++-6.q16-dev imagemagick
   fonts-wqy-zenhei

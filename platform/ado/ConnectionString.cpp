@@ -20,8 +20,20 @@ void SkipBlanks(const QString& text, qsizetype& i) {
         ++i;
 }
 
+// How a message names an entry: by its key when the key is one that connection strings hold,
+// else by its number; a key that is none of them may be part of a value ("Password=a;b=c").
+QString EntryLabel(const QString& key, int entry) {
+    static const char* const known[] = {
+        "Provider",  "Data Source",           "User ID",         "Password",          "Extended Properties",
+        "File Name", "Persist Security Info", "Initial Catalog", "Collating Sequence"};
+    for (const char* name : known)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("\"%1\"").arg(QLatin1String(name));
+    return QStringLiteral("entry %1").arg(entry);
+}
+
 // Reads a key up to its "=", where "==" stands for a literal "=".
-QString ReadKey(const QString& text, qsizetype& i) {
+QString ReadKey(const QString& text, qsizetype& i, int entry) {
     QString key;
     while (i < text.size()) {
         const QChar c = text[i];
@@ -35,15 +47,15 @@ QString ReadKey(const QString& text, qsizetype& i) {
             return key.trimmed();
         }
         if (c == u';')
-            Malformed(QStringLiteral("the entry \"%1\" has no \"=\"").arg(key.trimmed()));
+            break;
         key += c;
         ++i;
     }
-    Malformed(QStringLiteral("the entry \"%1\" has no \"=\"").arg(key.trimmed()));
+    Malformed(QStringLiteral("entry %1 has no \"=\"").arg(entry));
 }
 
 // Reads a quoted value; the quote doubled inside stands for itself.
-QString ReadQuotedValue(const QString& text, qsizetype& i, const QString& key) {
+QString ReadQuotedValue(const QString& text, qsizetype& i, const QString& label) {
     const QChar quote = text[i++];
     QString value;
     while (i < text.size()) {
@@ -56,18 +68,18 @@ QString ReadQuotedValue(const QString& text, qsizetype& i, const QString& key) {
             ++i;
             SkipBlanks(text, i);
             if (i < text.size() && text[i] != u';')
-                Malformed(QStringLiteral("text follows the quoted value of \"%1\"").arg(key));
+                Malformed(QStringLiteral("text follows the quoted value of %1").arg(label));
             return value;
         }
         value += text[i++];
     }
-    Malformed(QStringLiteral("the value of \"%1\" has no closing quote").arg(key));
+    Malformed(QStringLiteral("the value of %1 has no closing quote").arg(label));
 }
 
-QString ReadValue(const QString& text, qsizetype& i, const QString& key) {
+QString ReadValue(const QString& text, qsizetype& i, const QString& label) {
     SkipBlanks(text, i);
     if (i < text.size() && (text[i] == u'"' || text[i] == u'\''))
-        return ReadQuotedValue(text, i, key);
+        return ReadQuotedValue(text, i, label);
     const qsizetype end = text.indexOf(u';', i);
     const qsizetype stop = end < 0 ? text.size() : end;
     const QString value = text.mid(i, stop - i).trimmed();
@@ -95,6 +107,7 @@ QString QuoteValue(const QString& value) {
 ConnectionString ConnectionString::Parse(const QString& text) {
     ConnectionString result;
     qsizetype i = 0;
+    int entry = 0;
     while (i < text.size()) {
         SkipBlanks(text, i);
         if (i < text.size() && text[i] == u';') {
@@ -103,10 +116,10 @@ ConnectionString ConnectionString::Parse(const QString& text) {
         }
         if (i >= text.size())
             break;
-        const QString key = ReadKey(text, i);
+        const QString key = ReadKey(text, i, ++entry);
         if (key.isEmpty())
-            Malformed(QStringLiteral("an entry has no key"));
-        result.Set(key, ReadValue(text, i, key));
+            Malformed(QStringLiteral("entry %1 has no key").arg(entry));
+        result.Set(key, ReadValue(text, i, EntryLabel(key, entry)));
         if (i < text.size())
             ++i; // the ";"
     }

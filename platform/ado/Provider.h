@@ -62,8 +62,10 @@ public:
     virtual int KeyGeneration() const { return 0; }
 };
 
-// name as a standard SQL identifier in double quotes (SQLite, Firebird).
-QString QuoteIdentifier(const QString& name);
+// The one quoting rule of identifiers for every source: name enclosed in the source's quote
+// character, that character doubled inside it. A name is one identifier whatever it holds
+// ("a.b" names no schema, a quote cannot end it).
+QString QuoteIdentifier(const QString& name, QChar quote = u'"');
 
 // Connects the provider that the (already parsed) connection string names. Raises
 // zz::Exception naming an unknown provider, or when the data source cannot be opened.

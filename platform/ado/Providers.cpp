@@ -22,8 +22,8 @@ constexpr Entry kProviders[] = {
 
 } // namespace
 
-QString QuoteIdentifier(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+QString QuoteIdentifier(const QString& name, QChar quote) {
+    return quote + QString(name).replace(quote, QString(2, quote)) + quote;
 }
 
 QStringList ProviderNames() {

@@ -102,6 +102,17 @@ QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
     return query;
 }
 
+// Shorter passwords would blot out ordinary words of a message.
+constexpr int kShortestBlottedPassword = 4;
+
+// The character the source encloses identifiers in. Qt's drivers know it but only apply it,
+// and leave a name that starts or ends with it unquoted, so it is read off a plain name.
+QChar QuoteCharacter(const QSqlDatabase& db) {
+    const QString probe = db.driver()->escapeIdentifier(QStringLiteral("x"), QSqlDriver::TableName);
+    return probe.size() == 3 && probe[1] == u'x' && probe[0] == probe[2] && !probe[0].isSpace() ? probe[0]
+                                                                                                : QChar(u'"');
+}
+
 int NextConnectionNumber() {
     static int number = 0;
     return ++number;
@@ -109,16 +120,21 @@ int NextConnectionNumber() {
 
 } // namespace
 
-QtSqlProvider::QtSqlProvider(const QString& connectionName, const QString& what)
+QtSqlProvider::QtSqlProvider(const QString& connectionName, const QString& what, const QString& password)
     : connectionName_(connectionName) {
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.open())
+        if (db.open()) {
+            quote_ = QuoteCharacter(db);
             return;
+        }
         error = db.lastError().text();
     }
     QSqlDatabase::removeDatabase(connectionName_);
+    // No driver we know repeats a password; this keeps it so should one do.
+    if (password.size() >= kShortestBlottedPassword)
+        error.replace(password, QStringLiteral("***"));
     throw Exception(QStringLiteral("%1 cannot be opened: %2").arg(what, error));
 }
 
@@ -149,8 +165,12 @@ QStringList QtSqlProvider::TableNames() {
     return names;
 }
 
+// The columns as a statement on the table gives them: Qt's own look-up takes a "." in the name
+// for a schema and upper-cases a Firebird name.
 std::vector<Column> QtSqlProvider::TableColumns(const QString& table) {
-    const QSqlRecord record = QSqlDatabase::database(connectionName_, false).record(table);
+    const QSqlQuery query = Run(QSqlDatabase::database(connectionName_, false),
+                                QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(Quote(table)), {});
+    const QSqlRecord record = query.record();
     std::vector<Column> columns;
     for (int i = 0; i < record.count(); ++i)
         columns.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), record.fieldName(i)});
@@ -158,14 +178,13 @@ std::vector<Column> QtSqlProvider::TableColumns(const QString& table) {
 }
 
 QString QtSqlProvider::Quote(const QString& name) const {
-    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    if (IsFirebird(db))
-        return QuoteIdentifier(name);
-    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+    return QuoteIdentifier(name, quote_);
 }
 
 QStringList QtSqlProvider::KeyColumns(const QString& table) {
-    const QSqlIndex primary = QSqlDatabase::database(connectionName_, false).primaryIndex(table);
+    // Given quoted, Qt's drivers take the name as it is (a "." still splits it for ODBC; such a
+    // table is then found again by its other columns).
+    const QSqlIndex primary = QSqlDatabase::database(connectionName_, false).primaryIndex(Quote(table));
     QStringList keys;
     for (int i = 0; i < primary.count(); ++i)
         keys << primary.fieldName(i);

@@ -13,8 +13,9 @@ class QtSqlProvider : public Provider {
 public:
     // Opens the database added under connectionName (configured with its driver and
     // options, no other copy of it alive); raises zz::Exception with what (the provider's
-    // own words for the source) when that fails, and removes the connection then.
-    QtSqlProvider(const QString& connectionName, const QString& what);
+    // own words for the source) and the driver's message, with password blotted out of it,
+    // when that fails, and removes the connection then.
+    QtSqlProvider(const QString& connectionName, const QString& what, const QString& password);
     ~QtSqlProvider() override;
 
     QStringList TableNames() override;
@@ -29,6 +30,7 @@ private:
     QStringList KeyColumns(const QString& table);
 
     QString connectionName_;
+    QChar quote_; // the source's quote character of identifiers
 };
 
 // A connection name of its own for each QSqlDatabase a provider opens.

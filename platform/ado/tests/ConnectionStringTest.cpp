@@ -40,8 +40,15 @@ TEST(ConnectionString, ParsesKeysAndValuesAsOleDbWritesThem) {
 }
 
 TEST(ConnectionString, RefusesMalformedTextWithoutShowingValues) {
-    const char* cases[] = {"Provider",          "Provider=x;Password",      "=x",
-                           "Password=\"secret", "Password=\"a\"secret;x=1", "Password='secret"};
+    const char* cases[] = {"Provider",
+                           "Provider=x;Password",
+                           "=x",
+                           "Password=\"secret",
+                           "Password=\"a\"secret;x=1",
+                           "Password='secret",
+                           "Password=abc;secret",
+                           "Password=abc;secret=\"x",
+                           "Password=abc;secret='x'y"};
     for (const char* text : cases) {
         try {
             ConnectionString::Parse(QString::fromUtf8(text));
@@ -158,9 +165,15 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
          "No Such Driver"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "File data sources"},
         {"Provider=MSDASQL;Password=secret;Data Source=nosuchdsn", "ODBC"},
-        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "File data sources"},
-        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "not valid"},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "only DSN"},
+        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "\".dsn\""},
+        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "\"DSN\""},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "\"DRIVER2\""},
+        {"Provider=MSDASQL;Extended Properties=\"DSN=x;LoadExt=secret\"", "\"LOADEXT\""},
+        {"Provider=MSDASQL;Driver={SQLite3};Database=/x.db;Pwd=\"a;secret\"", "\"PWD\""},
+        {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=\"u{secret\"", "\"UID\""},
+        {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=u;Pwd=secret", "ODBC"},
+        {"Provider=MSDASQL;Password=secret;Data Source=x;Driver={SQLite3}", "both"},
+        {"Provider=MSDASQL;Password=secret", "no ODBC data source"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "malformed"},
     };
     for (const Case& c : cases) {

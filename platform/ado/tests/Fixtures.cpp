@@ -184,6 +184,17 @@ QString MakeWorkbook(const QString& path) {
     return path;
 }
 
+void UseOdbcIni(const QString& folder, const QString& text) {
+    // unixODBC may keep what it read of a file it read before: every text gets a new file.
+    static int number = 0;
+    const QString ini = QDir(folder).filePath(QStringLiteral("odbc-%1.ini").arg(++number));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    qputenv("ODBCINI", QFile::encodeName(ini));
+}
+
 std::vector<Source> AllSources() {
     const std::vector<ExpectedRow> people = PeopleRows();
     return {
@@ -278,17 +289,11 @@ std::vector<Source> AllSources() {
          true},
         {"OdbcDsn",
          [](const QString&) {
-             // A user data source of its own, in the file that ODBCINI names. unixODBC reads
-             // that file once per process, so the DSN and its database keep one place and
-             // each test makes the database afresh there.
+             // A user data source of its own, in the file that ODBCINI names.
              static QTemporaryDir place;
              const QString database = QDir(place.path()).filePath(QStringLiteral("people.db"));
-             const QString ini = QDir(place.path()).filePath(QStringLiteral("odbc.ini"));
-             QFile file(ini);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QStringLiteral("[People Dsn]\nDriver=SQLite3\nDatabase=%1\n").arg(database).toUtf8());
-             file.close();
-             qputenv("ODBCINI", QFile::encodeName(ini));
+             UseOdbcIni(place.path(),
+                        QStringLiteral("[People Dsn]\nDriver=SQLite3\nDatabase=%1\n").arg(database));
              QFile::remove(database);
              MakeSqliteFile(database);
              return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=People Dsn");

@@ -50,4 +50,7 @@ QString MakeWorkbook(const QString& path);
 
 std::vector<Source> AllSources();
 
+// Points ODBCINI at a new file in folder holding text (ODBC data source sections).
+void UseOdbcIni(const QString& folder, const QString& text);
+
 } // namespace zz::ado::test
