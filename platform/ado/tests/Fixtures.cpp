@@ -212,6 +212,8 @@ std::vector<Source> AllSources() {
          "PHOTO",
          "AGE",
          people,
+         true,
+         true,
          true},
         {"Jet3Access",
          [](const QString& folder) {
@@ -256,6 +258,8 @@ std::vector<Source> AllSources() {
          "PHOTO",
          "AGE",
          people,
+         true,
+         true,
          true},
         {"Excel",
          [](const QString& folder) {
@@ -286,6 +290,8 @@ std::vector<Source> AllSources() {
          "PHOTO",
          "AGE",
          people,
+         true,
+         true,
          true},
         {"OdbcDsn",
          [](const QString&) {
@@ -306,6 +312,8 @@ std::vector<Source> AllSources() {
          "PHOTO",
          "AGE",
          people,
+         true,
+         true,
          true},
     };
 }

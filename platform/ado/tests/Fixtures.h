@@ -32,6 +32,7 @@ struct Source {
     std::vector<ExpectedRow> rows;
     bool writable;
     bool idIsInteger = true;
+    bool takesNewTables = false; // CREATE TABLE runs on it
 };
 
 // A photo-like value with every byte value in it, zero bytes included.

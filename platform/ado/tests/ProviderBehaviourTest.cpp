@@ -239,6 +239,37 @@ TEST_P(ProviderBehaviour, TableComponentChecksItsNameAgainstTheSource) {
     EXPECT_FALSE(table.Active());
 }
 
+// A name the source lists is quoted as one identifier whatever it holds: no name ends its
+// quotes, adds SQL of its own or names a schema.
+TEST_P(ProviderBehaviour, TableNamesAreOneIdentifierWhateverTheyHold) {
+    if (!source().takesNewTables)
+        GTEST_SKIP() << "the source takes no new tables";
+    const QStringList names = {QStringLiteral("\"zeta\" UNION SELECT 42 --"),
+                               QStringLiteral("zeta UNION SELECT 42 --\""), QStringLiteral("a.b"),
+                               QStringLiteral("x\"; DROP TABLE zeta; --")};
+    const QStringList tables = connection_.GetTableNames();
+    for (int i = 0; i < names.size(); ++i) {
+        connection_.Execute(QStringLiteral("CREATE TABLE %1 (N INTEGER)").arg(QuoteIdentifier(names[i])));
+        connection_.Execute(QStringLiteral("INSERT INTO %1 (N) VALUES (?)").arg(QuoteIdentifier(names[i])),
+                            {QVariant(qint64(10 + i))});
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        TADOTable table;
+        table.SetConnection(&connection_);
+        table.SetTableName(names[i]);
+        table.Open();
+        ASSERT_EQ(table.RecordCount(), 1) << names[i].toStdString();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("N")).AsInteger(), 10 + i);
+        table.Edit();
+        table.FieldByName(QStringLiteral("N")).SetAsInteger(20 + i);
+        table.Post();
+        table.Close();
+        table.Open();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("N")).AsInteger(), 20 + i) << names[i].toStdString();
+    }
+    EXPECT_EQ(connection_.GetTableNames(), tables + names);
+}
+
 std::string Label(const ::testing::TestParamInfo<std::string>& info) {
     return info.param;
 }
