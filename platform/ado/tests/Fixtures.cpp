@@ -1,6 +1,8 @@
 #include "platform/ado/tests/Fixtures.h"
 
+#include "platform/ado/ConnectionString.h"
 #include "platform/dbf/DbfTable.h"
+#include "tests/harness/PgServer.h"
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
@@ -184,6 +186,71 @@ QString MakeWorkbook(const QString& path) {
     return path;
 }
 
+bool MakePgDatabase() {
+    zz::test::PgServer* server = zz::test::PgServer::Shared();
+    if (server == nullptr)
+        return false;
+    server->CreateDatabase(QStringLiteral("people"));
+    QString script =
+        QStringLiteral("CREATE TABLE zeta (x INTEGER);"
+                       "CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(40), photo BYTEA, "
+                       "age INTEGER);");
+    for (const ExpectedRow& row : PeopleRows())
+        script += QStringLiteral("INSERT INTO people VALUES (%1, '%2', %3, %4);")
+                      .arg(row.id)
+                      .arg(QString(row.name).replace(u'\'', QStringLiteral("''")))
+                      .arg(row.photo.isEmpty() ? QStringLiteral("NULL")
+                                               : QStringLiteral("'\\x%1'::bytea").arg(Hex(row.photo)))
+                      .arg(row.nullIsNull ? QStringLiteral("NULL") : QString::number(30 + row.id));
+    server->Psql(QStringLiteral("people"), script);
+    return true;
+}
+
+namespace {
+
+// The people database of the PostgreSQL server through a driver named in the string
+// (connect is true) or through a data source of its own.
+QString PgConnection(const QString& folder, bool throughDriver) {
+    if (!MakePgDatabase())
+        return QString();
+    const zz::test::PgServer& server = *zz::test::PgServer::Shared();
+    ConnectionString connection;
+    connection.Set(QStringLiteral("Provider"), QStringLiteral("MSDASQL"));
+    if (throughDriver) {
+        connection.Set(QStringLiteral("Driver"), QStringLiteral("{PostgreSQL Unicode}"));
+        connection.Set(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        connection.Set(QStringLiteral("Port"), QString::number(server.port()));
+        connection.Set(QStringLiteral("Database"), QStringLiteral("people"));
+    } else {
+        UseOdbcIni(folder,
+                   QStringLiteral("[Pg People]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%1\n"
+                                  "Database=people\n")
+                       .arg(server.port()));
+        connection.Set(QStringLiteral("DSN"), QStringLiteral("Pg People"));
+    }
+    connection.Set(QStringLiteral("Uid"), server.user());
+    connection.Set(QStringLiteral("Pwd"), server.password());
+    return connection.ToString();
+}
+
+Source PgSource(const char* label, bool throughDriver) {
+    return {label,
+            [throughDriver](const QString& folder) { return PgConnection(folder, throughDriver); },
+            {"people", "zeta"},
+            "people",
+            PeopleFields(),
+            "id",
+            "name",
+            "photo",
+            "age",
+            PeopleRows(),
+            true,
+            true,
+            true};
+}
+
+} // namespace
+
 void UseOdbcIni(const QString& folder, const QString& text) {
     // unixODBC may keep what it read of a file it read before: every text gets a new file.
     static int number = 0;
@@ -315,6 +382,8 @@ std::vector<Source> AllSources() {
          true,
          true,
          true},
+        PgSource("PgDriver", true),
+        PgSource("PgDsn", false),
     };
 }
 

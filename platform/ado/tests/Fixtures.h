@@ -20,7 +20,8 @@ struct ExpectedRow {
 
 struct Source {
     const char* label;
-    // Makes the source inside folder; returns the connection string.
+    // Makes the source inside folder; returns the connection string, or "" when the source
+    // cannot be had here (its server is not installed).
     std::function<QString(const QString& folder)> make;
     QStringList tables;
     QString table;
@@ -48,6 +49,9 @@ QString MakeSqliteFile(const QString& path);
 QString MakeFirebirdDatabase(const QString& path);
 QString MakeDbfFolder(const QString& folder);
 QString MakeWorkbook(const QString& path);
+// The people table in the database "people" of the test's PostgreSQL server (made afresh),
+// with BYTEA photos; returns false when there is no server.
+bool MakePgDatabase();
 
 std::vector<Source> AllSources();
 

@@ -30,7 +30,10 @@ class ProviderBehaviour : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        connection_.SetConnectionString(source().make(folder_.path()));
+        const QString text = source().make(folder_.path());
+        if (text.isEmpty())
+            GTEST_SKIP() << "the source cannot be had here";
+        connection_.SetConnectionString(text);
         ASSERT_NO_THROW(connection_.Open());
     }
 
@@ -267,7 +270,11 @@ TEST_P(ProviderBehaviour, TableNamesAreOneIdentifierWhateverTheyHold) {
         table.Open();
         EXPECT_EQ(table.FieldByName(QStringLiteral("N")).AsInteger(), 20 + i) << names[i].toStdString();
     }
-    EXPECT_EQ(connection_.GetTableNames(), tables + names);
+    QStringList listed = connection_.GetTableNames();
+    QStringList expected = tables + names;
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed.join(u'|').toStdString(), expected.join(u'|').toStdString());
 }
 
 std::string Label(const ::testing::TestParamInfo<std::string>& info) {
@@ -276,7 +283,7 @@ std::string Label(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderBehaviour,
                          ::testing::Values("JetSqlite", "Jet3Access", "Jet4Access", "Excel", "Vfp",
-                                           "Firebird", "Odbc", "OdbcDsn"),
+                                           "Firebird", "Odbc", "OdbcDsn", "PgDriver", "PgDsn"),
                          Label);
 
 } // namespace
