@@ -206,13 +206,7 @@ bool MakePgDatabase() {
     return true;
 }
 
-namespace {
-
-// The people database of the PostgreSQL server through a driver named in the string
-// (connect is true) or through a data source of its own.
-QString PgConnection(const QString& folder, bool throughDriver) {
-    if (!MakePgDatabase())
-        return QString();
+QString PgConnectionString(const QString& folder, bool throughDriver) {
     const zz::test::PgServer& server = *zz::test::PgServer::Shared();
     ConnectionString connection;
     connection.Set(QStringLiteral("Provider"), QStringLiteral("MSDASQL"));
@@ -233,9 +227,13 @@ QString PgConnection(const QString& folder, bool throughDriver) {
     return connection.ToString();
 }
 
+namespace {
+
 Source PgSource(const char* label, bool throughDriver) {
     return {label,
-            [throughDriver](const QString& folder) { return PgConnection(folder, throughDriver); },
+            [throughDriver](const QString& folder) {
+                return MakePgDatabase() ? PgConnectionString(folder, throughDriver) : QString();
+            },
             {"people", "zeta"},
             "people",
             PeopleFields(),

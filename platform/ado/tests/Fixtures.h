@@ -52,6 +52,9 @@ QString MakeWorkbook(const QString& path);
 // The people table in the database "people" of the test's PostgreSQL server (made afresh),
 // with BYTEA photos; returns false when there is no server.
 bool MakePgDatabase();
+// The connection string of the database "people" of the test's PostgreSQL server through the
+// registered driver (throughDriver) or through a data source of its own written into folder.
+QString PgConnectionString(const QString& folder, bool throughDriver);
 
 std::vector<Source> AllSources();
 
