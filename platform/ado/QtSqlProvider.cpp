@@ -1,5 +1,6 @@
 #include "platform/ado/QtSqlProvider.h"
 
+#include "platform/ado/FirebirdText.h"
 #include "platform/text/Exception.h"
 
 #include <QRegularExpression>
@@ -86,19 +87,27 @@ int CountParameters(const QString& sql) {
 
 // Some drivers run a statement with too few values as if the rest were NULL; a missing value
 // is a caller's mistake and fails here instead.
-QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters) {
+void Prepare(QSqlQuery& query, const QString& sql, const QVariantList& parameters) {
     if (CountParameters(sql) != parameters.size())
         throw Exception(QStringLiteral("The statement has %1 parameters, %2 values were given.")
                             .arg(CountParameters(sql))
                             .arg(parameters.size()));
-    QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw Exception(query.lastError().text());
+}
+
+void Exec(QSqlQuery& query, const QVariantList& parameters) {
     for (const QVariant& value : parameters)
         query.addBindValue(value);
     if (!query.exec())
         throw Exception(query.lastError().text());
+}
+
+QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& parameters) {
+    QSqlQuery query(db);
+    Prepare(query, sql, parameters);
+    Exec(query, parameters);
     return query;
 }
 
@@ -198,20 +207,36 @@ QStringList QtSqlProvider::KeyColumns(const QString& table) {
 
 ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& parameters) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    QSqlQuery query = Run(db, sql, parameters);
-    if (!query.isSelect())
+    QSqlQuery plain(db);
+    Prepare(plain, sql, parameters);
+    QSqlQuery keepingBytes(db);
+    keepingBytes.setForwardOnly(true);
+    QSqlQuery* query = &plain;
+    std::vector<bool> raw;
+    if (IsFirebird(db)) {
+        const QString keeping = StatementKeepingRawText(plain, sql, raw);
+        if (!keeping.isEmpty() && keepingBytes.prepare(keeping))
+            query = &keepingBytes;
+        else
+            raw.clear();
+    }
+    Exec(*query, parameters);
+    if (!query->isSelect())
         throw Exception(QStringLiteral("The statement returns no rows."));
     ResultSet result;
-    const QSqlRecord record = query.record();
+    const QSqlRecord record = query->record();
     for (int i = 0; i < record.count(); ++i)
         result.columns.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), QString()});
-    while (query.next()) {
+    while (query->next()) {
         QVariantList row;
         row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
-            row << query.value(i);
+            row << (raw.empty() || !raw[size_t(i)] ? query->value(i) : RawText(query->value(i)));
         result.rows.push_back(std::move(row));
     }
+    // A row that cannot be fetched ends the loop as the last row would.
+    if (query->lastError().isValid())
+        throw Exception(query->lastError().text());
 
     const QString named = SingleTable(sql);
     QString table;

@@ -132,12 +132,16 @@ QString MakeSqliteFile(const QString& path) {
     return path;
 }
 
-QString MakeFirebirdDatabase(const QString& path) {
+void UseOwnFirebirdLocks() {
     // Embedded Firebird keeps its lock files in a folder of this process's own, so the tests
     // do not depend on who made /tmp/firebird. Set before the first attachment, it also
     // reaches isql-fb, which inherits the environment.
     static const QTemporaryDir locks;
     qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+}
+
+QString MakeFirebirdDatabase(const QString& path) {
+    UseOwnFirebirdLocks();
     QString script =
         QStringLiteral("SET NAMES UTF8;\nCREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
                        "CREATE TABLE ZETA (X INTEGER);\n"

@@ -47,6 +47,8 @@ QStringList PeopleFields();
 // Makers for each provider.
 QString MakeSqliteFile(const QString& path);
 QString MakeFirebirdDatabase(const QString& path);
+// Gives embedded Firebird (and isql-fb) a lock folder of this process's own.
+void UseOwnFirebirdLocks();
 QString MakeDbfFolder(const QString& folder);
 QString MakeWorkbook(const QString& path);
 // The people table in the database "people" of the test's PostgreSQL server (made afresh),
