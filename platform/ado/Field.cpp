@@ -34,9 +34,11 @@ QString ValueText(const QVariant& value) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return text::DateTimeText(value.toDateTime().date(), value.toDateTime().time());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return text::DateTimeText(value.toDate());
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("H:mm:ss"));
     default:
         return value.toString();
     }

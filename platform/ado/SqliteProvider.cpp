@@ -2,6 +2,7 @@
 
 #include "platform/text/Exception.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -103,15 +104,24 @@ private:
                                          SQLITE_TRANSIENT);
                 break;
             }
-            default: {
-                const QByteArray text = value.toString().toUtf8();
-                rc = sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-            }
+            case QMetaType::QDate:
+                rc = BindText(index, value.toDate().toString(Qt::ISODate));
+                break;
+            case QMetaType::QDateTime:
+                rc = BindText(index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                break;
+            default:
+                rc = BindText(index, value.toString());
             }
         }
         if (rc != SQLITE_OK)
             throw Exception(ErrorText(db_));
+    }
+
+    int BindText(int index, const QString& value) {
+        const QByteArray text = value.toUtf8();
+        return sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
     }
 
     sqlite3* db_;
@@ -136,6 +146,23 @@ FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
         }
     }
     return FieldType::Unknown;
+}
+
+// A value of a DATE or DATETIME column: text in ISO form ("2024-03-05", "2024-03-05 08:05:00",
+// as the DBF module and the Access loader store them) becomes a date, or a date and time, so
+// that its field gives the text of every other source; any other value stays as it is.
+QVariant DateValue(const QVariant& stored) {
+    if (stored.typeId() != QMetaType::QString)
+        return stored;
+    QString text = stored.toString();
+    if (text.size() == 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? QVariant(date) : stored;
+    }
+    if (text.size() > 10 && text[10] == u' ')
+        text[10] = u'T';
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+    return moment.isValid() ? QVariant(QDateTime(moment.date(), moment.time(), Qt::UTC)) : stored;
 }
 
 // The one table that every column of the statement comes from, expressions aside, or ""
@@ -359,6 +386,9 @@ ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& paramet
                       origin != nullptr ? QString::fromUtf8(origin) : QString()};
         column.type = declared != nullptr ? FieldTypeFromDeclaration(QString::fromUtf8(declared))
                                           : FieldTypeOfValues(result.rows, i);
+        if (column.type == FieldType::Date || column.type == FieldType::DateTime)
+            for (QVariantList& row : result.rows)
+                row[i] = DateValue(row[i]);
         result.columns.push_back(column);
     }
     return result;

@@ -49,6 +49,10 @@ const char* ColumnKind(const Field& field, Flavor flavor) {
     case 'G':
     case 'W':
         return "BLOB";
+    case 'D':
+        return "DATE";
+    case 'T':
+        return "DATETIME";
     default:
         return "TEXT";
     }

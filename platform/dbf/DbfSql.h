@@ -17,8 +17,8 @@ struct sqlite3;
 //   Y            REAL (currency, 4 decimals)
 //   L            INTEGER 1 or 0; "?" or blank -> NULL. Writing takes a number (non-zero is
 //                true) or a text starting with T, t, Y, y (true) or F, f, N, n (false).
-//   D            TEXT "YYYY-MM-DD"; blank -> NULL
-//   T            TEXT "YYYY-MM-DD HH:MM:SS"; blank -> NULL
+//   D            declared DATE, a TEXT "YYYY-MM-DD"; blank -> NULL
+//   T            declared DATETIME, a TEXT "YYYY-MM-DD HH:MM:SS"; blank -> NULL
 //   M            TEXT (the memo's text); empty memo -> ""
 //   G, W         BLOB; empty -> NULL
 // Changes are written to the files as each row is changed; a rollback does not undo them.
