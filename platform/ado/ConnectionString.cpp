@@ -1,5 +1,6 @@
 #include "platform/ado/ConnectionString.h"
 
+#include "platform/dbf/RegularFile.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Exception.h"
 
@@ -167,6 +168,9 @@ namespace {
 
 const char kDataLinkComment[] = "; Everything after this line is an OLE DB initstring";
 
+// A data link holds one connection string; anything larger is not one.
+constexpr qint64 kLargestDataLink = 64 * 1024;
+
 [[noreturn]] void NotADataLink(const QString& why) {
     throw Exception(QStringLiteral("The data link file is not valid: %1.").arg(why));
 }
@@ -209,10 +213,8 @@ QByteArray EncodeDataLink(const QString& connectionString) {
 }
 
 QString ReadDataLink(const QString& path) {
-    QByteArray bytes;
-    if (!fs::ReadWholeFile(path, bytes))
-        throw Exception(QStringLiteral("The data link file \"%1\" cannot be read.").arg(path));
-    return DecodeDataLink(bytes);
+    return DecodeDataLink(
+        dbf::ReadRegularFile(path, kLargestDataLink, QStringLiteral("The data link file \"%1\"").arg(path)));
 }
 
 void WriteDataLink(const QString& path, const QString& connectionString) {

@@ -50,7 +50,8 @@ QString DecodeDataLink(const QByteArray& bytes);
 // Raises zz::Exception for a string with a line break, which the file cannot hold.
 QByteArray EncodeDataLink(const QString& connectionString);
 
-// Reads the data link file at path; raises zz::Exception when it is missing or malformed.
+// Reads the data link file at path; raises zz::Exception when it is missing, not a regular file
+// of at most 64 KiB, or malformed.
 QString ReadDataLink(const QString& path);
 
 // Writes the data link file at path atomically, created with mode 0600 because the string

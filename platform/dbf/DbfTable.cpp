@@ -4,6 +4,7 @@
 #include "platform/dbf/DbfHeader.h"
 #include "platform/dbf/FieldCodec.h"
 #include "platform/dbf/MemoFile.h"
+#include "platform/dbf/RegularFile.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Exception.h"
 
@@ -35,10 +36,9 @@ bool HasMemoField(const Header& header) {
 
 } // namespace
 
-Table::Table(const QString& path, Mode mode)
-    : path_(path), mode_(mode), file_(std::make_unique<QFile>(path)) {
-    if (!file_->open(mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open the table \"%1\": %2").arg(path, file_->errorString()));
+Table::Table(const QString& path, Mode mode) : path_(path), mode_(mode), file_(std::make_unique<QFile>()) {
+    OpenRegularFile(*file_, path, mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly,
+                    kLargestTableFile, QStringLiteral("The table \"%1\"").arg(path));
     const std::uint64_t size = static_cast<std::uint64_t>(file_->size());
     const QByteArray start = file_->read(32);
     file_->seek(0);

@@ -1,6 +1,7 @@
 #include "platform/dbf/MemoFile.h"
 
 #include "platform/dbf/Bytes.h"
+#include "platform/dbf/RegularFile.h"
 #include "platform/text/Exception.h"
 
 #include <QFileInfo>
@@ -22,10 +23,9 @@ constexpr std::uint64_t kDbt3ScanStep = 4096;
 
 } // namespace
 
-MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : file_(path), kind_(kind) {
-    if (!file_.open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("Cannot open the memo file \"%1\": %2").arg(path, file_.errorString()));
+MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : path_(path), kind_(kind) {
+    OpenRegularFile(file_, path, writable ? QIODevice::ReadWrite : QIODevice::ReadOnly, kLargestTableFile,
+                    QStringLiteral("The memo file \"%1\"").arg(path));
     const QByteArray header = file_.read(kHeaderSize);
     if (header.size() < 22)
         corrupt(QStringLiteral("the header is truncated"));
@@ -40,7 +40,7 @@ MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : file_(pa
 }
 
 void MemoFile::corrupt(const QString& what) const {
-    throw Exception(QStringLiteral("Memo file \"%1\" is corrupt: %2").arg(file_.fileName(), what));
+    throw Exception(QStringLiteral("Memo file \"%1\" is corrupt: %2").arg(path_, what));
 }
 
 QByteArray MemoFile::readAt(std::uint64_t offset, std::uint64_t length) {
@@ -122,7 +122,7 @@ std::uint32_t MemoFile::write(const QByteArray& data, bool binary) {
     const std::uint64_t blocks = (static_cast<std::uint64_t>(bytes.size()) + blockSize_ - 1) / blockSize_;
     const std::uint64_t next = block + blocks;
     if (next > UINT32_MAX || data.size() > INT32_MAX - 16)
-        throw Exception(QStringLiteral("The memo file \"%1\" is full").arg(file_.fileName()));
+        throw Exception(QStringLiteral("The memo file \"%1\" is full").arg(path_));
     bytes.resize(static_cast<qsizetype>(blocks * blockSize_), '\0');
 
     QByteArray nextBytes(4, '\0');
@@ -132,8 +132,8 @@ std::uint32_t MemoFile::write(const QByteArray& data, bool binary) {
         WriteLe(nextBytes, 0, next, 4);
     if (!file_.seek(static_cast<qint64>(block * blockSize_)) || file_.write(bytes) != bytes.size() ||
         !file_.seek(0) || file_.write(nextBytes) != 4 || !file_.flush())
-        throw Exception(QStringLiteral("Cannot write the memo file \"%1\": %2")
-                            .arg(file_.fileName(), file_.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot write the memo file \"%1\": %2").arg(path_, file_.errorString()));
     return static_cast<std::uint32_t>(block);
 }
 

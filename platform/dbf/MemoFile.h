@@ -31,6 +31,7 @@ private:
     [[noreturn]] void corrupt(const QString& what) const;
     QByteArray readAt(std::uint64_t offset, std::uint64_t length);
 
+    QString path_;
     QFile file_;
     MemoKind kind_;
     std::uint32_t blockSize_ = 512;

@@ -2,13 +2,16 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/tests/Fixtures.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/NoHang.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zz::ado {
 namespace {
@@ -105,6 +108,37 @@ TEST(DataLink, RefusesWhatIsNotADataLink) {
         EXPECT_THROW(DecodeDataLink(bytes), Exception) << bytes.toHex().toStdString();
     EXPECT_THROW(ReadDataLink(QStringLiteral("/nonexistent/x.udl")), Exception);
     EXPECT_THROW(EncodeDataLink(QStringLiteral("Provider=MSDASQL\nData Source=x")), Exception);
+}
+
+// A data link that is a FIFO, a device, a folder, a link to one or larger than any data link
+// is refused at once; reading it could block or fill memory.
+TEST(DataLink, ReadsOnlyARegularFileOfAtMost64KiB) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo.udl"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.filePath(QStringLiteral("zero.udl"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.udl")));
+    const QString text = QStringLiteral("Provider=VFPOLEDB;Data Source=/x");
+    const QString comment = u';' + QString(33 * 1024, u'x') + QStringLiteral("\r\n");
+    const QByteArray big = EncodeDataLink(text).insert(
+        2, QByteArray(reinterpret_cast<const char*>(comment.utf16()), comment.size() * 2));
+    ASSERT_EQ(DecodeDataLink(big), text);
+    QFile file(folder.filePath(QStringLiteral("big.udl")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(big);
+    file.close();
+
+    for (const char* name : {"fifo.udl", "zero.udl", "folder.udl", "big.udl"})
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                EXPECT_THROW(ReadDataLink(folder.filePath(QString::fromLatin1(name))), Exception) << name;
+            },
+            [&] { close(open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)); });
+
+    WriteDataLink(folder.filePath(QStringLiteral("good.udl")), text);
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("good.udl")),
+                            folder.filePath(QStringLiteral("link.udl"))));
+    EXPECT_EQ(ReadDataLink(folder.filePath(QStringLiteral("link.udl"))), text);
 }
 
 TEST(Connection, ConnectsThroughADataLinkFile) {

@@ -1,13 +1,18 @@
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/RegularFile.h"
 #include "platform/dbf/tests/PythonDbf.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/NoHang.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zz::dbf {
 namespace {
@@ -332,6 +337,58 @@ TEST_F(DbfTableTest, CorruptOrTruncatedFilesAreClearErrors) {
     WriteBytes(pathOf("bad.dbf"), bytes);
     EXPECT_THROW(Table(pathOf("bad.dbf"), Table::Mode::ReadOnly), Exception) << "memo file missing";
     EXPECT_THROW(Table(pathOf("none.dbf"), Table::Mode::ReadOnly), Exception) << "table missing";
+}
+
+// A table or memo file that is a FIFO, a device, a folder, a link to one, or larger than the
+// format allows is refused at once; reading it could block or fill memory.
+TEST_F(DbfTableTest, OnlyRegularFilesWithinTheFormatsLimitsAreOpened) {
+    CreateTable(pathOf("good.dbf"), Flavor::FoxPro, {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 0, 0}},
+                {{QString("a"), QString("memo one")}});
+    const QByteArray table = FileBytes(pathOf("good.dbf"));
+    auto tableWith = [&](const QString& name) {
+        WriteBytes(pathOf(name + ".dbf"), table);
+        return pathOf(name + ".dbf");
+    };
+    auto fifo = [&](const QString& name) {
+        EXPECT_EQ(mkfifo(QFile::encodeName(pathOf(name)).constData(), 0600), 0);
+    };
+    auto link = [&](const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(target, pathOf(name)));
+    };
+
+    tableWith("piped");
+    fifo("piped.fpt");
+    tableWith("zeroed");
+    link("/dev/zero", "zeroed.fpt");
+    link("/dev/zero", "zero.dbf");
+    fifo("pipe.dbf");
+    QDir(dir.path()).mkdir("folder.dbf");
+    tableWith("huge");
+    QFile huge(pathOf("huge.fpt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(FileBytes(pathOf("good.fpt")));
+    ASSERT_TRUE(huge.resize(kLargestTableFile + 1)); // sparse
+    huge.close();
+
+    for (const char* name : {"piped.dbf", "zeroed.dbf", "zero.dbf", "pipe.dbf", "folder.dbf", "huge.dbf"})
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                EXPECT_THROW(
+                    {
+                        Table opened(pathOf(name), Table::Mode::ReadWrite);
+                        opened.value(0, 1);
+                    },
+                    Exception)
+                    << name;
+            },
+            [&] {
+                for (const char* pipe : {"piped.fpt", "pipe.dbf"})
+                    close(open(QFile::encodeName(pathOf(pipe)).constData(), O_WRONLY | O_NONBLOCK));
+            });
+
+    link(pathOf("good.dbf"), "linked.dbf");
+    link(pathOf("good.fpt"), "linked.fpt");
+    EXPECT_EQ(Table(pathOf("linked.dbf"), Table::Mode::ReadOnly).value(0, 1), QVariant(QString("memo one")));
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Opening the files the data layer reads (tables, memo files, data link files) only when they
+// are what they claim: a regular file (a symbolic link to one is fine) within a size limit. A
+// FIFO, a device, a folder, or a link to one is refused at once, before a read could block on
+// it or fill memory.
+namespace zz::dbf {
+
+// The largest table or memo file the formats' own programs write.
+constexpr qint64 kLargestTableFile = qint64(2) * 1024 * 1024 * 1024;
+
+// Opens file on path with mode (ReadOnly or ReadWrite). Raises zz::Exception naming what (the
+// user's words for the file) when path is not a regular file of at most maxBytes bytes or
+// cannot be opened.
+void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, qint64 maxBytes,
+                     const QString& what);
+
+// The whole content of a regular file of at most maxBytes bytes; raises as OpenRegularFile.
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, const QString& what);
+
+} // namespace zz::dbf
