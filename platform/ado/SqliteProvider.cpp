@@ -120,8 +120,8 @@ private:
 
     int BindText(int index, const QString& value) {
         const QByteArray text = value.toUtf8();
-        return sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
+        return sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
     sqlite3* db_;

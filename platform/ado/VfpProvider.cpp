@@ -14,21 +14,73 @@ namespace zz::ado {
 
 namespace {
 
-SqliteHandle AttachDbfFolder(const QString& folder) {
-    SqliteHandle db = OpenSqlite(QString(), true);
-    dbf::AttachFolder(db.get(), folder);
-    return db;
+struct AttachedFolder {
+    SqliteHandle db;
+    dbf::FolderTables tables;
+};
+
+AttachedFolder Attach(const QString& folder) {
+    AttachedFolder attached{OpenSqlite(QString(), true), {}};
+    attached.tables = dbf::AttachFolder(attached.db.get(), folder);
+    return attached;
 }
 
 // A folder of free tables. Besides SQL it takes the two table commands the suite sends
 // through the provider: "USE table [EXCLUSIVE]" (a check that the table exists; nothing
 // else holds the files open) and "PACK [IN table]" (removes deleted records for good).
+//
+// A table that could not be attached is listed all the same; a statement on it fails with the
+// reason, naming it.
 class VfpProvider : public SqliteProvider {
 public:
-    explicit VfpProvider(const QString& folder)
-        : SqliteProvider(AttachDbfFolder(folder), QString()), folder_(folder) {}
+    explicit VfpProvider(const QString& folder) : VfpProvider(folder, Attach(folder)) {}
+
+    QStringList TableNames() override { return tables_.names; }
+
+    std::vector<Column> TableColumns(const QString& table) override {
+        CheckUsable(table);
+        return SqliteProvider::TableColumns(table);
+    }
+
+    ResultSet Select(const QString& sql, const QVariantList& parameters) override {
+        try {
+            return SqliteProvider::Select(sql, parameters);
+        } catch (const Exception& error) {
+            ThrowWhyUnusable(error);
+            throw;
+        }
+    }
 
     int Execute(const QString& sql, const QVariantList& parameters) override {
+        try {
+            return Run(sql, parameters);
+        } catch (const Exception& error) {
+            ThrowWhyUnusable(error);
+            throw;
+        }
+    }
+
+    int KeyGeneration() const override { return packs_; }
+
+private:
+    VfpProvider(const QString& folder, AttachedFolder attached)
+        : SqliteProvider(std::move(attached.db), QString()), folder_(folder), tables_(attached.tables) {}
+
+    void CheckUsable(const QString& table) const {
+        for (auto it = tables_.unusable.begin(); it != tables_.unusable.end(); ++it)
+            if (it.key().compare(table, Qt::CaseInsensitive) == 0)
+                throw Exception(it.value());
+    }
+
+    // SQLite knows an unusable table only as missing; the error then gives the reason.
+    void ThrowWhyUnusable(const Exception& error) const {
+        static const QRegularExpression missing(QStringLiteral("^no such table: (?:main\\.)?(.+)$"));
+        const QRegularExpressionMatch match = missing.match(error.message());
+        if (match.hasMatch())
+            CheckUsable(match.captured(1));
+    }
+
+    int Run(const QString& sql, const QVariantList& parameters) {
         static const QRegularExpression use(QStringLiteral("^\\s*use\\s+(\\S+)(\\s+exclusive)?\\s*;?\\s*$"),
                                             QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression pack(QStringLiteral("^\\s*pack(\\s+in\\s+(\\S+))?\\s*;?\\s*$"),
@@ -47,9 +99,6 @@ public:
         return SqliteProvider::Execute(sql, parameters);
     }
 
-    int KeyGeneration() const override { return packs_; }
-
-private:
     // The table a command names ("namegrab" or "namegrab.dbf"), as the folder lists it.
     QString TableOf(const QString& named) {
         QString name = named;
@@ -68,14 +117,21 @@ private:
         try {
             dbf::Pack(QDir(folder_).filePath(file));
         } catch (...) {
-            Reset(AttachDbfFolder(folder_));
+            Reattach();
             throw;
         }
         ++packs_;
-        Reset(AttachDbfFolder(folder_));
+        Reattach();
+    }
+
+    void Reattach() {
+        AttachedFolder attached = Attach(folder_);
+        Reset(std::move(attached.db));
+        tables_ = attached.tables;
     }
 
     QString folder_;
+    dbf::FolderTables tables_;
     int packs_ = 0;
     QString inUse_;
 };

@@ -357,12 +357,12 @@ void RegisterModule(sqlite3* db) {
         throw Exception(QStringLiteral("Cannot register the DBF module: %1").arg(sqlite3_errmsg(db)));
 }
 
-QStringList AttachFolder(sqlite3* db, const QString& folder) {
+FolderTables AttachFolder(sqlite3* db, const QString& folder) {
     if (!QFileInfo(folder).isDir())
         throw Exception(QStringLiteral("The folder \"%1\" does not exist").arg(folder));
     if (!HasModule(db))
         RegisterModule(db);
-    QStringList names;
+    FolderTables tables;
     QSet<QString> seen;
     for (const QString& file : fs::ListFiles(folder, QStringLiteral("dbf"))) {
         const QString name = QFileInfo(file).completeBaseName();
@@ -370,17 +370,18 @@ QStringList AttachFolder(sqlite3* db, const QString& folder) {
         if (seen.contains(name.toUpper()))
             continue;
         seen.insert(name.toUpper());
+        tables.names << name;
         const QByteArray sql = "CREATE VIRTUAL TABLE main." + QuotedName(name) + " USING dbf(" +
                                PathArgument(QDir(folder).filePath(file)) + ")";
         char* error = nullptr;
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+            tables.unusable.insert(name,
+                                   QStringLiteral("The table \"%1\" cannot be opened: %2")
+                                       .arg(name, QString::fromUtf8(error ? error : sqlite3_errmsg(db))));
             sqlite3_free(error);
-            throw Exception(message);
         }
-        names << name;
     }
-    return names;
+    return tables;
 }
 
 } // namespace zz::dbf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,18 @@ namespace zz::dbf {
 // Registers the module "dbf" on db (once per connection).
 void RegisterModule(sqlite3* db);
 
+// The tables of a folder.
+struct FolderTables {
+    QStringList names; // every table, in listing order
+    // The tables that could not be attached (a damaged file, a name the SQL engine keeps for
+    // itself), by name, with the message that says why, naming the table.
+    QMap<QString, QString> unusable;
+};
+
 // Creates one virtual table per .dbf file of folder (table name = file base name as stored,
-// e.g. "namegrab"), in schema "main"; returns the table names in listing order. Registers the
-// module when needed. Raises zz::Exception on error (unreadable folder, corrupt table).
-QStringList AttachFolder(sqlite3* db, const QString& folder);
+// e.g. "namegrab"), in schema "main", and returns the folder's tables. A table that cannot be
+// attached makes only that table unusable. Registers the module when needed. Raises
+// zz::Exception when the folder cannot be read.
+FolderTables AttachFolder(sqlite3* db, const QString& folder);
 
 } // namespace zz::dbf

@@ -26,8 +26,8 @@ TEST(AccessFile, ReadsEveryColumnKindWithItsValue) {
     QStringList texts;
     for (const auto& [name, kind] : kinds)
         texts << table.FieldByName(QString::fromLatin1(name)).AsString();
-    EXPECT_EQ(texts, QStringList({"abcdefg", "hijklmnop", "2", "222", "333333333", "444.555",
-                                  "1974/9/21", "3.5", "1"}));
+    EXPECT_EQ(texts, QStringList({"abcdefg", "hijklmnop", "2", "222", "333333333", "444.555", "1974/9/21",
+                                  "3.5", "1"}));
 }
 
 } // namespace

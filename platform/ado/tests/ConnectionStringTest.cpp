@@ -1,5 +1,6 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Query.h"
 #include "platform/ado/tests/Fixtures.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/NoHang.h"
@@ -141,6 +142,37 @@ TEST(DataLink, ReadsOnlyARegularFileOfAtMost64KiB) {
     EXPECT_EQ(ReadDataLink(folder.filePath(QStringLiteral("link.udl"))), text);
 }
 
+// In a folder of tables, a damaged one or one named as the SQL engine reserves is listed but
+// unusable, with an error naming it; the other tables open.
+TEST(Connection, OneUnusableTableOfAFolderLeavesTheOthersOpen) {
+    QTemporaryDir folder;
+    test::MakeDbfFolder(folder.path());
+    QFile::copy(QDir(folder.path()).filePath(QStringLiteral("zeta.dbf")),
+                QDir(folder.path()).filePath(QStringLiteral("sqlite_x.dbf")));
+    QFile table(QDir(folder.path()).filePath(QStringLiteral("people.dbf")));
+    table.resize(40); // the header cut inside its field list
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("Provider=VFPOLEDB;Data Source=") + folder.path());
+    EXPECT_EQ(connection.GetTableNames(), QStringList({"people", "sqlite_x", "zeta"}));
+    for (const QString name : {"people", "sqlite_x"}) {
+        TADOTable unusable;
+        unusable.SetConnection(&connection);
+        unusable.SetTableName(name);
+        try {
+            unusable.Open();
+            ADD_FAILURE() << "opened " << name.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(u'"' + name + u'"')) << error.message().toStdString();
+        }
+        EXPECT_THROW(connection.GetFieldNames(name), Exception);
+    }
+    TADOTable zeta;
+    zeta.SetConnection(&connection);
+    zeta.SetTableName(QStringLiteral("zeta"));
+    zeta.Open();
+    EXPECT_TRUE(zeta.Active());
+}
+
 TEST(Connection, ConnectsThroughADataLinkFile) {
     QTemporaryDir folder;
     const QString database = test::MakeSqliteFile(folder.filePath(QStringLiteral("people.mdb")));
@@ -168,10 +200,6 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
     truncated.close();
     QFile workbook(test::MakeWorkbook(folder.filePath(QStringLiteral("cut.xls"))));
     workbook.resize(workbook.size() / 2);
-    QTemporaryDir tables;
-    test::MakeDbfFolder(tables.path());
-    QFile table(QDir(tables.path()).filePath(QStringLiteral("people.dbf")));
-    table.resize(40); // the header cut inside its field list
 
     struct Case {
         QString connection;
@@ -192,7 +220,6 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
              workbook.fileName(),
          "cut.xls"},
         {"Provider=VFPOLEDB;Password=secret;Data Source=/nonexistent/folder", "folder"},
-        {"Provider=VFPOLEDB;Password=secret;Data Source=" + tables.path(), "people"},
         {"Provider=IBOLE.Provider.v4;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/evil.so\"", "path"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver={No Such Driver}\"",

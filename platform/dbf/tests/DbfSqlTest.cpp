@@ -99,7 +99,9 @@ TEST_F(DbfSqlTest, FolderTablesAreListedAndQueried) {
     CreateTable(pathOf("empty.dbf"), Flavor::DBase4, {{"A", 'C', 1, 0}});
     QFile(pathOf("readme.txt")).open(QIODevice::WriteOnly);
 
-    EXPECT_EQ(AttachFolder(db, folder), QStringList({"empty", "namegrab", "Photos"}));
+    const FolderTables tables = AttachFolder(db, folder);
+    EXPECT_EQ(tables.names, QStringList({"empty", "namegrab", "Photos"}));
+    EXPECT_TRUE(tables.unusable.isEmpty());
     EXPECT_EQ(run("select * from namegrab where name1 = ?", {QString("张三")}),
               Rows({{"2", "张三", "张三.jpg", ""}}));
     EXPECT_EQ(run("select count(*) from NAMEGRAB where no > ?", {0}), Rows({{"2"}}));
@@ -175,9 +177,26 @@ TEST_F(DbfSqlTest, BadValuesAndBadFilesAreErrors) {
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &other), SQLITE_OK);
-    EXPECT_THROW(AttachFolder(other, folder), Exception);
     EXPECT_THROW(AttachFolder(other, dir.filePath("missing")), Exception);
     sqlite3_close(other);
+}
+
+// A damaged table, or one whose name the SQL engine keeps for itself, is left out with the
+// reason, naming it; the folder's other tables are there.
+TEST_F(DbfSqlTest, OneUnusableTableLeavesTheOthersUsable) {
+    for (const char* name : {"people.dbf", "sqlite_x.dbf", "zeta.dbf"})
+        CreateTable(pathOf(name), Flavor::FoxPro, {{"N", 'N', 3, 0}}, {{7}});
+    QFile damaged(pathOf("people.dbf"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.resize(40);
+    damaged.close();
+
+    const FolderTables tables = AttachFolder(db, folder);
+    EXPECT_EQ(tables.names, QStringList({"people", "sqlite_x", "zeta"}));
+    EXPECT_EQ(tables.unusable.keys(), QStringList({"people", "sqlite_x"}));
+    for (auto it = tables.unusable.begin(); it != tables.unusable.end(); ++it)
+        EXPECT_TRUE(it.value().contains(u'"' + it.key() + u'"')) << it.value().toStdString();
+    EXPECT_EQ(run("select N from zeta"), Rows({{"7"}}));
 }
 
 } // namespace
