@@ -3,6 +3,7 @@
 #include "platform/dbf/Bytes.h"
 #include "platform/dbf/DbfHeader.h"
 #include "platform/dbf/FieldCodec.h"
+#include "platform/dbf/FileUndo.h"
 #include "platform/dbf/MemoFile.h"
 #include "platform/dbf/RegularFile.h"
 #include "platform/fs/Files.h"
@@ -13,12 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace zz::dbf {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
 constexpr char kDeletedMark = '*';
 constexpr char kLiveMark = ' ';
+// The date of the last change and the record count.
+constexpr qint64 kHeaderBytesChanged = 8;
 
 QString MemoPathOf(const QString& path, MemoKind kind) {
     const QFileInfo info(path);
@@ -37,7 +42,10 @@ bool HasMemoField(const Header& header) {
 } // namespace
 
 Table::Table(const QString& path, Mode mode) : path_(path), mode_(mode), file_(std::make_unique<QFile>()) {
-    OpenRegularFile(*file_, path, mode == Mode::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly,
+    // Written unbuffered, so a write the disk cannot take fails at once, where it can be undone.
+    OpenRegularFile(*file_, path,
+                    mode == Mode::ReadWrite ? QIODevice::ReadWrite | QIODevice::Unbuffered
+                                            : QIODevice::ReadOnly,
                     kLargestTableFile, QStringLiteral("The table \"%1\"").arg(path));
     const std::uint64_t size = static_cast<std::uint64_t>(file_->size());
     const QByteArray start = file_->read(32);
@@ -150,13 +158,32 @@ void Table::writeHeaderCount(std::uint32_t count) {
     writeAt(1, bytes);
 }
 
+void Table::changeOrRestore(const std::vector<std::pair<qint64, qint64>>& ranges,
+                            const std::function<void()>& change) {
+    FileUndo table(*file_, ranges);
+    std::optional<FileUndo> memo;
+    if (memo_)
+        memo.emplace(memo_->undo());
+    try {
+        change();
+    } catch (...) {
+        table.Restore();
+        if (memo)
+            memo->Restore();
+        throw;
+    }
+}
+
 void Table::setValues(std::uint32_t record, const std::vector<std::pair<int, QVariant>>& values) {
     checkWritable();
     QByteArray raw = rawRecord(record);
-    for (const auto& [field, value] : values)
-        putValue(raw, field, value);
-    writeAt(header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength, raw);
-    file_->flush();
+    const std::uint64_t offset =
+        header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength;
+    changeOrRestore({{qint64(offset), raw.size()}}, [&] {
+        for (const auto& [field, value] : values)
+            putValue(raw, field, value);
+        writeAt(offset, raw);
+    });
 }
 
 void Table::setValue(std::uint32_t record, int field, const QVariant& value) {
@@ -168,7 +195,6 @@ void Table::setDeleted(std::uint32_t record, bool deleted) {
     checkRecord(record);
     writeAt(header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength,
             QByteArray(1, deleted ? kDeletedMark : kLiveMark));
-    file_->flush();
 }
 
 std::uint32_t Table::append(const std::vector<QVariant>& values) {
@@ -179,14 +205,17 @@ std::uint32_t Table::append(const std::vector<QVariant>& values) {
     if (header_->nullFlagsOffset >= 0)
         raw.replace(header_->nullFlagsOffset, header_->nullFlagsLength,
                     QByteArray(header_->nullFlagsLength, '\0'));
-    for (std::size_t i = 0; i < header_->fields.size(); ++i)
-        putValue(raw, static_cast<int>(i), i < values.size() ? values[i] : QVariant());
     const std::uint32_t record = header_->recordCount;
-    writeAt(header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength,
-            raw + QByteArray(1, kEndOfFile));
-    writeHeaderCount(record + 1);
+    const std::uint64_t end =
+        header_->headerLength + static_cast<std::uint64_t>(record) * header_->recordLength;
+    // The new record goes where the end mark was; header and end mark are put back on failure.
+    changeOrRestore({{0, kHeaderBytesChanged}, {qint64(end), raw.size() + 1}}, [&] {
+        for (std::size_t i = 0; i < header_->fields.size(); ++i)
+            putValue(raw, static_cast<int>(i), i < values.size() ? values[i] : QVariant());
+        writeAt(end, raw + QByteArray(1, kEndOfFile));
+        writeHeaderCount(record + 1);
+    });
     header_->recordCount = record + 1;
-    file_->flush();
     return record;
 }
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,12 +63,13 @@ public:
     // Writes fields of a record in place, the record at once: (field index, value) pairs,
     // values as value() gives them (text is also taken for numbers and dates; byte arrays are
     // stored unchanged in C and M fields). Raises zz::Exception on a value that does not fit
-    // the field (too long a text, a number wider than the field, a malformed date); the
-    // record is then unchanged.
+    // the field (too long a text, a number wider than the field, a malformed date) or a write
+    // that fails (a full disk); the table and its memo file are then as they were.
     void setValues(std::uint32_t record, const std::vector<std::pair<int, QVariant>>& values);
     void setValue(std::uint32_t record, int field, const QVariant& value);
     void setDeleted(std::uint32_t record, bool deleted);
-    // Appends a record (values in field order; missing ones blank) and returns its number.
+    // Appends a record (values in field order; missing ones blank) and returns its number. A
+    // failure leaves the table and its memo file as they were: cut back, with the end mark.
     std::uint32_t append(const std::vector<QVariant>& values);
 
 private:
@@ -75,6 +77,10 @@ private:
     void checkWritable() const;
     void putValue(QByteArray& raw, int field, const QVariant& value);
     void writeAt(std::uint64_t offset, const QByteArray& bytes);
+    // Runs change, which writes the table's ranges ((offset, length) pairs) and the memo file;
+    // should it fail part-way, both are put back as they were.
+    void changeOrRestore(const std::vector<std::pair<qint64, qint64>>& ranges,
+                         const std::function<void()>& change);
     void writeHeaderCount(std::uint32_t count);
 
     QString path_;

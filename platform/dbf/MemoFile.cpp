@@ -24,8 +24,9 @@ constexpr std::uint64_t kDbt3ScanStep = 4096;
 } // namespace
 
 MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : path_(path), kind_(kind) {
-    OpenRegularFile(file_, path, writable ? QIODevice::ReadWrite : QIODevice::ReadOnly, kLargestTableFile,
-                    QStringLiteral("The memo file \"%1\"").arg(path));
+    OpenRegularFile(file_, path,
+                    writable ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadOnly,
+                    kLargestTableFile, QStringLiteral("The memo file \"%1\"").arg(path));
     const QByteArray header = file_.read(kHeaderSize);
     if (header.size() < 22)
         corrupt(QStringLiteral("the header is truncated"));

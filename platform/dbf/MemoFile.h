@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dbf/DbfHeader.h"
+#include "platform/dbf/FileUndo.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,6 +24,9 @@ public:
     // Stores data in new blocks at the end and returns the first block (0 for empty data).
     // binary marks picture/object data in a .fpt file.
     std::uint32_t write(const QByteArray& data, bool binary);
+
+    // What puts the file back as it is now: its length and its "next free block".
+    FileUndo undo() { return FileUndo(file_, {{0, 8}}); }
 
     // The header of a new, empty memo file of kind.
     static QByteArray EmptyFile(MemoKind kind);

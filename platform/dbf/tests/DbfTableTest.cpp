@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,6 +391,62 @@ TEST_F(DbfTableTest, OnlyRegularFilesWithinTheFormatsLimitsAreOpened) {
     link(pathOf("good.dbf"), "linked.dbf");
     link(pathOf("good.fpt"), "linked.fpt");
     EXPECT_EQ(Table(pathOf("linked.dbf"), Table::Mode::ReadOnly).value(0, 1), QVariant(QString("memo one")));
+}
+
+// A change the disk cannot take (here: the file size limit of the process, which fails a write
+// part-way as a full disk does) leaves the table and its memo file byte for byte as they were.
+TEST_F(DbfTableTest, AFailedAppendOrUpdateLeavesTheFilesAsTheyWere) {
+    const QString path = pathOf("people.dbf");
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({QString("person %1").arg(i), QVariant()});
+    rows[0][1] = QByteArray(300, 'p');
+    CreateTable(path, Flavor::FoxPro, {{"NAME", 'C', 20, 0}, {"PHOTO", 'G', 0, 0}}, rows);
+    const QByteArray table = FileBytes(path);
+    const QByteArray memo = FileBytes(pathOf("people.fpt"));
+    ASSERT_GT(table.size(), memo.size() + 1000);
+    const QByteArray bigPhoto(5000, 'b');
+    const QByteArray smallPhoto(100, 's');
+
+    struct Case {
+        const char* what;
+        qsizetype limit; // bytes a file may reach
+        std::function<void(Table&)> change;
+    };
+    const Case cases[] = {
+        {"an append cut inside its record", table.size() + 5, [](Table& t) { t.append({QString("new")}); }},
+        {"an append whose photo is cut", memo.size() + 100,
+         [&](Table& t) {
+             t.append({QString("new"), bigPhoto});
+         }},
+        {"an append whose photo fits but not its record", table.size() + 5,
+         [&](Table& t) {
+             t.append({QString("new"), smallPhoto});
+         }},
+        {"an update whose photo is cut", memo.size() + 100,
+         [&](Table& t) {
+             t.setValues(3, {{0, QString("changed")}, {1, bigPhoto}});
+         }},
+    };
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    for (const Case& c : cases) {
+        {
+            Table opened(path, Table::Mode::ReadWrite);
+            rlimit limited = old;
+            limited.rlim_cur = rlim_t(c.limit);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+            EXPECT_THROW(c.change(opened), Exception) << c.what;
+            setrlimit(RLIMIT_FSIZE, &old);
+        }
+        EXPECT_EQ(FileBytes(path), table) << c.what;
+        EXPECT_EQ(FileBytes(pathOf("people.fpt")), memo) << c.what;
+    }
+    signal(SIGXFSZ, oldSignal);
+    // And the table takes the same change when the disk does.
+    Table(path, Table::Mode::ReadWrite).append({QString("new"), bigPhoto});
+    EXPECT_EQ(ReadWithPython(path)["rows"].toArray().size(), 301);
 }
 
 } // namespace
