@@ -90,8 +90,9 @@ private:
     std::unique_ptr<MemoFile> memo_;
 };
 
-// Removes the deleted records of the table at path for good, rewriting it atomically (a
-// temporary file renamed over it). Memo blocks of removed records stay unused in the memo file.
+// Removes the deleted records of the table at path for good, rewriting it through the write
+// helper (ReplaceFile.h), a record at a time. Memo blocks of removed records stay unused in the
+// memo file.
 void Pack(const QString& path);
 
 // A column of a new table: type one of C N F L D I B Y T M G W (I, B, Y, T, G, W only in a
@@ -103,8 +104,9 @@ struct Column {
     int decimals = 0;
 };
 
-// Creates (or replaces) a table with columns and rows, written atomically together with its
-// memo file when a column needs one. Rows hold values as Table::setValue takes them; a row
+// Creates (or replaces) a table with columns and rows, built in a private working folder and
+// written through the write helper (ReplaceFile.h) together with its memo file when a column
+// needs one. Rows hold values as Table::setValue takes them; a row
 // shorter than columns leaves the rest blank. Character data is written as GB18030 and the
 // code page byte says 936. Raises zz::Exception on bad columns or values; nothing is written
 // then.

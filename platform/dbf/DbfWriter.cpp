@@ -2,7 +2,9 @@
 #include "platform/dbf/DbfHeader.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/MemoFile.h"
+#include "platform/dbf/RegularFile.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/ReplaceFile.h"
 #include "platform/text/Exception.h"
 
 #include <QDate>
@@ -12,7 +14,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace zz::dbf {
 namespace {
@@ -24,6 +27,7 @@ constexpr int kMaxNumberLength = 20;
 constexpr int kFoxProBacklinkSize = 263; // the database container path of a VFP table
 constexpr std::uint8_t kCodePage936 = 0x7A;
 constexpr std::uint8_t kFoxProHasMemo = 0x02;
+constexpr qint64 kCopyChunk = 1 << 20;
 
 [[noreturn]] void BadColumn(const Column& column, const QString& what) {
     throw Exception(QStringLiteral("Column %1: %2").arg(column.name, what));
@@ -132,10 +136,24 @@ QByteArray HeaderBytes(Flavor flavor, const std::vector<Field>& fields, bool has
     return header;
 }
 
-// Replaces target by source, naming the failure.
-void MoveOver(const QString& source, const QString& target) {
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(target));
+// Writes path through the suite's write helper with what fill puts into its descriptor.
+void Replace(const QString& path, const std::function<bool(int fd)>& fill) {
+    if (!fs::ReplaceFile(QFile::encodeName(path).toStdString(), fill))
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(path));
+}
+
+// Copies the whole file at from into fd.
+bool CopyInto(const QString& from, int fd) {
+    QFile file(from);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray chunk = file.read(kCopyChunk);
+        if (chunk.isEmpty())
+            return file.error() == QFileDevice::NoError;
+        if (!fs::WriteAll(fd, chunk.constData(), std::size_t(chunk.size())))
+            return false;
+    }
 }
 
 } // namespace
@@ -152,16 +170,16 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
         hasMemo = hasMemo || IsMemoField(fields.back(), flavor);
     }
 
-    // Built beside the target under the same names, then moved over it, so a failure
-    // leaves any old table as it was.
+    // Built in a private working folder under the same names, then written over the target
+    // through the write helper, memo first, so a failure leaves any old table as it was.
     const QFileInfo target(path);
-    QTemporaryDir work(target.dir().filePath(QStringLiteral(".dbfXXXXXX")));
-    if (!work.isValid())
-        throw Exception(QStringLiteral("Cannot create a working folder beside \"%1\"").arg(path));
+    const auto work = fs::MakeWorkDir();
+    if (!work)
+        throw Exception(QStringLiteral("Cannot create a working folder for \"%1\"").arg(path));
     const QString memoSuffix = flavor == Flavor::FoxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt");
     const QString memoName = target.completeBaseName() + memoSuffix;
-    const QString workTable = work.filePath(target.fileName());
-    const QString workMemo = work.filePath(memoName);
+    const QString workTable = work->filePath(target.fileName());
+    const QString workMemo = work->filePath(memoName);
     QByteArray empty = HeaderBytes(flavor, fields, hasMemo);
     empty += char(0x1A);
     if (!fs::WriteFileAtomic(workTable, empty))
@@ -180,30 +198,42 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
     }
     if (hasMemo) {
         const QString existing = fs::FindNoCase(target.path(), memoName);
-        MoveOver(workMemo, target.dir().filePath(existing.isEmpty() ? memoName : existing));
+        Replace(target.dir().filePath(existing.isEmpty() ? memoName : existing),
+                [&](int fd) { return CopyInto(workMemo, fd); });
     }
-    MoveOver(workTable, path);
+    Replace(path, [&](int fd) { return CopyInto(workTable, fd); });
 }
 
 void Pack(const QString& path) {
-    QByteArray bytes;
-    if (!fs::ReadWholeFile(path, bytes))
-        throw Exception(QStringLiteral("Cannot read the table \"%1\"").arg(path));
-    const Header header = ParseHeader(bytes, static_cast<std::uint64_t>(bytes.size()), path);
-    QByteArray packed = bytes.left(header.headerLength);
+    const QString what = QStringLiteral("The table \"%1\"").arg(path);
+    QFile file;
+    OpenRegularFile(file, path, QIODevice::ReadOnly, kLargestTableFile, what);
+    const QByteArray start = file.read(32);
+    file.seek(0);
+    QByteArray head = file.read(HeaderLengthOf(start));
+    const Header header = ParseHeader(head, static_cast<std::uint64_t>(file.size()), path);
+    head.truncate(header.headerLength);
     std::uint32_t kept = 0;
-    for (std::uint32_t record = 0; record < header.recordCount; ++record) {
-        const qsizetype offset = static_cast<qsizetype>(
-            header.headerLength + static_cast<std::uint64_t>(record) * header.recordLength);
-        if (bytes[offset] == '*')
-            continue;
-        packed += bytes.mid(offset, header.recordLength);
-        ++kept;
-    }
-    packed += char(0x1A);
-    WriteLe(packed, 4, kept, 4);
-    if (!fs::WriteFileAtomic(path, packed))
-        throw Exception(QStringLiteral("Cannot write the table \"%1\"").arg(path));
+    // The records are copied one at a time, the kept ones counted, and the count then written
+    // into the header at the start of the new file.
+    Replace(path, [&](int fd) {
+        if (!fs::WriteAll(fd, head.constData(), std::size_t(head.size())))
+            return false;
+        for (std::uint32_t record = 0; record < header.recordCount; ++record) {
+            const QByteArray raw = file.read(header.recordLength);
+            if (raw.size() != static_cast<qsizetype>(header.recordLength))
+                return false;
+            if (Table::IsDeletedIn(raw))
+                continue;
+            if (!fs::WriteAll(fd, raw.constData(), std::size_t(raw.size())))
+                return false;
+            ++kept;
+        }
+        QByteArray count(4, '\0');
+        WriteLe(count, 0, kept, 4);
+        const char end = 0x1A;
+        return fs::WriteAll(fd, &end, 1) && pwrite(fd, count.constData(), 4, 4) == 4;
+    });
 }
 
 } // namespace zz::dbf
