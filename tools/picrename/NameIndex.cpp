@@ -14,10 +14,13 @@ const QChar kEndOfFolder(0);
 
 } // namespace
 
-PictureTree::PictureTree(const QString& folder, bool subfolders)
-    : root_(QFileInfo(folder).canonicalFilePath()), subfolders_(subfolders) {
-    if (!root_.isEmpty())
-        List(zz::fs::WithSlash(root_), QString());
+PictureTree::PictureTree(const QString& folder, bool subfolders, const QString& saveFolder)
+    : root_(QFileInfo(folder).canonicalFilePath()), subfolders_(subfolders),
+      saveFolder_(zz::fs::WithSlash(saveFolder)) {
+    if (root_.isEmpty())
+        return;
+    List(zz::fs::WithSlash(root_), QString());
+    saveOrder_ = OrderOf(saveFolder_);
 }
 
 void PictureTree::List(const QString& folder, const QString& order) {
@@ -49,14 +52,14 @@ QString PictureTree::Find(const QString& name) const {
     return found->folder + found->name;
 }
 
-void PictureTree::Added(const QString& folder, const QString& name) {
-    if (const std::optional<QString> order = OrderOf(folder))
-        Note(zz::fs::WithSlash(folder), *order, name);
+void PictureTree::Added(const QString& name) {
+    if (saveOrder_)
+        Note(saveFolder_, *saveOrder_, name);
 }
 
 std::optional<QString> PictureTree::OrderOf(const QString& folder) const {
     const QString real = QFileInfo(folder).canonicalFilePath();
-    if (root_.isEmpty() || real.isEmpty())
+    if (real.isEmpty())
         return std::nullopt;
     if (real == root_)
         return QString();

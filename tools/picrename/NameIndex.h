@@ -16,14 +16,15 @@ namespace picrename {
 // wins over another case. Links to folders are not followed, so a loop of links still ends.
 class PictureTree {
 public:
-    PictureTree(const QString& folder, bool subfolders);
+    // saveFolder: where the run writes its copies.
+    PictureTree(const QString& folder, bool subfolders, const QString& saveFolder);
 
     // The path of the file that name finds, or "" when there is none.
     QString Find(const QString& name) const;
 
-    // Tells the tree of a file the run created in folder, so that later records find it as a
-    // new search would (when folder is the source folder or, with subfolders, below it).
-    void Added(const QString& folder, const QString& name);
+    // Tells the tree of a file the run created in the save folder, so that later records find
+    // it as a new search would (when that is the source folder or, with subfolders, below it).
+    void Added(const QString& name);
 
 private:
     // Where a file is met: the upper-cased names of its folders and its own, each folder's
@@ -42,6 +43,8 @@ private:
 
     QString root_; // canonical
     bool subfolders_;
+    QString saveFolder_;
+    std::optional<QString> saveOrder_;
     QHash<QString, Hit> first_; // by case-folded name
 };
 

@@ -70,7 +70,7 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
             throw zz::Exception(QStringLiteral("数据表中没有字段“%1”，图片名称转换没有开始").arg(column));
 
     printsheet::StripSpacesInSourceFolder(source);
-    PictureTree pictures(source, request.subfolders);
+    PictureTree pictures(source, request.subfolders, save);
     FolderNames targets(save);
     const QStringList types =
         request.pictureType == QStringLiteral("全部") ? kAllTypes : QStringList{request.pictureType};
@@ -102,7 +102,7 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
                 continue;
             }
             targets.Add(target);
-            pictures.Added(save, target);
+            pictures.Added(target);
         }
     }
     return result;
