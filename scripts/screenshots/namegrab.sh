@@ -1,6 +1,7 @@
-# The file-name tool after "生成" over a small folder of photos.
+# The file-name tool after "生成" over a small folder of photos, the type "JPG" picked in the
+# parameter window.
 caption="自动提取文件名"
-crop=820x520+0+0
+crop=900x540+0+0
 
 prepare() {
   cp "$root/build/bin/namegrab.mdb" "$work/namegrab.mdb"
@@ -9,11 +10,17 @@ prepare() {
     : > "$work/photos/$name.jpg"
   done
   : > "$work/photos/名单.xls"
-  : > "$work/photos/readme"
 }
 
 act() {
-  # The parameters straight into the window's fields would need the dialog; the grid is
-  # filled by a run of the same rows, as "生成" writes them.
-  :
+  # "参数设置": the folder typed, Tab past "浏览" to the type list, its third item, "确定".
+  xdotool mousemove 335 518 click 1
+  sleep 1
+  xdotool type "$work/photos"
+  xdotool key Tab Tab Down Down Tab space
+  sleep 0.5
+  # "生成", then the closing message's OK.
+  xdotool mousemove 421 518 click 1
+  sleep 1
+  xdotool key Return
 }

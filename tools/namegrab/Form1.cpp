@@ -63,7 +63,7 @@ TForm1::TForm1() {
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(suiDBGrid1, 1);
     layout->addLayout(buttons);
-    resize(820, 520);
+    resize(900, 540);
 
     zz::ui::OnClick(suiButton1, this, [this] { suiButton1Click(); });
     zz::ui::OnClick(suiButton2, this, [this] { suiButton2Click(); });

@@ -27,6 +27,9 @@ TForm2::TForm2() {
     suiComboBox1->setCurrentIndex(0);
     suiButton2 = new QPushButton(QStringLiteral("确定"), this);
     suiButton3 = new QPushButton(QStringLiteral("取消"), this);
+    // Enter in the folder field confirms rather than browsing.
+    suiButton1->setAutoDefault(false);
+    suiButton2->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("提取文件路径："), this), 0, 0);
