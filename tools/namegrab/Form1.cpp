@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace namegrab {
 
@@ -99,6 +100,11 @@ void TForm1::RunQuery(const QString& statement, bool open) {
         ADOQuery1->ExecSQL();
 }
 
+void TForm1::ShowTable() {
+    RunQuery(QStringLiteral("select * from namegrab "), true);
+    SetDisplayWidths();
+}
+
 void TForm1::suiButton1Click() {
     zz::ui::prompter().ShowModal(*Form2);
 }
@@ -112,13 +118,21 @@ void TForm1::suiButton2Click() {
     ADOQuery1->Last();
     const QString last = ADOQuery1->FieldByName(QStringLiteral("no")).AsString();
     const int lastNo = last.isEmpty() ? 0 : zz::text::StrToInt(last);
-    if (!AppendFileNames(*ADOTable1, ScanFolder, ScanFormat, lastNo)) {
+    std::optional<int> appended;
+    try {
+        appended = AppendFileNames(*ADOTable1, ScanFolder, ScanFormat, lastNo);
+    } catch (...) {
+        // The rows appended before the error stay; the grid shows them, so the next run
+        // numbers on after them.
+        ShowTable();
+        throw;
+    }
+    if (!appended) {
         zz::ui::MessageBox(QStringLiteral("无法读取文件夹“%1”，没有生成数据。").arg(ScanFolder),
                            QStringLiteral("提示"), zz::ui::Buttons::Ok, zz::ui::Icon::Warning);
         return;
     }
-    RunQuery(QStringLiteral("select * from namegrab "), true);
-    SetDisplayWidths();
+    ShowTable();
     zz::ui::ShowMessage(QStringLiteral("自动生成完毕！"));
 }
 

@@ -46,6 +46,8 @@ private:
     void SetDisplayWidths();
     // Runs statement on ADOQuery1 as its only line: opened when it returns rows, else executed.
     void RunQuery(const QString& statement, bool open);
+    // The grid on the whole table again, after rows were appended.
+    void ShowTable();
 
     zz::ado::DataSetModel* gridModel_;
 };

@@ -5,7 +5,6 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace namegrab {

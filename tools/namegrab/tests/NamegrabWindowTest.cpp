@@ -111,6 +111,21 @@ TEST(NamegrabWindow, ALastRowWhoseNumberIsNoWholeNumberStopsTheRunBeforeItAppend
     EXPECT_EQ(app.Rows(), QStringList{"x1||typed by hand"});
 }
 
+TEST(NamegrabWindow, ADatabaseErrorKeepsTheRowsAppendedBeforeIt) {
+    Namegrab app;
+    ScanFolder folder;
+    namegrab::test::SqliteExec(app.db,
+                               "create trigger refuse before insert on namegrab when new.name2 = 'c.BMP' "
+                               "begin select raise(abort, 'refused'); end");
+    app.SetParameters(folder.path(), 1);
+    EXPECT_THROW(app.form1->suiButton2Click(), zz::Exception);
+    EXPECT_EQ(app.Rows(), QStringList{"1|a|a.bmp"});
+    // Nothing is left pending: the next run goes through and reaches the file.
+    namegrab::test::SqliteExec(app.db, "drop trigger refuse");
+    app.form1->suiButton2Click();
+    EXPECT_EQ(app.Rows(), QStringList({"1|a|a.bmp", "2|a|a.bmp", "3|c|c.BMP"}));
+}
+
 TEST(NamegrabWindow, DeleteRemovesTheCurrentRowAndDoesNothingOnAnEmptyTable) {
     Namegrab app;
     ScanFolder folder;
