@@ -20,9 +20,6 @@ struct Message {
     QString caption;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
-    // The platform's ShowMessage: the plain box with an OK button, captioned with the application
-    // title.
-    void ShowMessage(const QString& text);
     // The skinned message dialog: its buttons carry these captions and return 1, 2, ... in order.
     bool skinned = false;
     QStringList buttonCaptions;

@@ -83,9 +83,7 @@ void SaveFoxProTable(const std::vector<QStringList>& rows, const QString& path) 
             const int width = int(zz::text::EncodeGb18030(row[qsizetype(i)]).size());
             if (width > kMaxTextWidth)
                 throw zz::Exception(QStringLiteral("“%1”长于 %2 个字节，FoxPro 表存不下，没有保存“%3”。")
-                                        .arg(row[qsizetype(i)])
-                                        .arg(kMaxTextWidth)
-                                        .arg(path));
+                                        .arg(row[qsizetype(i)], QString::number(kMaxTextWidth), path));
             columns[i].length = std::max(columns[i].length, width);
             record.push_back(row[qsizetype(i)]);
         }

@@ -22,7 +22,7 @@ TForm2::TForm2() {
     suiComboBox1 = new QComboBox(this);
     suiComboBox1->setEditable(true);
     suiComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    // The items carry their trailing blank, as the type lists of the suite always did.
+    // The items carry a trailing blank; the type word "确定" takes from them has none.
     suiComboBox1->addItems({QStringLiteral("全部 "), QStringLiteral("BMP "), QStringLiteral("JPG ")});
     suiComboBox1->setCurrentIndex(0);
     suiButton2 = new QPushButton(QStringLiteral("确定"), this);
