@@ -49,6 +49,7 @@ TDataLinkDialog::TDataLinkDialog(const QString& udlPath, QWidget* parent) : QDia
     cbProvider = new QComboBox(this);
     cbProvider->addItems(providers);
     edtDataSource = new QLineEdit(this);
+    edtDataSource->setMinimumWidth(280); // room for a path
     btnBrowse = new QToolButton(this);
     btnBrowse->setText(QStringLiteral("..."));
     edtUserName = new QLineEdit(this);
@@ -89,8 +90,11 @@ TDataLinkDialog::TDataLinkDialog(const QString& udlPath, QWidget* parent) : QDia
     layout->setSpacing(0);
     layout->addWidget(captionBar_);
     layout->addLayout(content);
+    // The frame and the caption bar sit at the edge; the controls keep the usual margins and
+    // spacing (a nested layout would take the outer layout's spacing of 0).
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     content->setContentsMargins(margin, margin, margin, margin);
+    content->setSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
 
     zz::ui::OnClick(btnBrowse, this, [this] { btnBrowseClick(); });
     zz::ui::On(cbProvider, &QComboBox::currentIndexChanged, this, [this](int) { ProviderChanged(); });

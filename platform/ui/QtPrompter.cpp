@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTreeView>
 
 namespace zz::ui {
 namespace {
@@ -29,7 +31,7 @@ QMessageBox::Icon ToQt(Icon icon) {
 }
 
 // Wide and tall enough for the name, size, type and date columns of the detail view and the
-// places beside them.
+// places beside them, with room left for long names.
 constexpr QSize kFileDialogSize(820, 500);
 
 QString Choose(const FileRequest& request, FileChoice choice) {
@@ -140,6 +142,13 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, FileChoi
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
         break;
+    }
+    // The name column takes the room left; size, type and date are as wide as what they show.
+    if (auto* view = dialog->findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     dialog->resize(dialog->sizeHint().expandedTo(kFileDialogSize));
     return dialog;
