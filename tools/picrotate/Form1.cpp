@@ -33,11 +33,6 @@ QString FolderOf(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
 }
 
-bool IsBmpOrJpg(const QString& path) {
-    const QString ext = imgprc::ExtractExt(imgprc::ExtractName(path)).toUpper();
-    return ext == QLatin1String("BMP") || ext == QLatin1String("JPG");
-}
-
 // An image and the panel that covers it until something is shown.
 QWidget* ImageSlot(QWidget* parent, imgtools::PictureBox*& image, QFrame*& panel) {
     auto* slot = new QWidget(parent);
@@ -221,7 +216,7 @@ void TForm1::suiButton1Click() {
     if (SingleMode) {
         suiEdit1->setText(path);
         // The file stays current all the same: "预览" and "旋转" work on it.
-        if (!IsBmpOrJpg(path)) {
+        if (!imgtools::IsPictureName(imgprc::ExtractName(path))) {
             Warn(QStringLiteral("请选择BMP或JPG格式的图片!"));
             return;
         }
@@ -282,13 +277,14 @@ void TForm1::suiRadioButton2Click() {
 }
 
 // A current picture and an output folder; a blank folder (the edit's design text after a
-// cancelled folder dialog) counts as none.
+// cancelled folder dialog, or an edit emptied by hand) counts as none, so nothing is ever
+// written into the current folder.
 bool TForm1::RequirePicture(const QString& caption, const QString& noFolderText) {
     if (Folder.CurrentFile.isEmpty()) {
         zz::ui::MessageBox(QStringLiteral("请先打开一张图片!"), caption);
         return false;
     }
-    if (zz::text::Trim(OutDir).isEmpty()) {
+    if (zz::text::Trim(OutDir).isEmpty() || zz::text::Trim(suiEdit2->text()).isEmpty()) {
         zz::ui::MessageBox(noFolderText, caption);
         return false;
     }

@@ -18,10 +18,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace imgbridge {
-class Binding;
-}
-
 namespace picrotate {
 
 // "图像旋转": turns one picture, or every JPG and BMP picture of a folder on a worker thread,

@@ -4,6 +4,7 @@
 #include "imgprc/Resample.h"
 #include "imgtools/PreviewPair.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
@@ -36,7 +37,8 @@ QString Failed(const QString& name, const QString& reason) {
 } // namespace
 
 QString TForm1::RotateFile(int32_t angle, imgprc::C24BitMap& destination, int32_t write) {
-    OutDir = zz::text::Trim(suiEdit2->text());
+    // A folder typed without its closing "/" still takes the outputs inside it.
+    OutDir = zz::fs::WithSlash(zz::text::Trim(suiEdit2->text()));
     const QString name = imgprc::ExtractName(Folder.CurrentFile);
     const auto work = zz::fs::MakeWorkDir();
     if (!work)

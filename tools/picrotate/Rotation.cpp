@@ -3,6 +3,7 @@
 #include "imgprc/FileName.h"
 #include "imgprc/Rotate.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 
@@ -142,7 +143,7 @@ IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, cons
 
 void RotateThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                   const imgtools::StopFlag& stop) {
-    const QString outputFolder = zz::text::Trim(job.strDstDir);
+    const QString outputFolder = zz::fs::WithSlash(zz::text::Trim(job.strDstDir));
     imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
         return RotateOne(job, outputFolder, name, index);
     });

@@ -148,6 +148,12 @@ TEST(PicrotateWindow, MissingPictureOrOutputFolderIsToldWithEachButtonsCaption) 
         EXPECT_EQ(fake.Messages()[0].message.text, p.text);
         EXPECT_EQ(fake.Messages()[0].message.caption, p.caption);
     }
+    // A folder chosen, then its edit emptied by hand: still no folder.
+    app.ChooseOutput(app.out);
+    app.form->suiEdit2->setText("");
+    fake.Reset();
+    f.suiButton4Click();
+    EXPECT_EQ(fake.Texts(), QStringList{QStringLiteral("请先选择处理后导出路径！")});
     EXPECT_TRUE(Entries(app.out).isEmpty());
     EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
 }

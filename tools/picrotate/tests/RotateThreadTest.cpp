@@ -40,7 +40,7 @@ TEST(RotateThread, TurnsEveryPictureIntoTheOutputFolderAndReportsItsOutputPath) 
     MakePicture(run.src + "a.jpg", 40, 30, "JPG");
     MakePicture(run.src + "B.Bmp", 40, 30, "BMP");
     MakePicture(run.src + "c.png", 40, 30, "PNG");
-    run.Go(90, run.out);
+    run.Go(90, run.outDir.path()); // a folder without its closing "/" still takes the outputs
 
     ASSERT_EQ(run.reports.size(), 2u);
     const QString names[] = {"a.jpg", "B.Bmp"};
