@@ -123,13 +123,16 @@ TEST(PicrotateWindow, MissingPictureOrOutputFolderIsToldWithEachButtonsCaption) 
         {[&] { f.suiButton2Click(); }, noPicture, "Error"},
         {[&] { f.suiButton4Click(); }, noPicture, "Error"},
     };
-    for (const Press& p : withoutPicture) {
-        fake.Reset();
-        p.press();
-        ASSERT_EQ(fake.Messages().size(), 1u) << p.text.toStdString();
-        EXPECT_EQ(fake.Messages()[0].message.text, p.text);
-        EXPECT_EQ(fake.Messages()[0].message.caption, p.caption);
-    }
+    const auto expectOneMessageEach = [&](const std::vector<Press>& presses) {
+        for (const Press& p : presses) {
+            fake.Reset();
+            p.press();
+            ASSERT_EQ(fake.Messages().size(), 1u) << p.text.toStdString();
+            EXPECT_EQ(fake.Messages()[0].message.text, p.text);
+            EXPECT_EQ(fake.Messages()[0].message.caption, p.caption);
+        }
+    };
+    expectOneMessageEach(withoutPicture);
     app.Open(MakePicture(app.src + "a.jpg", 40, 30, "JPG"));
     // A cancelled folder dialog leaves the edit's blank, which counts as no folder.
     app.form->suiButton3Click();
@@ -141,13 +144,7 @@ TEST(PicrotateWindow, MissingPictureOrOutputFolderIsToldWithEachButtonsCaption) 
         {[&] { f.suiButton2Click(); }, noFolder, "Error"},
         {[&] { f.suiButton4Click(); }, QStringLiteral("请先选择处理后导出路径！"), "Error"},
     };
-    for (const Press& p : withoutFolder) {
-        fake.Reset();
-        p.press();
-        ASSERT_EQ(fake.Messages().size(), 1u) << p.text.toStdString();
-        EXPECT_EQ(fake.Messages()[0].message.text, p.text);
-        EXPECT_EQ(fake.Messages()[0].message.caption, p.caption);
-    }
+    expectOneMessageEach(withoutFolder);
     // A folder chosen, then its edit emptied by hand: still no folder.
     app.ChooseOutput(app.out);
     app.form->suiEdit2->setText("");
