@@ -247,7 +247,7 @@ void ReadSharedStrings(Records& records, Globals& globals) {
 
 Globals ReadGlobals(const QByteArray& stream) {
     Records records(stream, 0);
-    if (!records.Next() || records.Type() != kBof || records.Data().size() < 4)
+    if (stream.size() < 8 || Le16(stream, 0) != kBof || !records.Next() || records.Data().size() < 4)
         throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook"));
     if (Le16(records.Data(), 0) != kBiff8 || Le16(records.Data(), 2) != kGlobals)
         throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook (an older Excel format)"));

@@ -140,16 +140,17 @@ void CompoundFile::ReadFat() {
 }
 
 // size bytes from the chain of sectors from start, or (size < 0) the whole chain. A chain
-// cannot visit more sectors than the file has, so a longer one loops.
+// that comes back to a sector loops.
 QByteArray CompoundFile::ReadChain(std::uint32_t start, qint64 size) const {
     QByteArray bytes;
-    std::uint32_t sector = start;
-    for (qint64 steps = 0; size < 0 ? sector != kEndOfChain : bytes.size() < size; ++steps) {
-        if (sector >= fat_.size() || steps >= sectorCount_)
+    std::vector<bool> seen(size_t(sectorCount_), false);
+    for (std::uint32_t sector = start; size < 0 ? sector != kEndOfChain : bytes.size() < size;
+         sector = fat_[sector]) {
+        if (sector >= fat_.size() || sector >= sectorCount_ || seen[sector])
             Damaged(QStringLiteral("a sector chain"));
+        seen[sector] = true;
         const QByteArray data = Sector(sector);
         bytes += size < 0 ? data : data.left(size - bytes.size());
-        sector = fat_[sector];
     }
     if (size >= 0 && bytes.size() < size)
         Damaged(QStringLiteral("a stream"));
@@ -158,14 +159,13 @@ QByteArray CompoundFile::ReadChain(std::uint32_t start, qint64 size) const {
 
 QByteArray CompoundFile::ReadMiniChain(std::uint32_t start, qint64 size) const {
     QByteArray bytes;
-    std::uint32_t sector = start;
-    for (qint64 steps = 0; bytes.size() < size; ++steps) {
+    std::vector<bool> seen(miniFat_.size(), false);
+    for (std::uint32_t sector = start; bytes.size() < size; sector = miniFat_[sector]) {
         const qint64 at = qint64(sector) * kMiniSectorSize;
-        if (sector >= miniFat_.size() || steps >= qint64(miniFat_.size()) ||
-            at + kMiniSectorSize > miniStream_.size())
+        if (sector >= miniFat_.size() || seen[sector] || at + kMiniSectorSize > miniStream_.size())
             Damaged(QStringLiteral("a short stream"));
+        seen[sector] = true;
         bytes += miniStream_.mid(at, std::min<qint64>(kMiniSectorSize, size - bytes.size()));
-        sector = miniFat_[sector];
     }
     return bytes;
 }
