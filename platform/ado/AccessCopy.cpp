@@ -3,7 +3,6 @@
 #include "platform/ado/SqliteProvider.h"
 #include "platform/text/Exception.h"
 
-#include <QVariant>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -20,8 +19,8 @@ namespace {
 // Text and memo values longer than this are cut; photos (OLE objects) are read whole.
 constexpr size_t kBindSize = 65536;
 
-// libmdb writes numbers and dates as text in the calling thread's locale; the C locale keeps
-// "444.555" readable whatever locale the program runs in.
+// libmdb writes numbers as text in the calling thread's locale; the C locale keeps "444.555"
+// readable whatever locale the program runs in.
 class CLocaleInThisThread {
 public:
     CLocaleInThisThread() : c_(newlocale(LC_ALL_MASK, "C", locale_t(0))), old_(uselocale(c_)) {}

@@ -34,13 +34,15 @@ QString DateCellText(double serial, bool from1904) {
     // 1900-01-00 and holds the non-existent 1900-02-29 as day 60, so only days before it
     // are one off.
     const double days = from1904 ? serial + k1904Offset : (serial >= 1 && serial < 60 ? serial + 1 : serial);
+    if (days >= kLastDay)
+        return QString();
     qint64 whole = qint64(std::floor(days));
     qint64 seconds = std::llround((days - double(whole)) * 86400);
     if (seconds == 86400) {
         ++whole;
         seconds = 0;
     }
-    if (whole >= qint64(kLastDay))
+    if (whole >= qint64(kLastDay)) // rounded up past the last second
         return QString();
     const QTime time = QTime(0, 0).addSecs(int(seconds));
     if (whole == 0) // no date part: a time alone

@@ -72,7 +72,12 @@ private:
 // Opens path without blocking on a FIFO or a device, and refuses anything but a regular
 // file within maxSize. Returns the open file and its size.
 std::pair<int, qint64> OpenRegularFile(Kind kind, const QString& path, qint64 maxSize) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const QByteArray name = QFile::encodeName(path);
+    // Opening some devices does something; look before opening, and again at what was opened.
+    struct stat before {};
+    if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode))
+        Fail(kind, path, QStringLiteral("it is not a regular file"));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         Fail(kind, path,
              errno == ENOENT ? QStringLiteral("the file does not exist")

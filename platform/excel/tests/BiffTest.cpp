@@ -180,6 +180,7 @@ TEST(Biff, DateTextsOfSerialNumbers) {
         {0, true, "1904/1/1"},
         {2958465.99998, false, "9999/12/31 23:59:58"},
         {2958466, false, nullptr},
+        {6e158, false, nullptr},
         {-1, false, nullptr},
     };
     for (const Case& c : cases) {
