@@ -11,7 +11,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   mdbtools-dev mdbtools
-  libfreexl-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
   libjpeg62-turbo-dev
