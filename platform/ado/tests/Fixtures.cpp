@@ -57,6 +57,20 @@ QString Hex(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex());
 }
 
+// The statements that insert the people rows into table; a photo goes in as blobLiteral with
+// its bytes in hex for "%1".
+QString PeopleInserts(const QString& table, const QString& blobLiteral) {
+    QString script;
+    for (const ExpectedRow& row : PeopleRows())
+        script += QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', %4, %5);\n")
+                      .arg(table)
+                      .arg(row.id)
+                      .arg(QString(row.name).replace(u'\'', QStringLiteral("''")))
+                      .arg(row.photo.isEmpty() ? QStringLiteral("NULL") : blobLiteral.arg(Hex(row.photo)))
+                      .arg(row.nullIsNull ? QStringLiteral("NULL") : QString::number(30 + row.id));
+    return script;
+}
+
 // What mdb-export, an independent reader, finds in a table of an Access file: the header
 // and the first row, binary columns in hex.
 QStringList MdbExportLines(const QString& file, const QString& table) {
@@ -148,13 +162,7 @@ QString MakeFirebirdDatabase(const QString& path) {
                        "CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
                        "PHOTO BLOB SUB_TYPE 0, AGE INTEGER);\n")
             .arg(path);
-    for (const ExpectedRow& row : PeopleRows())
-        script += QStringLiteral("INSERT INTO PEOPLE VALUES (%1, '%2', %3, %4);\n")
-                      .arg(row.id)
-                      .arg(QString(row.name).replace(u'\'', QStringLiteral("''")))
-                      .arg(row.photo.isEmpty() ? QStringLiteral("NULL")
-                                               : QStringLiteral("x'%1'").arg(Hex(row.photo)))
-                      .arg(row.nullIsNull ? QStringLiteral("NULL") : QString::number(30 + row.id));
+    script += PeopleInserts(QStringLiteral("PEOPLE"), QStringLiteral("x'%1'"));
     script += QStringLiteral("COMMIT;\n");
     Run(QStringLiteral("/usr/bin/isql-fb"), {QStringLiteral("-q")}, script.toUtf8());
     return path;
@@ -199,13 +207,7 @@ bool MakePgDatabase() {
         QStringLiteral("CREATE TABLE zeta (x INTEGER);"
                        "CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(40), photo BYTEA, "
                        "age INTEGER);");
-    for (const ExpectedRow& row : PeopleRows())
-        script += QStringLiteral("INSERT INTO people VALUES (%1, '%2', %3, %4);")
-                      .arg(row.id)
-                      .arg(QString(row.name).replace(u'\'', QStringLiteral("''")))
-                      .arg(row.photo.isEmpty() ? QStringLiteral("NULL")
-                                               : QStringLiteral("'\\x%1'::bytea").arg(Hex(row.photo)))
-                      .arg(row.nullIsNull ? QStringLiteral("NULL") : QString::number(30 + row.id));
+    script += PeopleInserts(QStringLiteral("people"), QStringLiteral("'\\x%1'::bytea"));
     server->Psql(QStringLiteral("people"), script);
     return true;
 }
