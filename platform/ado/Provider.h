@@ -20,9 +20,20 @@ struct Column {
     QString baseColumn;
 };
 
-// The rows of one statement, read whole. When every row comes from one table of the source
-// (baseTable non-empty), keys[i] holds the values that keyCondition needs to find row i
-// again, so the row can be updated or deleted.
+// Reads the values a result left out of its rows (large values: blobs and memos) again by the
+// row's key, one row at a time, so that the memory of a data set does not grow with the photos.
+class LargeValueReader {
+public:
+    virtual ~LargeValueReader() = default;
+    // The left-out values of the row that key finds, one per left-out column in column order.
+    // Raises zz::Exception when no row has that key any more.
+    virtual QVariantList Read(const QVariantList& key) = 0;
+};
+
+// The rows of one statement. When every row comes from one table of the source (baseTable
+// non-empty), keys[i] holds the values that keyCondition needs to find row i again, so the row
+// can be updated or deleted; its large values may then be left out of rows (the cells hold
+// LeftOutValue()) and read through largeValues when asked for.
 struct ResultSet {
     std::vector<Column> columns;
     std::vector<QVariantList> rows;
@@ -32,7 +43,17 @@ struct ResultSet {
     // For each key value, the result column it was taken from (-1: a hidden row id), so an
     // edited key column moves the key along.
     std::vector<int> keyColumns;
+    // The columns left out of rows, in order, and what reads them; empty and null when rows
+    // hold every value.
+    std::vector<int> leftOut;
+    std::unique_ptr<LargeValueReader> largeValues;
 };
+
+// What a row holds in place of a value it left out.
+QVariant LeftOutValue();
+bool IsLeftOut(const QVariant& value);
+// Whether a column's values are large enough to be left out of a data set's rows.
+bool IsLarge(FieldType type);
 
 // One connected data source. Each OLE DB provider of the whitelist is one implementation;
 // the data sets only talk to this interface.

@@ -22,6 +22,24 @@ constexpr Entry kProviders[] = {
 
 } // namespace
 
+namespace {
+
+struct LeftOut {};
+
+} // namespace
+
+QVariant LeftOutValue() {
+    return QVariant::fromValue(LeftOut{});
+}
+
+bool IsLeftOut(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<LeftOut>();
+}
+
+bool IsLarge(FieldType type) {
+    return type == FieldType::Blob || type == FieldType::Memo;
+}
+
 QString QuoteIdentifier(const QString& name, QChar quote) {
     return quote + QString(name).replace(quote, QString(2, quote)) + quote;
 }

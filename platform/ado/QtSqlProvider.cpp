@@ -10,6 +10,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace zz::ado {
 
@@ -122,6 +123,31 @@ QChar QuoteCharacter(const QSqlDatabase& db) {
                                                                                                 : QChar(u'"');
 }
 
+// Reads the left-out values of a row by its key. The statement is prepared for each read:
+// Firebird's driver keeps a prepared statement in the transaction it began in, which would not
+// see what was written since.
+class KeyReader : public LargeValueReader {
+public:
+    KeyReader(const QString& connectionName, const QString& sql, int count)
+        : connectionName_(connectionName), sql_(sql), count_(count) {}
+
+    QVariantList Read(const QVariantList& key) override {
+        QSqlQuery query = Run(QSqlDatabase::database(connectionName_, false), sql_, key);
+        QVariantList values;
+        if (query.next())
+            for (int i = 0; i < count_; ++i)
+                values << query.value(i);
+        if (values.isEmpty())
+            throw Exception(QStringLiteral("The record was deleted meanwhile."));
+        return values;
+    }
+
+private:
+    QString connectionName_;
+    QString sql_;
+    int count_;
+};
+
 int NextConnectionNumber() {
     static int number = 0;
     return ++number;
@@ -205,7 +231,9 @@ QStringList QtSqlProvider::KeyColumns(const QString& table) {
     return keys;
 }
 
-ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& parameters) {
+// The rows of a statement; the text of Firebird columns without a character set keeps its
+// bytes (FirebirdText.h).
+QtSqlProvider::Fetched QtSqlProvider::Fetch(const QString& sql, const QVariantList& parameters) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     QSqlQuery plain(db);
     Prepare(plain, sql, parameters);
@@ -223,29 +251,89 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
     Exec(*query, parameters);
     if (!query->isSelect())
         throw Exception(QStringLiteral("The statement returns no rows."));
-    ResultSet result;
-    const QSqlRecord record = query->record();
-    for (int i = 0; i < record.count(); ++i)
-        result.columns.push_back({record.fieldName(i), FieldTypeOf(record.field(i)), QString()});
+    Fetched fetched{query->record(), {}};
+    const int count = fetched.record.count();
     while (query->next()) {
         QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
             row << (raw.empty() || !raw[size_t(i)] ? query->value(i) : RawText(query->value(i)));
-        result.rows.push_back(std::move(row));
+        fetched.rows.push_back(std::move(row));
     }
     // A row that cannot be fetched ends the loop as the last row would.
     if (query->lastError().isValid())
         throw Exception(query->lastError().text());
+    return fetched;
+}
 
+ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& parameters) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString named = SingleTable(sql);
     QString table;
     for (const QString& candidate : TableNames())
         if (!named.isEmpty() && candidate.compare(named, Qt::CaseInsensitive) == 0)
             table = candidate;
+    std::vector<Column> tableColumns;
+    QStringList keys;
+    if (!table.isEmpty()) {
+        tableColumns = TableColumns(table);
+        keys = KeyColumns(table);
+    }
+
+    // "SELECT * FROM table ..." whose rows can be found again reads the small columns only;
+    // the large ones are read by key when asked for.
+    static const QRegularExpression star(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch starMatch = star.match(sql);
+    QStringList small;
+    QStringList large;
+    for (const Column& column : tableColumns)
+        (IsLarge(column.type) ? large : small) << column.name;
+    const bool leaveOut =
+        starMatch.hasMatch() && !large.isEmpty() && !keys.isEmpty() &&
+        std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return small.contains(key); });
+    QStringList quotedSmall;
+    for (const QString& column : small)
+        quotedSmall << Quote(column);
+    const Fetched fetched =
+        Fetch(leaveOut ? QStringLiteral("SELECT %1 FROM %2")
+                             .arg(quotedSmall.join(u','), sql.mid(starMatch.capturedEnd()))
+                       : sql,
+              parameters);
+
+    ResultSet result;
+    // Where each column of the result comes from in a fetched row, -1 for one left out.
+    std::vector<int> from;
+    if (leaveOut) {
+        int next = 0;
+        for (const Column& column : tableColumns) {
+            if (IsLarge(column.type)) {
+                result.leftOut.push_back(int(result.columns.size()));
+                result.columns.push_back(column);
+                from.push_back(-1);
+            } else {
+                result.columns.push_back(
+                    {fetched.record.fieldName(next), FieldTypeOf(fetched.record.field(next)), QString()});
+                from.push_back(next++);
+            }
+        }
+    } else {
+        for (int i = 0; i < fetched.record.count(); ++i) {
+            result.columns.push_back(
+                {fetched.record.fieldName(i), FieldTypeOf(fetched.record.field(i)), QString()});
+            from.push_back(i);
+        }
+    }
+    for (const QVariantList& fetchedRow : fetched.rows) {
+        QVariantList row;
+        row.reserve(qsizetype(from.size()));
+        for (int index : from)
+            row << (index < 0 ? LeftOutValue() : fetchedRow[index]);
+        result.rows.push_back(std::move(row));
+    }
     if (table.isEmpty())
         return result;
-    for (const Column& tableColumn : TableColumns(table))
+    for (const Column& tableColumn : tableColumns)
         for (Column& column : result.columns)
             if (column.name.compare(tableColumn.name, Qt::CaseInsensitive) == 0)
                 column.baseColumn = tableColumn.name;
@@ -253,7 +341,7 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
     // Every key column must be in the result to find its rows again.
     QStringList conditions;
     std::vector<int> keyIndexes;
-    for (const QString& key : KeyColumns(table)) {
+    for (const QString& key : keys) {
         int found = -1;
         for (size_t i = 0; i < result.columns.size(); ++i)
             if (result.columns[i].baseColumn == key)
@@ -274,6 +362,16 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
         for (int index : keyIndexes)
             key << row[index];
         result.keys.push_back(key);
+    }
+    if (leaveOut) {
+        QStringList quotedLarge;
+        for (const QString& column : large)
+            quotedLarge << Quote(column);
+        result.largeValues =
+            std::make_unique<KeyReader>(connectionName_,
+                                        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                            .arg(quotedLarge.join(u','), Quote(table), result.keyCondition),
+                                        int(large.size()));
     }
     return result;
 }

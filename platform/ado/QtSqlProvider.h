@@ -3,6 +3,7 @@
 #include "platform/ado/Provider.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 
 namespace zz::ado {
 
@@ -27,6 +28,11 @@ public:
                         const QVariantList& values) override;
 
 private:
+    struct Fetched {
+        QSqlRecord record;
+        std::vector<QVariantList> rows;
+    };
+    Fetched Fetch(const QString& sql, const QVariantList& parameters);
     QStringList KeyColumns(const QString& table);
 
     QString connectionName_;

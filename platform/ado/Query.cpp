@@ -4,7 +4,17 @@
 #include "platform/ado/Provider.h"
 #include "platform/text/Exception.h"
 
+#include <algorithm>
+
 namespace zz::ado {
+
+namespace {
+
+// The rows whose large values are kept after reading: the current one and those a caller
+// looks back at (a preview and its grid).
+constexpr size_t kLargeCacheRows = 4;
+
+} // namespace
 
 void TParameters::SetValue(int index, const QVariant& value) {
     while (values_.size() <= index)
@@ -51,6 +61,11 @@ void TCustomADODataSet::Load(ResultSet&& result) {
     keyColumns_ = std::move(result.keyColumns);
     baseTable_ = result.baseTable;
     keyCondition_ = result.keyCondition;
+    leftOut_.assign(fields_.size(), -1);
+    for (size_t i = 0; i < result.leftOut.size(); ++i)
+        leftOut_[size_t(result.leftOut[i])] = int(i);
+    largeValues_ = std::move(result.largeValues);
+    largeCache_.clear();
     state_ = DataSetState::Browse;
     emit DataChanged();
     First();
@@ -65,6 +80,9 @@ void TCustomADODataSet::Close() {
     keys_.clear();
     baseColumns_.clear();
     baseTable_.clear();
+    leftOut_.clear();
+    largeValues_.reset();
+    largeCache_.clear();
     row_ = 0;
     emit DataChanged();
 }
@@ -255,8 +273,8 @@ void TCustomADODataSet::Post() {
     QStringList columns;
     QVariantList values;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (modified_[i] &&
-            (state_ == DataSetState::Insert || buffer_[qsizetype(i)] != rows_[size_t(row_)][qsizetype(i)])) {
+        if (modified_[i] && (state_ == DataSetState::Insert || IsLeftOut(rows_[size_t(row_)][qsizetype(i)]) ||
+                             buffer_[qsizetype(i)] != rows_[size_t(row_)][qsizetype(i)])) {
             columns << baseColumns_[qsizetype(i)];
             values << buffer_[qsizetype(i)];
         }
@@ -276,15 +294,29 @@ void TCustomADODataSet::Post() {
                 keys_[size_t(row_)][qsizetype(k)] = buffer_[keyColumns_[k]];
     }
     rows_[size_t(row_)] = buffer_;
+    LeaveOutAgain(row_);
     state_ = DataSetState::Browse;
     emit DataChanged();
     emit CursorMoved(row_);
+}
+
+void TCustomADODataSet::LeaveOutAgain(int record) {
+    std::erase_if(largeCache_, [&](const auto& entry) { return entry.first == record; });
+    // A row whose key the source did not give (a number it made itself) keeps what it holds.
+    const QVariantList& key = keys_[size_t(record)];
+    if (!largeValues_ || key.isEmpty() ||
+        std::any_of(key.begin(), key.end(), [](const QVariant& v) { return v.isNull(); }))
+        return;
+    for (size_t i = 0; i < leftOut_.size(); ++i)
+        if (leftOut_[i] >= 0)
+            rows_[size_t(record)][qsizetype(i)] = LeftOutValue();
 }
 
 void TCustomADODataSet::Cancel() {
     if (state_ == DataSetState::Insert) {
         rows_.erase(rows_.begin() + row_);
         keys_.erase(keys_.begin() + row_);
+        largeCache_.clear();
         state_ = DataSetState::Browse;
         emit DataChanged();
         scrolled_ = false;
@@ -313,17 +345,31 @@ void TCustomADODataSet::Delete() {
             QStringLiteral("The record to delete was not found; it was changed or deleted meanwhile."));
     rows_.erase(rows_.begin() + row_);
     keys_.erase(keys_.begin() + row_);
+    largeCache_.clear();
     emit DataChanged();
     scrolled_ = false;
     MoveTo(row_, false, rows_.empty());
 }
 
 QVariant TCustomADODataSet::CellValue(int record, int field) const {
-    if (record == row_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
-        return buffer_.value(field);
-    if (record < 0 || size_t(record) >= rows_.size())
+    const bool editing = record == row_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert);
+    if (record < 0 || size_t(record) >= rows_.size() || field < 0 || field >= FieldCount())
         return QVariant();
-    return rows_[size_t(record)].value(field);
+    const QVariant& value = editing ? buffer_[field] : rows_[size_t(record)][field];
+    return IsLeftOut(value) ? LargeValue(record, field) : value;
+}
+
+QVariant TCustomADODataSet::LargeValue(int record, int field) const {
+    if (connection_->provider().KeyGeneration() != keyGeneration_)
+        throw Exception(QStringLiteral(
+            "The table was packed after this data set was opened; open it again to read its records."));
+    for (const auto& [row, values] : largeCache_)
+        if (row == record)
+            return values[leftOut_[size_t(field)]];
+    largeCache_.emplace_front(record, largeValues_->Read(keys_[size_t(record)]));
+    if (largeCache_.size() > kLargeCacheRows)
+        largeCache_.pop_back();
+    return largeCache_.front().second[leftOut_[size_t(field)]];
 }
 
 QVariant TCustomADODataSet::CurrentValue(int field) const {

@@ -12,10 +12,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zz::ado {
 
+class LargeValueReader;
 struct ResultSet;
 
 // Lines of statement text, as a query's SQL property holds them.
@@ -69,6 +71,11 @@ enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
 // What TADOQuery and TADOTable share: an open result held in memory with a cursor on one
 // record, fields by name, and editing of the one base table the rows come from.
+//
+// What the cursor, RecordCount, Locate and a grid need is held in memory; the large values
+// (blobs, memos) of rows that can be found again by key are read from the source when a field
+// asks for one, with a cache of the last few rows, so memory does not grow with the photos.
+// Callers see no difference but the time of a read.
 //
 // Records are numbered from 1 (RecNo). As on the desktop platform, Eof becomes true when
 // Next runs on the last record (or after Last) while the last record stays current, and on
@@ -159,6 +166,10 @@ private:
     // Makes row current (clamped), sets the Bof and Eof flags, and reports a move.
     void MoveTo(int row, bool bof, bool eof);
     void Load(ResultSet&& result);
+    // The value left out of record's row for field, read by the row's key.
+    QVariant LargeValue(int record, int field) const;
+    // The left-out values of record's row are in the source again, as its key finds them.
+    void LeaveOutAgain(int record);
 
     QPointer<TADOConnection> connection_;
     DataSetState state_ = DataSetState::Inactive;
@@ -170,6 +181,10 @@ private:
     QString keyCondition_;
     int keyGeneration_ = 0;
     QStringList baseColumns_;
+    std::vector<int> leftOut_; // per field: its place among the reader's values, -1 when held
+    std::unique_ptr<LargeValueReader> largeValues_;
+    // The left-out values of the last rows read (row, values), most recent first.
+    mutable std::deque<std::pair<int, QVariantList>> largeCache_;
     QVariantList buffer_;
     std::vector<bool> modified_;
     int row_ = 0;

@@ -49,6 +49,12 @@ public:
             BindOne(i + 1, values[i]);
     }
 
+    // Ready to be bound and stepped again; releases what the last step held.
+    void Reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
     // Steps once; true while a row is ready.
     bool Step() {
         const int rc = sqlite3_step(stmt_);
@@ -147,6 +153,39 @@ FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
     }
     return FieldType::Unknown;
 }
+
+// Reads the left-out values of a table's rows by their rowid, with one statement prepared
+// once and reset after each row, so that no read holds the file locked.
+class RowidReader : public LargeValueReader {
+public:
+    RowidReader(sqlite3* db, const QString& table, const QStringList& columns)
+        : statement_(db, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_=?")
+                             .arg(QuotedList(columns), QuoteIdentifier(table))),
+          count_(int(columns.size())) {}
+
+    QVariantList Read(const QVariantList& key) override {
+        statement_.Bind(key);
+        QVariantList values;
+        if (statement_.Step())
+            for (int i = 0; i < count_; ++i)
+                values << statement_.Value(i);
+        statement_.Reset();
+        if (values.isEmpty())
+            throw Exception(QStringLiteral("The record was deleted meanwhile."));
+        return values;
+    }
+
+private:
+    static QString QuotedList(const QStringList& columns) {
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << QuoteIdentifier(column);
+        return quoted.join(u',');
+    }
+
+    Statement statement_;
+    int count_;
+};
 
 // A value of a DATE or DATETIME column: text in ISO form ("2024-03-05", "2024-03-05 08:05:00",
 // as the DBF module and the Access loader store them) becomes a date, or a date and time, so
@@ -369,28 +408,45 @@ ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& paramet
     const int count = sqlite3_column_count(statement.get()) - (withKey ? 1 : 0);
     if (count <= 0)
         throw Exception(QStringLiteral("The statement returns no rows."));
-    statement.Bind(parameters);
-    while (statement.Step()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << statement.Value(i);
-        result.rows.push_back(std::move(row));
-        if (withKey)
-            result.keys.push_back({statement.Value(count)});
-    }
+    // Large values of the base table's own columns stay where they are until asked for.
+    std::vector<bool> leftOut(size_t(count), false);
+    QStringList leftOutColumns;
     for (int i = 0; i < count; ++i) {
         const char* declared = sqlite3_column_decltype(statement.get(), i);
         const char* origin = sqlite3_column_origin_name(statement.get(), i);
         Column column{QString::fromUtf8(sqlite3_column_name(statement.get(), i)), FieldType::Unknown,
                       origin != nullptr ? QString::fromUtf8(origin) : QString()};
-        column.type = declared != nullptr ? FieldTypeFromDeclaration(QString::fromUtf8(declared))
-                                          : FieldTypeOfValues(result.rows, i);
-        if (column.type == FieldType::Date || column.type == FieldType::DateTime)
-            for (QVariantList& row : result.rows)
-                row[i] = DateValue(row[i]);
+        if (declared != nullptr)
+            column.type = FieldTypeFromDeclaration(QString::fromUtf8(declared));
+        if (withKey && !column.baseColumn.isEmpty() && IsLarge(column.type)) {
+            leftOut[size_t(i)] = true;
+            result.leftOut.push_back(i);
+            leftOutColumns << column.baseColumn;
+        }
         result.columns.push_back(column);
     }
+    statement.Bind(parameters);
+    while (statement.Step()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const FieldType type = result.columns[size_t(i)].type;
+            if (leftOut[size_t(i)])
+                row << LeftOutValue();
+            else if (type == FieldType::Date || type == FieldType::DateTime)
+                row << DateValue(statement.Value(i));
+            else
+                row << statement.Value(i);
+        }
+        result.rows.push_back(std::move(row));
+        if (withKey)
+            result.keys.push_back({statement.Value(count)});
+    }
+    for (int i = 0; i < count; ++i)
+        if (sqlite3_column_decltype(statement.get(), i) == nullptr)
+            result.columns[size_t(i)].type = FieldTypeOfValues(result.rows, i);
+    if (!result.leftOut.empty())
+        result.largeValues = std::make_unique<RowidReader>(db(), result.baseTable, leftOutColumns);
     return result;
 }
 

@@ -160,8 +160,9 @@ TEST_F(DataSet, RunsStatementsWithExecSqlAndRefusesThemInOpen) {
 TEST(FoxProCommands, EmptyATableForGoodAndRefillItWithBoundValues) {
     QTemporaryDir folder;
     const QString table = QDir(folder.path()).filePath(QStringLiteral("namegrab.dbf"));
-    dbf::CreateTable(table, dbf::Flavor::FoxPro, {{"NO", 'N', 10, 0}, {"NAME2", 'C', 60, 0}},
-                     {{1, QStringLiteral("a.jpg")}, {2, QStringLiteral("b.jpg")}});
+    dbf::CreateTable(
+        table, dbf::Flavor::FoxPro, {{"NO", 'N', 10, 0}, {"NAME2", 'C', 60, 0}, {"PHOTO", 'G', 0, 0}},
+        {{1, QStringLiteral("a.jpg"), QByteArray("BM1")}, {2, QStringLiteral("b.jpg"), QByteArray("BM2")}});
     TADOConnection connection;
     TADOTable shown; // open across the pack, which renumbers the records behind its keys
     connection.SetConnectionString(
@@ -170,6 +171,7 @@ TEST(FoxProCommands, EmptyATableForGoodAndRefillItWithBoundValues) {
     shown.SetConnection(&connection);
     shown.SetTableName(QStringLiteral("namegrab"));
     shown.Open();
+    EXPECT_EQ(shown.FieldByName(QStringLiteral("PHOTO")).AsBytes(), QByteArray("BM1"));
     TADOQuery query;
     query.SetConnection(&connection);
     for (const char* command :
@@ -197,6 +199,8 @@ TEST(FoxProCommands, EmptyATableForGoodAndRefillItWithBoundValues) {
         << python.readAllStandardError().toStdString();
 
     EXPECT_THROW(shown.Edit(), Exception);
+    shown.Next(); // the photos it has not read are not read from the renumbered records
+    EXPECT_THROW(shown.FieldByName(QStringLiteral("PHOTO")).AsBytes(), Exception);
     EXPECT_THROW(connection.Execute(QStringLiteral("use nosuchtable")), Exception);
     EXPECT_THROW(connection.Execute(QStringLiteral("pack in nosuchtable")), Exception);
 }

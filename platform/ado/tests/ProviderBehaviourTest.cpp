@@ -157,6 +157,40 @@ TEST_P(ProviderBehaviour, LocatesIgnoringCaseAndStaysWhenNothingMatches) {
     EXPECT_EQ(query->FieldByName(source().idField).AsInteger(), last.id);
 }
 
+// The photos of "select *" stay in the source until a field asks for one; that is invisible
+// to callers: the same bytes whatever the cursor did in between, the same count and Locate.
+TEST_P(ProviderBehaviour, PhotosAreReadWhenAskedForAndLookTheSame) {
+    if (source().photoField.isEmpty())
+        GTEST_SKIP() << "the source has no photos";
+    const ResultSet result = connection_.provider().Select(
+        QStringLiteral("select * from ") + connection_.QuotedTableName(source().table), {});
+    int photo = -1;
+    for (size_t i = 0; i < result.columns.size(); ++i)
+        if (result.columns[i].name.compare(source().photoField, Qt::CaseInsensitive) == 0)
+            photo = int(i);
+    ASSERT_GE(photo, 0);
+    for (const QVariantList& row : result.rows)
+        EXPECT_TRUE(IsLeftOut(row[photo]));
+
+    auto query = OpenAll();
+    const int count = query->RecordCount();
+    EXPECT_EQ(count, int(source().rows.size()));
+    TField& field = query->FieldByName(source().photoField);
+    // Every photo read in both directions, then after moving away and back.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < int(source().rows.size()); ++i) {
+            const ExpectedRow& row = source().rows[size_t(pass == 0 ? i : int(source().rows.size()) - 1 - i)];
+            ASSERT_TRUE(query->Locate(source().idField, QVariant(row.id)));
+            EXPECT_EQ(field.AsBytes(), row.photo);
+            EXPECT_EQ(field.IsNull(), row.photo.isEmpty());
+        }
+    query->Last();
+    query->First();
+    EXPECT_EQ(field.AsBytes(), source().rows.front().photo);
+    EXPECT_EQ(query->RecordCount(), count);
+    EXPECT_EQ(query->RecNo(), 1);
+}
+
 TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
     auto query = OpenAll();
     const int count = query->RecordCount();
