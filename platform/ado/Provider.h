@@ -21,13 +21,20 @@ struct Column {
 };
 
 // Reads the values a result left out of its rows (large values: blobs and memos) again by the
-// row's key, one row at a time, so that the memory of a data set does not grow with the photos.
+// rows' keys, a few rows at a time, so that the memory of a data set does not grow with the
+// photos.
 class LargeValueReader {
 public:
+    // The most rows a data set asks for in one Read.
+    static constexpr int kMostRows = 64;
+
     virtual ~LargeValueReader() = default;
-    // The left-out values of the row that key finds, one per left-out column in column order.
-    // Raises zz::Exception when no row has that key any more.
-    virtual QVariantList Read(const QVariantList& key) = 0;
+    // The left-out values of the rows that keys find, for each a list with one value per
+    // left-out column in column order. keys[0] is the row asked for: raises zz::Exception when
+    // no row has that key any more. The others are rows likely asked for next, which a source
+    // reads in the same go when that is cheaper; a row it leaves (or no longer finds) gives an
+    // empty list.
+    virtual std::vector<QVariantList> Read(const std::vector<QVariantList>& keys) = 0;
 };
 
 // The rows of one statement. When every row comes from one table of the source (baseTable
@@ -82,6 +89,17 @@ public:
     // table packed: its records renumbered).
     virtual int KeyGeneration() const { return 0; }
 };
+
+// "SELECT * FROM table ..." again, reading only the table's columns that are not large, and for
+// each of tableColumns (the table's, in order) its place among the new statement's columns,
+// -1 for one left out. sql is "" when the statement is not of that form for table, or the table
+// has no large column or only large ones.
+struct SmallColumns {
+    QString sql;
+    std::vector<int> from;
+};
+SmallColumns SmallColumnsOnly(const QString& sql, const QString& table,
+                              const std::vector<Column>& tableColumns, const Provider& source);
 
 // The one quoting rule of identifiers for every source: name enclosed in the source's quote
 // character, that character doubled inside it. A name is one identifier whatever it holds

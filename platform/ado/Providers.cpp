@@ -4,6 +4,8 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/text/Exception.h"
 
+#include <QRegularExpression>
+
 namespace zz::ado {
 
 namespace {
@@ -38,6 +40,37 @@ bool IsLeftOut(const QVariant& value) {
 
 bool IsLarge(FieldType type) {
     return type == FieldType::Blob || type == FieldType::Memo;
+}
+
+SmallColumns SmallColumnsOnly(const QString& sql, const QString& table,
+                              const std::vector<Column>& tableColumns, const Provider& source) {
+    static const QRegularExpression star(
+        QStringLiteral(
+            "^\\s*select\\s+\\*\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|[\\w$]+)(?=\\s|;|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = star.match(sql);
+    if (!match.hasMatch())
+        return {};
+    QString named = match.captured(1);
+    if (named.startsWith(u'"'))
+        named = named.mid(1, named.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else if (named.startsWith(u'[') || named.startsWith(u'`'))
+        named = named.mid(1, named.size() - 2);
+    if (named.compare(table, Qt::CaseInsensitive) != 0)
+        return {};
+    SmallColumns small;
+    QStringList read;
+    for (const Column& column : tableColumns) {
+        small.from.push_back(IsLarge(column.type) ? -1 : int(read.size()));
+        if (!IsLarge(column.type))
+            read << source.Quote(column.name);
+    }
+    if (read.isEmpty() || read.size() == qsizetype(tableColumns.size()))
+        return {};
+    const qsizetype from = sql.indexOf(
+        QRegularExpression(QStringLiteral("\\sfrom\\s"), QRegularExpression::CaseInsensitiveOption));
+    small.sql = QStringLiteral("SELECT ") + read.join(u',') + sql.mid(from);
+    return small;
 }
 
 QString QuoteIdentifier(const QString& name, QChar quote) {

@@ -123,23 +123,23 @@ QChar QuoteCharacter(const QSqlDatabase& db) {
                                                                                                 : QChar(u'"');
 }
 
-// Reads the left-out values of a row by its key. The statement is prepared for each read:
-// Firebird's driver keeps a prepared statement in the transaction it began in, which would not
-// see what was written since.
+// Reads the left-out values of the row asked for by its key, a row at a time. The statement is
+// prepared for each read: Firebird's driver keeps a prepared statement in the transaction it
+// began in, which would not see what was written since.
 class KeyReader : public LargeValueReader {
 public:
     KeyReader(const QString& connectionName, const QString& sql, int count)
         : connectionName_(connectionName), sql_(sql), count_(count) {}
 
-    QVariantList Read(const QVariantList& key) override {
-        QSqlQuery query = Run(QSqlDatabase::database(connectionName_, false), sql_, key);
+    std::vector<QVariantList> Read(const std::vector<QVariantList>& keys) override {
+        QSqlQuery query = Run(QSqlDatabase::database(connectionName_, false), sql_, keys.front());
         QVariantList values;
         if (query.next())
             for (int i = 0; i < count_; ++i)
                 values << query.value(i);
         if (values.isEmpty())
             throw Exception(QStringLiteral("The record was deleted meanwhile."));
-        return values;
+        return {values};
     }
 
 private:
@@ -282,41 +282,24 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
 
     // "SELECT * FROM table ..." whose rows can be found again reads the small columns only;
     // the large ones are read by key when asked for.
-    static const QRegularExpression star(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch starMatch = star.match(sql);
-    QStringList small;
-    QStringList large;
-    for (const Column& column : tableColumns)
-        (IsLarge(column.type) ? large : small) << column.name;
-    const bool leaveOut =
-        starMatch.hasMatch() && !large.isEmpty() && !keys.isEmpty() &&
-        std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return small.contains(key); });
-    QStringList quotedSmall;
-    for (const QString& column : small)
-        quotedSmall << Quote(column);
-    const Fetched fetched =
-        Fetch(leaveOut ? QStringLiteral("SELECT %1 FROM %2")
-                             .arg(quotedSmall.join(u','), sql.mid(starMatch.capturedEnd()))
-                       : sql,
-              parameters);
+    SmallColumns small = SmallColumnsOnly(sql, table, tableColumns, *this);
+    for (size_t c = 0; c < small.from.size(); ++c)
+        if (small.from[c] < 0 && keys.contains(tableColumns[c].name))
+            small = {};
+    if (keys.isEmpty())
+        small = {};
+    const Fetched fetched = Fetch(small.sql.isEmpty() ? sql : small.sql, parameters);
 
     ResultSet result;
     // Where each column of the result comes from in a fetched row, -1 for one left out.
     std::vector<int> from;
-    if (leaveOut) {
-        int next = 0;
-        for (const Column& column : tableColumns) {
-            if (IsLarge(column.type)) {
-                result.leftOut.push_back(int(result.columns.size()));
-                result.columns.push_back(column);
-                from.push_back(-1);
-            } else {
-                result.columns.push_back(
-                    {fetched.record.fieldName(next), FieldTypeOf(fetched.record.field(next)), QString()});
-                from.push_back(next++);
-            }
-        }
+    if (!small.sql.isEmpty()) {
+        from = small.from;
+        for (size_t c = 0; c < tableColumns.size(); ++c)
+            result.columns.push_back(from[c] < 0
+                                         ? tableColumns[c]
+                                         : Column{fetched.record.fieldName(from[c]),
+                                                  FieldTypeOf(fetched.record.field(from[c])), QString()});
     } else {
         for (int i = 0; i < fetched.record.count(); ++i) {
             result.columns.push_back(
@@ -324,6 +307,12 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
             from.push_back(i);
         }
     }
+    QStringList large;
+    for (size_t c = 0; c < from.size(); ++c)
+        if (from[c] < 0) {
+            result.leftOut.push_back(int(c));
+            large << Quote(result.columns[c].name);
+        }
     for (const QVariantList& fetchedRow : fetched.rows) {
         QVariantList row;
         row.reserve(qsizetype(from.size()));
@@ -363,16 +352,12 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
             key << row[index];
         result.keys.push_back(key);
     }
-    if (leaveOut) {
-        QStringList quotedLarge;
-        for (const QString& column : large)
-            quotedLarge << Quote(column);
+    if (!large.isEmpty())
         result.largeValues =
             std::make_unique<KeyReader>(connectionName_,
                                         QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                            .arg(quotedLarge.join(u','), Quote(table), result.keyCondition),
+                                            .arg(large.join(u','), Quote(table), result.keyCondition),
                                         int(large.size()));
-    }
     return result;
 }
 

@@ -10,9 +10,14 @@ namespace zz::ado {
 
 namespace {
 
-// The rows whose large values are kept after reading: the current one and those a caller
-// looks back at (a preview and its grid).
-constexpr size_t kLargeCacheRows = 4;
+// How many rows' large values are read in one go: a single read starts with a few rows, a scan
+// doubles them on each read up to the longest, all within kReadBytes (each read starts a read
+// transaction of the source, which costs far more than a row). Besides the rows of the last
+// read the cache keeps a few that a caller may look back at.
+constexpr int kShortestRead = 4;
+constexpr int kLongestRead = LargeValueReader::kMostRows;
+constexpr qint64 kReadBytes = 4 * 1024 * 1024;
+constexpr size_t kRowsLookedBack = 8;
 
 } // namespace
 
@@ -363,13 +368,41 @@ QVariant TCustomADODataSet::LargeValue(int record, int field) const {
     if (connection_->provider().KeyGeneration() != keyGeneration_)
         throw Exception(QStringLiteral(
             "The table was packed after this data set was opened; open it again to read its records."));
-    for (const auto& [row, values] : largeCache_)
-        if (row == record)
-            return values[leftOut_[size_t(field)]];
-    largeCache_.emplace_front(record, largeValues_->Read(keys_[size_t(record)]));
-    if (largeCache_.size() > kLargeCacheRows)
+    const auto cached = [&](int row) {
+        return std::find_if(largeCache_.begin(), largeCache_.end(),
+                            [&](const auto& entry) { return entry.first == row; });
+    };
+    if (const auto hit = cached(record); hit != largeCache_.end())
+        return hit->second[leftOut_[size_t(field)]];
+    // The row asked for and the next ones whose values are left out and not read yet. A scan
+    // reads on where the last read ended: it reads more rows at a time, within kReadBytes;
+    // any other read starts small again.
+    readAhead_ = record == nextRead_ ? std::min(readAhead_ * 2, kLongestRead) : kShortestRead;
+    if (rowBytes_ > 0)
+        readAhead_ = std::clamp(int(kReadBytes / rowBytes_), 1, readAhead_);
+    std::vector<int> rows{record};
+    for (int row = record + 1; row < int(rows_.size()) && int(rows.size()) < readAhead_; ++row)
+        if (IsLeftOut(rows_[size_t(row)][field]) && cached(row) == largeCache_.end())
+            rows.push_back(row);
+    std::vector<QVariantList> keys;
+    for (int row : rows)
+        keys.push_back(keys_[size_t(row)]);
+    const std::vector<QVariantList> read = largeValues_->Read(keys);
+    qint64 bytes = 0;
+    int counted = 0;
+    for (size_t i = read.size(); i-- > 0;)
+        if (!read[i].isEmpty()) {
+            largeCache_.emplace_front(rows[i], read[i]);
+            for (const QVariant& value : read[i])
+                bytes += value.typeId() == QMetaType::QString ? value.toString().size() * 2
+                                                              : value.toByteArray().size();
+            ++counted;
+        }
+    rowBytes_ = std::max<qint64>(1, bytes / counted);
+    nextRead_ = rows.back() + 1;
+    while (largeCache_.size() > rows.size() + kRowsLookedBack)
         largeCache_.pop_back();
-    return largeCache_.front().second[leftOut_[size_t(field)]];
+    return read.front()[leftOut_[size_t(field)]];
 }
 
 QVariant TCustomADODataSet::CurrentValue(int field) const {

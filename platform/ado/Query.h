@@ -185,6 +185,9 @@ private:
     std::unique_ptr<LargeValueReader> largeValues_;
     // The left-out values of the last rows read (row, values), most recent first.
     mutable std::deque<std::pair<int, QVariantList>> largeCache_;
+    mutable int readAhead_ = 0;   // rows the last read of large values asked for
+    mutable int nextRead_ = -1;   // the row after them
+    mutable qint64 rowBytes_ = 0; // their bytes a row
     QVariantList buffer_;
     std::vector<bool> modified_;
     int row_ = 0;

@@ -3,7 +3,10 @@
 #include "platform/text/Exception.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace zz::ado {
@@ -154,25 +157,71 @@ FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
     return FieldType::Unknown;
 }
 
-// Reads the left-out values of a table's rows by their rowid, with one statement prepared
-// once and reset after each row, so that no read holds the file locked.
+// Byte arrays for the blobs read, used again once no one holds them any more. A scan reads
+// megabytes a batch and drops them at the next; fresh arrays each time would have the
+// allocator give that memory back to the system and take it again, page by page, every batch.
+class BufferPool {
+public:
+    QByteArray Copy(const void* data, int size) {
+        for (QByteArray& buffer : buffers_)
+            if (buffer.isDetached() && buffer.capacity() >= size) {
+                buffer.resize(size);
+                std::memcpy(buffer.data(), data, size_t(size));
+                return buffer;
+            }
+        QByteArray fresh(static_cast<const char*>(data), size);
+        if (held_ + size <= kHeldBytes) {
+            held_ += size;
+            buffers_.push_back(fresh);
+        }
+        return fresh;
+    }
+
+private:
+    // Enough for the rows a data set reads in one go and keeps besides.
+    static constexpr qint64 kHeldBytes = 16 * 1024 * 1024;
+
+    std::vector<QByteArray> buffers_;
+    qint64 held_ = 0;
+};
+
+// Reads the left-out values of a table's rows by their rowids, several rows with one statement
+// prepared once and reset after each read, so that no read holds the file locked between
+// reads and the cost of starting a read is shared by the rows.
 class RowidReader : public LargeValueReader {
 public:
     RowidReader(sqlite3* db, const QString& table, const QStringList& columns)
-        : statement_(db, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_=?")
-                             .arg(QuotedList(columns), QuoteIdentifier(table))),
+        : statement_(db, QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ IN (%3)")
+                             .arg(QuotedList(columns), QuoteIdentifier(table),
+                                  QStringList(kMostRows, QStringLiteral("?")).join(u','))),
           count_(int(columns.size())) {}
 
-    QVariantList Read(const QVariantList& key) override {
-        statement_.Bind(key);
-        QVariantList values;
-        if (statement_.Step())
-            for (int i = 0; i < count_; ++i)
-                values << statement_.Value(i);
+    std::vector<QVariantList> Read(const std::vector<QVariantList>& keys) override {
+        QVariantList rowids;
+        for (size_t i = 0; i < size_t(kMostRows); ++i)
+            rowids << (i < keys.size() ? keys[i].value(0) : QVariant());
+        statement_.Bind(rowids);
+        QHash<qint64, QVariantList> found;
+        while (statement_.Step()) {
+            QVariantList values;
+            for (int i = 0; i < count_; ++i) {
+                sqlite3_stmt* stmt = statement_.get();
+                if (sqlite3_column_type(stmt, i + 1) == SQLITE_BLOB)
+                    values << QVariant(
+                        buffers_.Copy(sqlite3_column_blob(stmt, i + 1), sqlite3_column_bytes(stmt, i + 1)));
+                else
+                    values << statement_.Value(i + 1);
+            }
+            found.insert(statement_.Value(0).toLongLong(), values);
+        }
         statement_.Reset();
-        if (values.isEmpty())
+        std::vector<QVariantList> read;
+        for (size_t i = 0; i < keys.size(); ++i)
+            read.push_back(i < size_t(kMostRows) ? found.value(keys[i].value(0).toLongLong())
+                                                 : QVariantList());
+        if (read.empty() || read.front().isEmpty())
             throw Exception(QStringLiteral("The record was deleted meanwhile."));
-        return values;
+        return read;
     }
 
 private:
@@ -185,6 +234,7 @@ private:
 
     Statement statement_;
     int count_;
+    BufferPool buffers_;
 };
 
 // A value of a DATE or DATETIME column: text in ISO form ("2024-03-05", "2024-03-05 08:05:00",
@@ -388,12 +438,22 @@ ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& paramet
     ResultSet result;
     QString text = sql;
     bool withKey = false;
+    std::vector<Column> tableColumns;
+    SmallColumns small;
     {
         Statement plain(db(), sql);
         result.baseTable = BaseTable(plain.get());
         if (!result.baseTable.isEmpty()) {
+            // "select *" names the large columns' values in its result, and SQLite reads them
+            // then, used or not: it is asked for the small columns only.
+            tableColumns = TableColumns(result.baseTable);
+            small = SmallColumnsOnly(sql, result.baseTable, tableColumns, *this);
+            const int count =
+                small.sql.isEmpty()
+                    ? sqlite3_column_count(plain.get())
+                    : int(std::count_if(small.from.begin(), small.from.end(), [](int i) { return i >= 0; }));
             const QString withRowid =
-                WithRowid(db(), sql, result.baseTable, sqlite3_column_count(plain.get()));
+                WithRowid(db(), small.sql.isEmpty() ? sql : small.sql, result.baseTable, count);
             withKey = !withRowid.isEmpty();
             if (withKey) {
                 text = withRowid;
@@ -401,6 +461,7 @@ ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& paramet
                 result.keyColumns = {-1};
             } else {
                 result.baseTable.clear();
+                small = {};
             }
         }
     }
@@ -408,43 +469,54 @@ ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& paramet
     const int count = sqlite3_column_count(statement.get()) - (withKey ? 1 : 0);
     if (count <= 0)
         throw Exception(QStringLiteral("The statement returns no rows."));
-    // Large values of the base table's own columns stay where they are until asked for.
-    std::vector<bool> leftOut(size_t(count), false);
-    QStringList leftOutColumns;
-    for (int i = 0; i < count; ++i) {
+    auto columnOf = [&](int i) {
         const char* declared = sqlite3_column_decltype(statement.get(), i);
         const char* origin = sqlite3_column_origin_name(statement.get(), i);
-        Column column{QString::fromUtf8(sqlite3_column_name(statement.get(), i)), FieldType::Unknown,
+        return Column{QString::fromUtf8(sqlite3_column_name(statement.get(), i)),
+                      declared != nullptr ? FieldTypeFromDeclaration(QString::fromUtf8(declared))
+                                          : FieldType::Unknown,
                       origin != nullptr ? QString::fromUtf8(origin) : QString()};
-        if (declared != nullptr)
-            column.type = FieldTypeFromDeclaration(QString::fromUtf8(declared));
-        if (withKey && !column.baseColumn.isEmpty() && IsLarge(column.type)) {
-            leftOut[size_t(i)] = true;
-            result.leftOut.push_back(i);
-            leftOutColumns << column.baseColumn;
+    };
+    // For each result column, its place among the statement's columns; -1 for a large value of
+    // the base table, which stays where it is until asked for.
+    std::vector<int> from;
+    if (!small.sql.isEmpty()) {
+        from = small.from;
+        for (size_t c = 0; c < tableColumns.size(); ++c)
+            result.columns.push_back(from[c] < 0 ? tableColumns[c] : columnOf(from[c]));
+    } else {
+        for (int i = 0; i < count; ++i) {
+            result.columns.push_back(columnOf(i));
+            const Column& column = result.columns.back();
+            from.push_back(withKey && !column.baseColumn.isEmpty() && IsLarge(column.type) ? -1 : i);
         }
-        result.columns.push_back(column);
     }
+    QStringList leftOutColumns;
+    for (size_t c = 0; c < from.size(); ++c)
+        if (from[c] < 0) {
+            result.leftOut.push_back(int(c));
+            leftOutColumns << result.columns[c].baseColumn;
+        }
     statement.Bind(parameters);
     while (statement.Step()) {
         QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const FieldType type = result.columns[size_t(i)].type;
-            if (leftOut[size_t(i)])
+        row.reserve(qsizetype(from.size()));
+        for (size_t c = 0; c < from.size(); ++c) {
+            const FieldType type = result.columns[c].type;
+            if (from[c] < 0)
                 row << LeftOutValue();
             else if (type == FieldType::Date || type == FieldType::DateTime)
-                row << DateValue(statement.Value(i));
+                row << DateValue(statement.Value(from[c]));
             else
-                row << statement.Value(i);
+                row << statement.Value(from[c]);
         }
         result.rows.push_back(std::move(row));
         if (withKey)
             result.keys.push_back({statement.Value(count)});
     }
-    for (int i = 0; i < count; ++i)
-        if (sqlite3_column_decltype(statement.get(), i) == nullptr)
-            result.columns[size_t(i)].type = FieldTypeOfValues(result.rows, i);
+    for (size_t c = 0; c < from.size(); ++c)
+        if (from[c] >= 0 && sqlite3_column_decltype(statement.get(), from[c]) == nullptr)
+            result.columns[c].type = FieldTypeOfValues(result.rows, int(c));
     if (!result.leftOut.empty())
         result.largeValues = std::make_unique<RowidReader>(db(), result.baseTable, leftOutColumns);
     return result;
