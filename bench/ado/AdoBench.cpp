@@ -1,3 +1,7 @@
+// 2,000 records with a 30 KB photo each, every photo and name read through the data-access
+// layer (a data set on "select *", photos read as the cursor asks for them) beside SQLite's C
+// API stepping through the same table; prints the ratio of the two times.
+// Run from anywhere: build/bench/ado_bench
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 
@@ -105,6 +109,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

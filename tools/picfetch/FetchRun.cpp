@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "tools/picfetch/JpegToBmp.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -80,6 +81,9 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         const QString output =
             folder + name + (photo.startsWith("BM") ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
         const QString failure = TakeOut(photo, bmp, jpg, output, bridge);
+        // Done with; a run over many records would otherwise fill the disk with them.
+        QFile::remove(bmp);
+        QFile::remove(jpg);
         if (!failure.isEmpty())
             throw zz::Exception(QStringLiteral("“%1”的相片无法取出，取相片在此停止：%2").arg(name, failure));
         ++result.written;
