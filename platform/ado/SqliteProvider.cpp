@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <sqlite3.h>
 
 namespace zz::ado {
@@ -162,78 +164,178 @@ FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
 // allocator give that memory back to the system and take it again, page by page, every batch.
 class BufferPool {
 public:
-    QByteArray Copy(const void* data, int size) {
-        for (QByteArray& buffer : buffers_)
-            if (buffer.isDetached() && buffer.capacity() >= size) {
-                buffer.resize(size);
-                std::memcpy(buffer.data(), data, size_t(size));
-                return buffer;
+    // A byte array of size bytes that fill wrote (false: it could not).
+    QByteArray Fill(int size, const std::function<bool(char*)>& fill) {
+        QByteArray* buffer = nullptr;
+        for (QByteArray& held : buffers_)
+            if (held.isDetached() && held.capacity() >= size) {
+                buffer = &held;
+                break;
             }
-        QByteArray fresh(static_cast<const char*>(data), size);
-        if (held_ + size <= kHeldBytes) {
+        QByteArray fresh;
+        if (buffer == nullptr && held_ + size <= kHeldBytes) {
             held_ += size;
-            buffers_.push_back(fresh);
+            buffers_.emplace_back();
+            buffer = &buffers_.back();
         }
-        return fresh;
+        if (buffer == nullptr)
+            buffer = &fresh;
+        buffer->resize(size);
+        if (!fill(buffer->data()))
+            return QByteArray();
+        return *buffer;
+    }
+
+    QByteArray Copy(const void* data, int size) {
+        return Fill(size, [&](char* into) {
+            std::memcpy(into, data, size_t(size));
+            return true;
+        });
     }
 
 private:
     // Enough for the rows a data set reads in one go and keeps besides.
     static constexpr qint64 kHeldBytes = 16 * 1024 * 1024;
 
-    std::vector<QByteArray> buffers_;
+    std::deque<QByteArray> buffers_;
     qint64 held_ = 0;
 };
 
-// Reads the left-out values of a table's rows by their rowids, several rows with one statement
-// prepared once and reset after each read, so that no read holds the file locked between
-// reads and the cost of starting a read is shared by the rows.
+// One read transaction for several statements when none is open, so they share its start.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db) != 0) {
+        if (own_)
+            sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    ~ReadTransaction() {
+        if (own_)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_;
+    bool own_;
+};
+
+// Reads the left-out values of a table's rows by their rowids, several rows in one read
+// transaction, so that the cost of starting one is shared by the rows and no read holds the
+// file locked between reads. Blobs and texts go straight from the file into byte arrays used
+// again (through SQLite's blob handles); where there are none (a virtual table), a statement
+// reads the values.
 class RowidReader : public LargeValueReader {
 public:
     RowidReader(sqlite3* db, const QString& table, const QStringList& columns)
-        : statement_(db, QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ IN (%3)")
-                             .arg(QuotedList(columns), QuoteIdentifier(table),
-                                  QStringList(kMostRows, QStringLiteral("?")).join(u','))),
-          count_(int(columns.size())) {}
+        : db_(db), table_(table.toUtf8()),
+          values_(db, QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ IN (%3)")
+                          .arg(QuotedList(columns, QString()), QuoteIdentifier(table), Marks())),
+          kinds_(db, QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ IN (%3)")
+                         .arg(QuotedList(columns, QStringLiteral("typeof(%1)")), QuoteIdentifier(table),
+                              Marks())),
+          count_(int(columns.size())) {
+        for (const QString& column : columns)
+            columns_.push_back(column.toUtf8());
+    }
 
     std::vector<QVariantList> Read(const std::vector<QVariantList>& keys) override {
         QVariantList rowids;
         for (size_t i = 0; i < size_t(kMostRows); ++i)
             rowids << (i < keys.size() ? keys[i].value(0) : QVariant());
-        statement_.Bind(rowids);
-        QHash<qint64, QVariantList> found;
-        while (statement_.Step()) {
-            QVariantList values;
-            for (int i = 0; i < count_; ++i) {
-                sqlite3_stmt* stmt = statement_.get();
-                if (sqlite3_column_type(stmt, i + 1) == SQLITE_BLOB)
-                    values << QVariant(
-                        buffers_.Copy(sqlite3_column_blob(stmt, i + 1), sqlite3_column_bytes(stmt, i + 1)));
-                else
-                    values << statement_.Value(i + 1);
-            }
-            found.insert(statement_.Value(0).toLongLong(), values);
+        std::vector<QVariantList> read(keys.size());
+        if (!handles_ || !ReadThroughHandles(rowids, read)) {
+            handles_ = false;
+            ReadThroughStatement(rowids, read);
         }
-        statement_.Reset();
-        std::vector<QVariantList> read;
-        for (size_t i = 0; i < keys.size(); ++i)
-            read.push_back(i < size_t(kMostRows) ? found.value(keys[i].value(0).toLongLong())
-                                                 : QVariantList());
         if (read.empty() || read.front().isEmpty())
             throw Exception(QStringLiteral("The record was deleted meanwhile."));
         return read;
     }
 
 private:
-    static QString QuotedList(const QStringList& columns) {
+    static QString Marks() { return QStringList(kMostRows, QStringLiteral("?")).join(u','); }
+
+    static QString QuotedList(const QStringList& columns, const QString& around) {
         QStringList quoted;
         for (const QString& column : columns)
-            quoted << QuoteIdentifier(column);
+            quoted << (around.isEmpty() ? QuoteIdentifier(column) : around.arg(QuoteIdentifier(column)));
         return quoted.join(u',');
     }
 
-    Statement statement_;
+    void ReadThroughStatement(const QVariantList& rowids, std::vector<QVariantList>& read) {
+        values_.Bind(rowids);
+        QHash<qint64, QVariantList> found;
+        while (values_.Step()) {
+            QVariantList values;
+            for (int i = 0; i < count_; ++i) {
+                sqlite3_stmt* stmt = values_.get();
+                if (sqlite3_column_type(stmt, i + 1) == SQLITE_BLOB)
+                    values << QVariant(
+                        buffers_.Copy(sqlite3_column_blob(stmt, i + 1), sqlite3_column_bytes(stmt, i + 1)));
+                else
+                    values << values_.Value(i + 1);
+            }
+            found.insert(values_.Value(0).toLongLong(), values);
+        }
+        values_.Reset();
+        for (size_t i = 0; i < read.size(); ++i)
+            read[i] = found.value(rowids.value(qsizetype(i)).toLongLong());
+    }
+
+    // False when the table has no blob handles.
+    bool ReadThroughHandles(const QVariantList& rowids, std::vector<QVariantList>& read) {
+        const ReadTransaction transaction(db_);
+        kinds_.Bind(rowids);
+        QHash<qint64, QStringList> kinds;
+        while (kinds_.Step()) {
+            QStringList row;
+            for (int i = 0; i < count_; ++i)
+                row << kinds_.Value(i + 1).toString();
+            kinds.insert(kinds_.Value(0).toLongLong(), row);
+        }
+        kinds_.Reset();
+        std::vector<sqlite3_blob*> handles(size_t(count_), nullptr);
+        bool read_ = true;
+        for (size_t i = 0; i < read.size() && read_; ++i) {
+            const qint64 rowid = rowids.value(qsizetype(i)).toLongLong();
+            if (!kinds.contains(rowid))
+                continue;
+            QVariantList values;
+            for (size_t c = 0; c < size_t(count_) && read_; ++c) {
+                const QString kind = kinds[rowid][qsizetype(c)];
+                if (kind == QLatin1String("null")) {
+                    values << QVariant();
+                    continue;
+                }
+                sqlite3_blob*& handle = handles[c];
+                read_ = (kind == QLatin1String("blob") || kind == QLatin1String("text")) &&
+                        (handle != nullptr
+                             ? sqlite3_blob_reopen(handle, rowid)
+                             : sqlite3_blob_open(db_, "main", table_.constData(), columns_[c].constData(),
+                                                 rowid, 0, &handle)) == SQLITE_OK;
+                if (!read_)
+                    break;
+                const QByteArray bytes = buffers_.Fill(sqlite3_blob_bytes(handle), [&](char* into) {
+                    return sqlite3_blob_read(handle, into, sqlite3_blob_bytes(handle), 0) == SQLITE_OK;
+                });
+                values << (kind == QLatin1String("blob") ? QVariant(bytes)
+                                                         : QVariant(QString::fromUtf8(bytes)));
+            }
+            read[i] = values;
+        }
+        for (sqlite3_blob* handle : handles)
+            sqlite3_blob_close(handle);
+        return read_;
+    }
+
+    sqlite3* db_;
+    QByteArray table_;
+    std::vector<QByteArray> columns_;
+    Statement values_;
+    Statement kinds_;
     int count_;
+    bool handles_ = true;
     BufferPool buffers_;
 };
 

@@ -108,6 +108,25 @@ TEST_F(DataSet, ReadsConversionsAsTheFieldsOfThePlatform) {
     EXPECT_EQ(query_.FieldByName(QStringLiteral("f")).DataType(), FieldType::Float);
 }
 
+// Memos and blobs read when asked for keep what the column holds, whatever SQLite stored in it:
+// text, bytes, NULL or a number.
+TEST_F(DataSet, ValuesReadWhenAskedForKeepTheirKind) {
+    connection_.Execute(QStringLiteral("create table notes (id integer primary key, note memo, pic blob)"));
+    connection_.Execute(QStringLiteral("insert into notes values (1, '备注一', x'00ff'), (2, null, null), "
+                                       "(3, 42, 'text in a blob column')"));
+    OpenQuery(QStringLiteral("select * from notes"));
+    QStringList notes;
+    QList<QByteArray> pictures;
+    for (query_.First(); !query_.Eof(); query_.Next()) {
+        notes << query_.FieldByName(QStringLiteral("note")).AsString();
+        pictures << query_.FieldByName(QStringLiteral("pic")).AsBytes();
+    }
+    EXPECT_EQ(notes.join(u'|').toStdString(), "备注一||42");
+    EXPECT_EQ(pictures, QList<QByteArray>({QByteArray("\0\xff", 2), QByteArray(), "text in a blob column"}));
+    ASSERT_TRUE(query_.Locate(QStringLiteral("id"), 2));
+    EXPECT_TRUE(query_.FieldByName(QStringLiteral("note")).IsNull());
+}
+
 TEST_F(DataSet, EditsOnlyRowsOfOneTable) {
     OpenQuery(QStringLiteral("select p.id, z.x from people p left join zeta z on z.x = p.id"));
     EXPECT_THROW(query_.Edit(), Exception);
