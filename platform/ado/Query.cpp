@@ -71,6 +71,8 @@ void TCustomADODataSet::Load(ResultSet&& result) {
         leftOut_[size_t(result.leftOut[i])] = int(i);
     largeValues_ = std::move(result.largeValues);
     largeCache_.clear();
+    nextRead_ = -1;
+    rowBytes_ = 0;
     state_ = DataSetState::Browse;
     emit DataChanged();
     First();

@@ -237,6 +237,9 @@ public:
           count_(int(columns.size())) {
         for (const QString& column : columns)
             columns_.push_back(column.toUtf8());
+        // A handle gives a text's bytes in the database's encoding.
+        Statement encoding(db, QStringLiteral("PRAGMA encoding"));
+        utf8_ = encoding.Step() && encoding.Value(0).toString() == QLatin1String("UTF-8");
     }
 
     std::vector<QVariantList> Read(const std::vector<QVariantList>& keys) override {
@@ -283,7 +286,8 @@ private:
             read[i] = found.value(rowids.value(qsizetype(i)).toLongLong());
     }
 
-    // False when the table has no blob handles.
+    // False when a value cannot be read through a handle (a virtual table has none; a number
+    // is no blob).
     bool ReadThroughHandles(const QVariantList& rowids, std::vector<QVariantList>& read) {
         const ReadTransaction transaction(db_);
         kinds_.Bind(rowids);
@@ -296,25 +300,25 @@ private:
         }
         kinds_.Reset();
         std::vector<sqlite3_blob*> handles(size_t(count_), nullptr);
-        bool read_ = true;
-        for (size_t i = 0; i < read.size() && read_; ++i) {
+        bool ok = true;
+        for (size_t i = 0; i < read.size() && ok; ++i) {
             const qint64 rowid = rowids.value(qsizetype(i)).toLongLong();
             if (!kinds.contains(rowid))
                 continue;
             QVariantList values;
-            for (size_t c = 0; c < size_t(count_) && read_; ++c) {
+            for (size_t c = 0; c < size_t(count_) && ok; ++c) {
                 const QString kind = kinds[rowid][qsizetype(c)];
                 if (kind == QLatin1String("null")) {
                     values << QVariant();
                     continue;
                 }
                 sqlite3_blob*& handle = handles[c];
-                read_ = (kind == QLatin1String("blob") || kind == QLatin1String("text")) &&
+                ok = (kind == QLatin1String("blob") || (kind == QLatin1String("text") && utf8_)) &&
                         (handle != nullptr
                              ? sqlite3_blob_reopen(handle, rowid)
                              : sqlite3_blob_open(db_, "main", table_.constData(), columns_[c].constData(),
                                                  rowid, 0, &handle)) == SQLITE_OK;
-                if (!read_)
+                if (!ok)
                     break;
                 const QByteArray bytes = buffers_.Fill(sqlite3_blob_bytes(handle), [&](char* into) {
                     return sqlite3_blob_read(handle, into, sqlite3_blob_bytes(handle), 0) == SQLITE_OK;
@@ -326,7 +330,7 @@ private:
         }
         for (sqlite3_blob* handle : handles)
             sqlite3_blob_close(handle);
-        return read_;
+        return ok;
     }
 
     sqlite3* db_;
@@ -336,6 +340,7 @@ private:
     Statement kinds_;
     int count_;
     bool handles_ = true;
+    bool utf8_ = false;
     BufferPool buffers_;
 };
 
