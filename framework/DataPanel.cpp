@@ -118,6 +118,11 @@ void TDataPanel::suiButton4Click() {
         return;
     const bool foxPro = DataKind == QLatin1String("dbf");
     const bool excel = DataKind == QLatin1String("xls");
+    if (foxPro && !foxProOpensChosenTable) {
+        ListTables(DM->ADOConnection1->GetTableNames(), false);
+        cbTableName->setEditText(QString()); // the last source's table is no table here
+        return;
+    }
     const QStringList names = DM->ADOConnection1->GetTableNames();
     ListTables(names, excel);
     // A FoxPro folder opens on the table of the chosen file, other sources on their first table.
@@ -134,6 +139,8 @@ void TDataPanel::suiButton4Click() {
 
 void TDataPanel::suiButton5Click() {
     Bind();
+    if (waitBeforeDataLink)
+        Timer1->start();
     DM->OpenDataLink();
     Timer1->start();
 }

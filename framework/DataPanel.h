@@ -43,6 +43,14 @@ public:
     QTimer* Timer2;
     zz::ado::DataSetModel* gridModel = nullptr;
 
+    // Where a tool's panel differs (the import tool's):
+    // "打开数据文件" on a FoxPro folder opens the chosen file's table; when false it lists the
+    // folder's tables and leaves the table list empty, for the user to pick one.
+    bool foxProOpensChosenTable = true;
+    // "打开数据链接" starts the wait for the dialog before preparing it, so the wait runs even
+    // when preparing fails.
+    bool waitBeforeDataLink = false;
+
     // The kind returned by the last "打开数据文件".
     QString DataKind;
 
@@ -52,7 +60,7 @@ public:
     void suiButton7Click();
     void suiButton8Click();
     void suiButton1Click();
-    void cbTableNameChange();
+    virtual void cbTableNameChange();
     void Timer1Timer();
     void Timer2Timer();
 
