@@ -3,6 +3,7 @@
 #include "framework/DataModule.h"
 #include "framework/DirFrm.h"
 #include "platform/fs/Folders.h"
+#include "platform/jpeg/PhotoPicture.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
@@ -189,9 +190,10 @@ void TForm5::DBGrid1CellClick() {
         InfoLabl->setText(QStringLiteral("没有图片艾"));
         return;
     }
-    QImage picture;
-    if (!picture.loadFromData(photo, "BMP"))
-        throw zz::Exception(QStringLiteral("这条记录的像片不是有效的图片"));
+    // A value that is neither a BMP nor a JPEG photo is told; the preview keeps its picture.
+    const QImage picture = zz::jpeg::PhotoPicture(photo);
+    if (picture.isNull())
+        throw zz::Exception(QStringLiteral("这条记录的像片不是有效的BMP或JPEG图片"));
     suiDBImage1->setPixmap(QPixmap::fromImage(picture));
 }
 

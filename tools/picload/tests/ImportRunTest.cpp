@@ -72,7 +72,8 @@ TEST(ImportRun, OnlyFilesWithANameBeforeTheDotAreTaken) {
 
 // Photos imported by picload and fetched back by picfetch give pictures of the same size.
 TEST(ImportRun, PhotosImportedComeBackFromTheFetchToolWithTheirSize) {
-    Importer run("create table people(id text, photo blob); insert into people(id) values('a001'), ('b002');");
+    Importer run(
+        "create table people(id text, photo blob); insert into people(id) values('a001'), ('b002');");
     WritePhoto(run.Photo("a001.jpg"), 64, 48, "JPG");
     WritePhoto(run.Photo("b002.bmp"), 30, 40, "BMP");
     EXPECT_EQ(run.Import("jpg").stored, 1);

@@ -9,24 +9,26 @@ using picload::TForm5;
 
 namespace {
 
-QString BmpHex(int width, int height) {
+QString PictureHex(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(Qt::blue);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
+    image.save(&buffer, format);
     return QString::fromLatin1(bytes.toHex());
 }
 
-// people(id, photo, path) with a001's photo 30x40 stored and b002's empty; a table other(x, y).
+// people(id, photo, path) with a001's photo a 30x40 BMP, b002's empty, c003's a 20x10 JPEG (as
+// another program may store it) and d004's no picture; a table other(x, y).
 QString MakePeople(const QString& folder) {
     const QString path = folder + "/people.mdb";
     const QByteArray sql =
         QStringLiteral("create table people(id text, photo blob, path text);"
-                       "insert into people values('a001', x'%1', null), ('b002', null, null);"
+                       "insert into people values('a001', x'%1', null), ('b002', null, null),"
+                       "  ('c003', x'%2', null), ('d004', x'424d00', null);"
                        "create table other(x text, y blob);")
-            .arg(BmpHex(30, 40))
+            .arg(PictureHex(30, 40, "BMP"), PictureHex(20, 10, "JPG"))
             .toUtf8();
     MakeDatabase(path, sql.constData());
     return path;
@@ -78,9 +80,12 @@ TEST(PicloadWindow, TheTargetCheckGatesThePreview) {
     ClickRow(form, 1);
     EXPECT_EQ(form.InfoLabl->text(), QStringLiteral("没有图片艾"));
     EXPECT_EQ(form.suiDBImage1->pixmap().size(), QSize(30, 40));
-    ClickRow(form, 0);
+    ClickRow(form, 2);
     EXPECT_TRUE(form.InfoLabl->text().isEmpty());
+    EXPECT_EQ(form.suiDBImage1->pixmap().size(), QSize(20, 10));
     EXPECT_TRUE(fake.calls.empty());
+    EXPECT_THROW(ClickRow(form, 3), zz::Exception);
+    EXPECT_EQ(form.suiDBImage1->pixmap().size(), QSize(20, 10));
 }
 
 TEST(PicloadWindow, AnotherTableClearsTheColumnChoicesAndThePreview) {
