@@ -116,12 +116,6 @@ TForm5::TForm5() {
                [this](const QModelIndex&) { DBGrid1CellClick(); });
 
     ExeDir = zz::fs::ProgramDir();
-    try {
-        bridge_ = std::make_unique<imgbridge::Binding>(
-            std::initializer_list<imgbridge::Entry>{imgbridge::Entry::Mix2});
-    } catch (const zz::Exception& e) {
-        bridgeError_ = e.message();
-    }
 }
 
 void TForm5::suiButton1Click() {
@@ -152,11 +146,9 @@ void TForm5::suiButton2Click() {
                                                         : QStringLiteral("是否向%1字段中录入像片存放路径?");
     if (Ask(question.arg(cbPic->currentText())) != 1)
         return;
-    if (!bridge_)
-        throw zz::Exception(bridgeError_);
     ImportPhotos(query,
                  {cbID->currentText(), cbPic->currentText(), PhotoFolder, cbPicKind->currentText(), mode},
-                 *bridge_, [this](int position) {
+                 bridge_.Get(), [this](int position) {
                      suiProgressBar1->setValue(position);
                      suiProgressBar1->repaint();
                  });

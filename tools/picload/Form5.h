@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <memory>
 
 namespace picload {
 
@@ -45,10 +44,9 @@ public:
     void cbTableNameChange();
 
 private:
-    // The conversion library, bound when the window is created; empty when it is missing,
-    // which only the import run reports.
-    std::unique_ptr<imgbridge::Binding> bridge_;
-    QString bridgeError_;
+    // The conversion library, bound when the window is created; only the import run tells
+    // that it is missing.
+    imgbridge::DeferredBinding bridge_{imgbridge::Entry::Mix2};
 };
 
 extern TForm5* Form5;
