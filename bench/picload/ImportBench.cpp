@@ -3,7 +3,8 @@
 // as BMP bytes through the data layer), beside a baseline that does the same conversions with
 // the same library and writes the blobs with SQLite's C API (one prepared UPDATE, each photo
 // committed on its own as the run's Post commits it). Each side runs three times, alternately,
-// on a fresh copy of the table; the medians give the ratio.
+// on a fresh copy of the table; the medians give the ratio, of the time passed and of the
+// processor time used (each commit waits for the disk, which a busy machine makes uneven).
 // Run from anywhere: build/bench/picload_bench
 #include "extlib/imgbridge/Binding.h"
 #include "framework/DataModule.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -101,12 +103,32 @@ int StoredPhotos(const QString& table) {
     return stored;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The time passed and the processor time used (user and system) by one side.
+struct Cost {
+    double wall = 0, cpu = 0;
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double ImportRun(const QString& table, const QString& photos, const imgbridge::Binding& bridge) {
-    const auto start = std::chrono::steady_clock::now();
+class Meter {
+public:
+    Cost Stop() const {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+                CpuSeconds() - cpu_};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
+    double cpu_ = CpuSeconds();
+};
+
+Cost ImportRun(const QString& table, const QString& photos, const imgbridge::Binding& bridge) {
+    const Meter meter;
     zz::ado::TADOConnection connection;
     connection.SetConnectionString(framework::JetConnectionString(table));
     zz::ado::TADOQuery query;
@@ -114,11 +136,11 @@ double ImportRun(const QString& table, const QString& photos, const imgbridge::B
     query.SQL().Add("select * from people");
     query.Open();
     picload::ImportPhotos(query, {"id", "photo", photos, "jpg", picload::StoreMode::Picture}, bridge);
-    return Seconds(start);
+    return meter.Stop();
 }
 
-double Baseline(const QString& table, const QString& photos, const imgbridge::Binding& bridge) {
-    const auto start = std::chrono::steady_clock::now();
+Cost Baseline(const QString& table, const QString& photos, const imgbridge::Binding& bridge) {
+    const Meter meter;
     QTemporaryDir work;
     const QString bitmap = work.filePath("photo.bmp"), jpeg = work.filePath("photo.jpg"),
                   stored = work.filePath("stored.bmp");
@@ -141,10 +163,13 @@ double Baseline(const QString& table, const QString& photos, const imgbridge::Bi
     }
     sqlite3_finalize(update);
     sqlite3_close(db);
-    return Seconds(start);
+    return meter.Stop();
 }
 
-double Median(std::vector<double> values) {
+double Median(const std::vector<Cost>& costs, double Cost::*part) {
+    std::vector<double> values;
+    for (const Cost& cost : costs)
+        values.push_back(cost.*part);
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -157,7 +182,7 @@ int main(int argc, char** argv) {
     zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
     const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
     const Fixture fixture;
-    std::vector<double> run, baseline;
+    std::vector<Cost> run, baseline;
     for (int round = 0; round < 3; ++round) {
         QTemporaryDir ours, theirs;
         const QString ourTable = fixture.FreshTable(ours), theirTable = fixture.FreshTable(theirs);
@@ -167,11 +192,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "a side did not store every photo\n");
             return 1;
         }
-        std::printf("round %d: import run %.2f s, baseline %.2f s\n", round + 1, run.back(), baseline.back());
+        std::printf("round %d: import run %.2f s (processor %.2f s), baseline %.2f s (processor %.2f s)\n",
+                    round + 1, run.back().wall, run.back().cpu, baseline.back().wall, baseline.back().cpu);
     }
-    std::printf(
-        "%d photos of %.1f KB: import run / baseline = %.2f (medians %.2f s, %.2f s; goal: at most 1.3)\n",
-        kPhotos, double(fixture.bytes) / kPhotos / 1024, Median(run) / Median(baseline), Median(run),
-        Median(baseline));
+    std::printf("%d photos of %.1f KB: import run / baseline = %.2f in time passed (medians %.2f s, %.2f s), "
+                "%.2f in processor time (medians %.2f s, %.2f s); goal: at most 1.3\n",
+                kPhotos, double(fixture.bytes) / kPhotos / 1024,
+                Median(run, &Cost::wall) / Median(baseline, &Cost::wall), Median(run, &Cost::wall),
+                Median(baseline, &Cost::wall), Median(run, &Cost::cpu) / Median(baseline, &Cost::cpu),
+                Median(run, &Cost::cpu), Median(baseline, &Cost::cpu));
     return 0;
 }
