@@ -6,6 +6,7 @@
 #include "imgtools/PreviewPair.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 
@@ -16,6 +17,7 @@ namespace piccontrast {
 const QString kCannotRead = QStringLiteral("无法读取相片");
 const QString kCannotConvert = QStringLiteral("无法转换相片");
 const QString kCannotWrite = QStringLiteral("无法写入调整后的相片");
+const QString kUnsupported = QStringLiteral("不支持此格式图片,请选择bmp或jpg格式图片");
 
 ContrastParams ContrastParameters(bool automatic, int32_t lightness, int32_t lightnessRange,
                                   int32_t brightness, int32_t brightnessRange) {
@@ -85,7 +87,8 @@ IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, co
 
 void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                     const imgtools::StopFlag& stop) {
-    const QString outputFolder = zz::text::Trim(job.strDstDir);
+    // A typed folder without its closing slash takes the outputs inside it, not beside it.
+    const QString outputFolder = zz::fs::WithSlash(zz::text::Trim(job.strDstDir));
     imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
         return ContrastOne(job, outputFolder, name, index);
     });

@@ -42,6 +42,8 @@ int TypeOf(const QString& path);
 extern const QString kCannotRead;
 extern const QString kCannotConvert;
 extern const QString kCannotWrite;
+// What the tool says of a picture that is neither BMP nor JPG.
+extern const QString kUnsupported;
 
 // The JPEG quality of the outputs.
 inline constexpr int kOutputQuality = 90;
@@ -54,10 +56,10 @@ QString AdjustInWorkDir(const imgbridge::Binding& bridge, const QString& picture
                         const ContrastParams& params, int previewWidth, const QString& workDir,
                         QString& passed);
 
-// One picture of a folder run (name from job.Files, numbered index): adjusted into the trimmed
-// output folder under its own name. The report names the source path in strSrcPath, the output
-// path in strDstPath, and says why the picture failed, if it did; a failed picture writes
-// nothing.
+// One picture of a folder run (name from job.Files, numbered index): adjusted into outputFolder
+// (the job's, trimmed, with its closing slash) under its own name. The report names the source
+// path in strSrcPath, the output path in strDstPath, and says why the picture failed, if it did;
+// a failed picture writes nothing.
 IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, const QString& name,
                          int32_t index);
 

@@ -246,7 +246,7 @@ void TForm1::suiButton4Click() {
     Panel2->hide();
     if (SingleMode) {
         if (KindOf(Folder.CurrentFile) == Kind::Other) {
-            Label3->setText(QStringLiteral("不支持此格式图片,请选择bmp或jpg格式图片"));
+            Label3->setText(kUnsupported);
             return;
         }
         const QString error = AdjustFile(Folder.CurrentFile, 1);

@@ -1,6 +1,7 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
 #include "tools/piccontrast/Form1.h"
 
@@ -18,7 +19,7 @@ QString Failed(const QString& name, const QString& reason) {
 } // namespace
 
 QString TForm1::OutputPath(const QString& name) const {
-    return zz::text::Trim(OutDir) + name;
+    return zz::fs::WithSlash(zz::text::Trim(OutDir)) + name;
 }
 
 bool TForm1::ShowOpenedPicture() {
@@ -37,7 +38,7 @@ QString TForm1::AdjustFile(const QString& path, int32_t final) {
     const QString name = imgprc::ExtractName(path);
     const Kind kind = KindOf(path);
     if (kind == Kind::Other)
-        return Failed(name, QStringLiteral("不支持此格式图片,请选择bmp或jpg格式图片"));
+        return Failed(name, kUnsupported);
     const auto work = zz::fs::MakeWorkDir();
     if (!work)
         return Failed(name, QStringLiteral("无法创建临时文件夹"));

@@ -145,12 +145,12 @@ TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIs
 }
 
 // With the source folder as the output folder every picture is replaced by its adjusted version,
-// and nothing else is left there.
+// and nothing else is left there; a folder typed without its closing slash holds the outputs.
 TEST(ContrastThread, TheSourceFolderAsOutputReplacesThePictures) {
     Folders f;
     MakePicture(f.src + "a.jpg", 60, 40, "JPG");
     MakePicture(f.src + "b.bmp", 60, 40, "BMP");
-    const auto reports = RunWorker(Job(f.src, f.src, {false, 20, 10}));
+    const auto reports = RunWorker(Job(f.src, f.srcDir.path(), {false, 20, 10}));
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(Entries(f.src), QStringList({"a.jpg", "b.bmp"}));
     EXPECT_TRUE(HasTones(QImage(f.src + "a.jpg"), 90, 180));
