@@ -224,15 +224,20 @@ TEST(PiccontrastWindow, AFolderRunAdjustsEveryPictureAndPagesThroughThem) {
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(300, 400));
     EXPECT_TRUE(HasTones(app.form->DestImage->Picture(), 90, 180));
     EXPECT_FALSE(app.form->SpeedButton3->isEnabled());
-    app.form->SpeedButton4->click();
+    app.form->SpeedButton2->click();
     EXPECT_EQ(app.form->Label1->text(), QStringLiteral("原图片：photo.jpg"));
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
     EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
     EXPECT_TRUE(HasTones(app.form->DestImage->Picture(), 90, 180));
+    EXPECT_TRUE(app.form->SpeedButton2->isEnabled() && app.form->SpeedButton3->isEnabled());
+    app.form->SpeedButton4->click();
+    EXPECT_EQ(app.form->Label1->text(), QStringLiteral("原图片：photo.jpg"));
     EXPECT_FALSE(app.form->SpeedButton2->isEnabled());
+    app.form->SpeedButton3->click();
+    EXPECT_EQ(app.form->Label1->text(), QStringLiteral("原图片：photo.bmp"));
 
     app.form->suiRadioButton1->setChecked(true);
-    EXPECT_EQ(app.form->suiEdit1->text(), app.src + "photo.jpg");
+    EXPECT_EQ(app.form->suiEdit1->text(), app.src + "photo.bmp"); // the current picture
     EXPECT_FALSE(app.form->SpeedButton1->isEnabled() || app.form->SpeedButton4->isEnabled());
 }
 
