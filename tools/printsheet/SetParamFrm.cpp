@@ -82,6 +82,11 @@ TSetParamFrm::TSetParamFrm() {
     zz::ui::OnCheckBoxClick(chbAutotbDist, this, [this] { chbAutotbDistClick(); });
 }
 
+TSetParamFrm::~TSetParamFrm() {
+    if (SetParamFrm == this)
+        SetParamFrm = nullptr;
+}
+
 void TSetParamFrm::BuildLayout() {
     auto* paths = new QGroupBox(QStringLiteral("路径选择"), this);
     SrcPathEdt = new QLineEdit(paths);

@@ -19,6 +19,7 @@ namespace printsheet {
 class TSetParamFrm : public QDialog {
 public:
     TSetParamFrm();
+    ~TSetParamFrm() override;
 
     // The settings being edited.
     setting Setting;
