@@ -73,9 +73,15 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.caption, r.folder, r.filter);
     }
 
-    QString SaveFile(const FileRequest& r) override {
+    QString SaveFile(const FileRequest& r, int* chosenFilter) override {
         const QString start = r.fileName.isEmpty() ? r.folder : r.folder + r.fileName;
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.caption, start, r.filter);
+        const QStringList filters = r.filter.split(QStringLiteral(";;"));
+        QString selected = filters.value(r.filterIndex - 1);
+        const QString path =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), r.caption, start, r.filter, &selected);
+        if (chosenFilter != nullptr)
+            *chosenFilter = int(filters.indexOf(selected)) + 1;
+        return path;
     }
 
     QString ChooseFolder(const FileRequest& r) override {
@@ -114,6 +120,10 @@ int MessageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     m.buttons = buttons;
     m.icon = icon;
     return prompter().Show(m);
+}
+
+void ShowMessage(const QString& text) {
+    MessageBox(text, QCoreApplication::applicationName());
 }
 
 int SkinnedDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions, Icon icon) {

@@ -18,7 +18,7 @@ class PrintingPrompter final : public zz::ui::Prompter {
 public:
     int Show(const zz::ui::Message&) override { return zz::ui::IdOk; }
     QString OpenFile(const zz::ui::FileRequest&) override { return {}; }
-    QString SaveFile(const zz::ui::FileRequest&) override { return {}; }
+    QString SaveFile(const zz::ui::FileRequest&, int*) override { return {}; }
     QString ChooseFolder(const zz::ui::FileRequest&) override { return {}; }
     int ShowModal(QDialog&) override { return 0; }
     void ShowException(const QString& caption, const QString& text) override {
