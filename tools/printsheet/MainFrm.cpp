@@ -32,6 +32,7 @@ QComboBox* FieldList(QWidget* parent, const QString& text = QString()) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(120);
     box->setEditText(text);
     return box;
 }

@@ -1,6 +1,8 @@
-#include "tools/printsheet/Composer.h"
+#include "ExampleLayout.h"
+
 #include "platform/text/Exception.h"
 #include "tests/harness/TestMain.h"
+#include "tools/printsheet/Composer.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -39,27 +41,6 @@ struct Recorder : Composition {
         return calls.filter(QRegularExpression("^" + prefix));
     }
 };
-
-// The example sheet: 130 x 190 at 300 dpi, 4 x 4 photos of 25 x 30, captions of 7 under each,
-// margins 5 and 4, the gaps the settings window computes for it.
-setting Example() {
-    setting s;
-    s.destExt = "jpg";
-    s.quality = 85;
-    s.dpi = 300;
-    s.photoWidth = 25;
-    s.photoHeight = 30;
-    s.rowArrange = s.textEachPhoto = 1;
-    s.rows = s.cols = s.copies = 4;
-    s.pageWidth = 130;
-    s.pageHeight = 190;
-    s.lrMargin = 5;
-    s.tbMargin = 4;
-    s.lrSpacing = 20.0 / 3;
-    s.tbSpacing = 34.0 / 3;
-    s.textHeight = 7;
-    return s;
-}
 
 struct Composer : ::testing::Test {
     QTemporaryDir dir;
@@ -103,7 +84,7 @@ TEST(SheetNames, FiveDigitsAndTheNumberBeyond) {
 }
 
 TEST(FitPhotoToSlot, KeepsTheProportionsInWholeMillimetres) {
-    const setting s = Example(); // a 25 x 30 slot
+    const setting s = test::ExampleLayout(); // a 25 x 30 slot
     const struct {
         QSize pixels;
         int w, h;
@@ -116,7 +97,7 @@ TEST(FitPhotoToSlot, KeepsTheProportionsInWholeMillimetres) {
 }
 
 TEST_F(Composer, RowByRowFiveCopiesOfFourFillOneSheetAndStartAnother) {
-    const setting s = Example();
+    const setting s = test::ExampleLayout();
     SheetRun run{library, s, dir.path() + "/out/"};
     QStringList photos;
     for (int p = 1; p <= 5; ++p)
@@ -124,8 +105,8 @@ TEST_F(Composer, RowByRowFiveCopiesOfFourFillOneSheetAndStartAnother) {
     Run(run, photos);
 
     EXPECT_EQ(library.Starting("sheet"), QStringList({"sheet 1535x2244", "sheet 1535x2244"}));
-    EXPECT_EQ(library.Starting("save"), QStringList({"save " + dir.path() + "/out/MV00001.jpg 1 85",
-                                                     "save " + dir.path() + "/out/MV00002.jpg 1 85"}));
+    EXPECT_EQ(library.Starting("save"), QStringList({"save " + dir.path() + "/out/MV00001.JPG 1 80",
+                                                     "save " + dir.path() + "/out/MV00002.JPG 1 80"}));
     EXPECT_EQ(run.sheetNo, 3);
     EXPECT_FALSE(run.open);
     // Sheet 1: one person a row; its last slot at row 4, column 4, then the save.
@@ -137,14 +118,14 @@ TEST_F(Composer, RowByRowFiveCopiesOfFourFillOneSheetAndStartAnother) {
     // Sheet 2: person 5 in row 1, saved with slot 20.
     EXPECT_EQ(pasted[17], "photo p5.jpg 433,47,692,401");
     EXPECT_EQ(library.calls.indexOf("sheet 1535x2244", 1), library.calls.indexOf(pasted[15]) + 3);
-    EXPECT_EQ(library.calls.back(), "save " + dir.path() + "/out/MV00002.jpg 1 85");
+    EXPECT_EQ(library.calls.back(), "save " + dir.path() + "/out/MV00002.JPG 1 80");
     EXPECT_EQ(library.Starting("text").first(), "text [person1  x] 59,401,354,483");
     EXPECT_EQ(library.Starting("text").size(), 20);
     EXPECT_TRUE(library.Starting("line").isEmpty());
 }
 
 TEST_F(Composer, CuttingLinesOfEverySlotComeBeforeTheSave) {
-    setting s = Example();
+    setting s = test::ExampleLayout();
     s.drawLines = 1;
     s.destExt = "BMP";
     SheetRun run{library, s, dir.path() + "/"};
@@ -160,7 +141,7 @@ TEST_F(Composer, CuttingLinesOfEverySlotComeBeforeTheSave) {
 }
 
 TEST_F(Composer, ColumnByColumnCaptionsOnlyUnderTheBottomPhoto) {
-    setting s = Example();
+    setting s = test::ExampleLayout();
     s.rowArrange = 0;
     s.textEachPhoto = 0;
     s.rows = 4;
@@ -173,12 +154,12 @@ TEST_F(Composer, ColumnByColumnCaptionsOnlyUnderTheBottomPhoto) {
     EXPECT_EQ(pasted[3], "photo b.jpg 59,1511,318,1865"); // row 4 of column 1, no caption room between rows
     EXPECT_EQ(pasted[5], "photo c.jpg 433,535,692,889");  // row 2 of column 2
     EXPECT_EQ(library.Starting("text"), QStringList{"text [person2  x] 59,1865,354,1947"});
-    EXPECT_EQ(library.calls.back(), "save " + dir.path() + "/MV00001.jpg 1 85");
+    EXPECT_EQ(library.calls.back(), "save " + dir.path() + "/MV00001.JPG 1 80");
     EXPECT_EQ(library.Starting("save").size(), 1);
 }
 
 TEST_F(Composer, RowByRowWithCaptionsAtTheColumnEndCaptionsEveryPhoto) {
-    setting s = Example();
+    setting s = test::ExampleLayout();
     s.textEachPhoto = 0;
     SheetRun run{library, s, dir.path() + "/"};
     Run(run, {Photo("a.jpg", 300, 400)});
@@ -188,7 +169,7 @@ TEST_F(Composer, RowByRowWithCaptionsAtTheColumnEndCaptionsEveryPhoto) {
 }
 
 TEST_F(Composer, OneSheetPerPersonIsNamedAfterThePerson) {
-    setting s = Example();
+    setting s = test::ExampleLayout();
     s.rows = s.cols = 2;
     s.copies = 4;
     s.destExt = "bmp";
@@ -200,7 +181,7 @@ TEST_F(Composer, OneSheetPerPersonIsNamedAfterThePerson) {
 }
 
 TEST_F(Composer, ASheetLeftOpenIsSavedAtTheEnd) {
-    const setting s = Example();
+    const setting s = test::ExampleLayout();
     SheetRun run{library, s, dir.path() + "/"};
     Slot slot;
     slot.photo = Photo("a.jpg", 300, 400);
@@ -210,11 +191,11 @@ TEST_F(Composer, ASheetLeftOpenIsSavedAtTheEnd) {
     EXPECT_TRUE(library.Starting("save").isEmpty());
     FinishSheet(run);
     FinishSheet(run);
-    EXPECT_EQ(library.Starting("save"), QStringList{"save " + dir.path() + "/MV00001.jpg 1 85"});
+    EXPECT_EQ(library.Starting("save"), QStringList{"save " + dir.path() + "/MV00001.JPG 1 80"});
 }
 
 TEST_F(Composer, FailuresNameThePhotoTheUserKnows) {
-    const setting s = Example();
+    const setting s = test::ExampleLayout();
     const struct {
         const char* failing;
         const char* message;

@@ -1,7 +1,9 @@
-#include "tools/printsheet/SetParamFrm.h"
+#include "ExampleLayout.h"
+
 #include "framework/DirFrm.h"
 #include "platform/fs/Folders.h"
 #include "tests/harness/TestMain.h"
+#include "tools/printsheet/SetParamFrm.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,29 +32,6 @@ struct Window : ::testing::Test {
         dirFrm = dir.get();
         form = std::make_unique<TSetParamFrm>();
         form->MainSetting = &main;
-    }
-
-    // The example layout of a 130 x 190 sheet: 4 x 4 photos of 25 x 30 with a caption of 7
-    // under each, margins 5 and 4, both gaps computed, 300 dpi JPEG sheets.
-    static setting Example() {
-        setting s;
-        s.srcPath = "/src/";
-        s.destPath = "/dest/";
-        s.srcExt = s.destExt = "JPG";
-        s.quality = 80;
-        s.sizeIndex = 3;
-        s.dpi = 300;
-        s.photoWidth = 25;
-        s.photoHeight = 30;
-        s.rowArrange = s.textEachPhoto = 1;
-        s.autoLrSpacing = s.autoTbSpacing = 1;
-        s.rows = s.cols = s.copies = 4;
-        s.pageWidth = 130;
-        s.pageHeight = 190;
-        s.lrMargin = 5;
-        s.tbMargin = 4;
-        s.textHeight = 7;
-        return s;
     }
 
     void Open(const setting& s) {
@@ -149,7 +128,7 @@ TEST_F(Window, AcceptanceRules) {
         zz::test::Fake().Reset();
         main = setting();
         main.fromDb = 1;
-        Open(Example());
+        Open(test::ExampleLayout());
         form->setResult(0);
         c.edit(*form);
         form->suiButton3Click();
@@ -174,7 +153,7 @@ TEST_F(Window, AcceptanceRules) {
 
 TEST_F(Window, ASettingFileThatCannotBeWrittenKeepsTheWindowOpenAndTheMainSettings) {
     QDir(start.path()).mkdir("printsheet_system.ini");
-    Open(Example());
+    Open(test::ExampleLayout());
     form->suiButton3Click();
     ASSERT_EQ(zz::test::Fake().Messages().size(), 1u);
     const zz::ui::Message& shown = zz::test::Fake().Messages()[0].message;
@@ -187,7 +166,7 @@ TEST_F(Window, ASettingFileThatCannotBeWrittenKeepsTheWindowOpenAndTheMainSettin
 
 TEST_F(Window, DefaultsThenOkSaveTheDefaultsWithThePresetSize) {
     main.fromDb = 1;
-    Open(Example());
+    Open(test::ExampleLayout());
     form->suiButton5Click();
     form->suiButton3Click();
     setting saved;
@@ -214,17 +193,17 @@ TEST_F(Window, DefaultsThenOkSaveTheDefaultsWithThePresetSize) {
 }
 
 TEST_F(Window, DefaultsThenCancelChangeNothing) {
-    main = Example();
+    main = test::ExampleLayout();
     Open(main);
     form->suiButton5Click();
     form->suiButton4Click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(main, Example());
+    EXPECT_EQ(main, test::ExampleLayout());
     EXPECT_FALSE(QFile::exists(SettingFilePath()));
 }
 
 TEST_F(Window, APresetSizePickedFromTheListFillsTheSizeAndTheCaptionHeight) {
-    Open(Example());
+    Open(test::ExampleLayout());
     EXPECT_TRUE(form->suiEdit4->isEnabled());
     EXPECT_EQ(form->suiEdit4->text(), "25");
     Pick(form->InchComboBox, 2);
@@ -248,7 +227,7 @@ TEST_F(Window, APresetSizePickedFromTheListFillsTheSizeAndTheCaptionHeight) {
 }
 
 TEST_F(Window, OpeningFillsTheControlsAndRunsTheClickRulesOfWhatChanges) {
-    setting s = Example();
+    setting s = test::ExampleLayout();
     s.destExt = "bmp";
     s.srcExt = "";
     s.textEachPhoto = 0; // with rows: only a hand-edited file holds this
