@@ -43,11 +43,6 @@ void PictureBox::SetPicture(const QImage& picture) {
     Draw();
 }
 
-void PictureBox::Clear() {
-    picture_ = QImage();
-    clear();
-}
-
 void PictureBox::Fit() {
     if (picture_.isNull() || picture_.width() == 0)
         return;

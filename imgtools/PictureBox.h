@@ -15,7 +15,6 @@ public:
     // keeping the picture shown, when the file cannot be read as that type.
     bool LoadFromFile(const QString& path);
     void SetPicture(const QImage& picture);
-    void Clear();
 
     // Height = picture height * (width / picture width), truncated, at most maxHeight (and at
     // least 1); nothing without a picture.

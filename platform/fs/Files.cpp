@@ -73,6 +73,10 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
                            permissions == 0 ? kKeepMode : permissions);
 }
 
+bool CanCreateFileIn(const QString& folder) {
+    return CanCreateFileIn(QFile::encodeName(folder).toStdString());
+}
+
 bool CopyWholeFile(const QString& from, const QString& to) {
     QByteArray bytes;
     return ReadWholeFile(from, bytes) && WriteFileAtomic(to, bytes);
