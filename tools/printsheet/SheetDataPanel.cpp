@@ -11,8 +11,8 @@ TSheetDataPanel::TSheetDataPanel(const framework::FieldLists& lists, QWidget* pa
 
 void TSheetDataPanel::suiButton4Click() {
     framework::TDataPanel::suiButton4Click();
-    if (DataKind == QLatin1String("cancel") || DataKind == QLatin1String("error") || cbTableName->count() == 0 ||
-        zz::text::Trim(cbTableName->currentText()).isEmpty())
+    if (DataKind == QLatin1String("cancel") || DataKind == QLatin1String("error") ||
+        cbTableName->count() == 0 || zz::text::Trim(cbTableName->currentText()).isEmpty())
         return;
     cbTableNameChange();
     if (DataFileOpened)
