@@ -123,12 +123,10 @@ QString TDM::OpenDataFile() {
     FileStem = stem;
     ADOConnection1->Close();
     if (kind == QLatin1String("xls")) {
-        const QString working = StartFile(QStringLiteral("tempxls.mdb"));
-        if (!zz::fs::CopyWholeFile(StartFile(QStringLiteral("dispPic/tempxls.mdb")), working))
-            throw zz::Exception(QStringLiteral("无法复制工作数据库 %1").arg(working));
-        ImportExcelSheet(path);
-        ADOConnection1->Close();
-        connectionString = JetConnectionString(working);
+        const std::optional<QString> workbook = WorkbookConnectionString(path);
+        if (!workbook)
+            return QStringLiteral("error");
+        connectionString = *workbook;
     }
     ADOConnection1->SetConnectionString(connectionString);
     try {
@@ -145,6 +143,15 @@ QString TDM::OpenDataFile() {
         ADOConnection1->Close();
         return QStringLiteral("error");
     }
+}
+
+std::optional<QString> TDM::WorkbookConnectionString(const QString& path) {
+    const QString working = StartFile(QStringLiteral("tempxls.mdb"));
+    if (!zz::fs::CopyWholeFile(StartFile(QStringLiteral("dispPic/tempxls.mdb")), working))
+        throw zz::Exception(QStringLiteral("无法复制工作数据库 %1").arg(working));
+    ImportExcelSheet(path);
+    ADOConnection1->Close();
+    return JetConnectionString(working);
 }
 
 } // namespace framework
