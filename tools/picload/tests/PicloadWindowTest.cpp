@@ -195,8 +195,8 @@ TEST(PicloadWindow, ProgressStepsBy100DivTheRecordCount) {
     }
 }
 
-// The Part's design reused one working file for every photo: a photo the conversion could not
-// read left the previous person's picture there, and that was stored under this key.
+// With one working file reused for every photo and the conversion unchecked, a photo that
+// cannot be read would leave the previous person's picture there, stored under this key.
 TEST(PicloadWindow, APhotoThatCannotBeConvertedEndsTheRunAndStoresNothingForIt) {
     struct Case {
         const char* kind;
