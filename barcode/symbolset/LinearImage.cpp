@@ -1,10 +1,11 @@
 #include "barcode/symbolset/LinearImage.h"
 
-#include "barcode/symbolset/BmpOutput.h"
 #include "barcode/symbolset/LinearBarcode.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace symbolset {
 
@@ -47,8 +48,12 @@ bool DrawLinearImage(const BarcodeJob& job, imgprc::C256BitMap& picture) {
 
 void MakeLinearImage(const BarcodeJob& job) {
     imgprc::C256BitMap picture;
-    if (!DrawLinearImage(job, picture) || !SaveWholeBmp(picture, job.path))
-        RemoveFile(job.path);
+    // The symbol gets the mode any new file of the caller gets, whatever was at the path before.
+    const int mode = static_cast<int>(zz::fs::UsualFileMode());
+    if (!DrawLinearImage(job, picture) ||
+        !zz::fs::ReplaceFile(
+            job.path, [&picture](int fd) { return picture.WriteTo(fd); }, mode))
+        unlink(job.path); // a stale symbol must not pass for the new one
 }
 
 } // namespace symbolset
