@@ -4,6 +4,7 @@
 // floor is a copy of the pixels into a freshly allocated buffer. Every case runs 10 times; the
 // medians give the ratios printed after the table, beside each case's peak extra memory.
 #include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
 #include "bench/support/TimesReporter.h"
 #include "imgprc/BitMap.h"
 #include "imgprc/Contrast.h"
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,17 +58,6 @@ struct Pictures {
 const Pictures& Source() {
     static const Pictures pictures;
     return pictures;
-}
-
-// The file round trip's folder, removed at the end.
-const std::string& ScratchFolder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/imgprc_bench_XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            std::abort();
-        return std::string(name);
-    }();
-    return folder;
 }
 
 size_t PixelBytes() {
@@ -214,13 +203,13 @@ const Case kCases[] = {
      [] {
          // The whole file round trip the tools run: load, resample, save (the page cache holds
          // both files).
-         if (!imgprc::ResizeBmpFile(ScratchFolder() + "/source.bmp", ScratchFolder() + "/half.bmp",
-                                    kWidth / 2, kHeight / 2))
+         if (!imgprc::ResizeBmpFile((bench::ScratchFolder() / "source.bmp").string(),
+                                    (bench::ScratchFolder() / "half.bmp").string(), kWidth / 2, kHeight / 2))
              std::abort();
      },
      [] {
-         if (!std::filesystem::exists(ScratchFolder() + "/source.bmp") &&
-             !Source().ours.Save(ScratchFolder() + "/source.bmp"))
+         if (!std::filesystem::exists((bench::ScratchFolder() / "source.bmp").string()) &&
+             !Source().ours.Save((bench::ScratchFolder() / "source.bmp").string()))
              std::abort();
      }},
 };
@@ -287,7 +276,7 @@ int main(int argc, char** argv) {
                     reporter.Ratio(ours, "CopyToNewBuffer").c_str(), PeakExtraMiB(*caseNamed(ours)),
                     peerCase != nullptr ? std::to_string(PeakExtraMiB(*peerCase)).c_str() : "-");
     }
-    std::filesystem::remove_all(ScratchFolder());
+    bench::RemoveScratchFolder();
     benchmark::Shutdown();
     return 0;
 }

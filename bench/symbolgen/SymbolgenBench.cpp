@@ -4,6 +4,7 @@
 // libzint's with the peak memory each adds to the process.
 #include "barcode/symbolgen/Make.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
 #include "bench/support/TimesReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -35,24 +35,6 @@ const std::vector<std::vector<unsigned char>>& Payloads() {
         return all;
     }();
     return payloads;
-}
-
-const std::filesystem::path& WorkDir() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "symbolgen_bench.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-// The folder the files go to, emptied so every run creates new files.
-std::filesystem::path EmptyOutputFolder() {
-    const std::filesystem::path folder = WorkDir() / "out";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
-    return folder;
 }
 
 std::string OutputPath(const std::filesystem::path& folder, int i) {
@@ -83,7 +65,7 @@ bool ZintFiles(const std::filesystem::path& folder) {
 void BM_Make(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        const std::filesystem::path folder = EmptyOutputFolder();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
         state.ResumeTiming();
         MakeFiles(folder);
     }
@@ -92,7 +74,7 @@ void BM_Make(benchmark::State& state) {
 void BM_Zint(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        const std::filesystem::path folder = EmptyOutputFolder();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
         state.ResumeTiming();
         if (!ZintFiles(folder))
             state.SkipWithError("libzint failed");
@@ -109,15 +91,15 @@ int main(int argc, char** argv) {
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.Find("BM_Make") != nullptr && reporter.Find("BM_Zint") != nullptr) {
-        const long makeKiB = bench::PeakExtraKiB([] { MakeFiles(EmptyOutputFolder()); });
-        const long zintKiB = bench::PeakExtraKiB([] { ZintFiles(EmptyOutputFolder()); });
+        const long makeKiB = bench::PeakExtraKiB([] { MakeFiles(bench::EmptySubfolder("out")); });
+        const long zintKiB = bench::PeakExtraKiB([] { ZintFiles(bench::EmptySubfolder("out")); });
         std::printf("\n%d files, median of 5 runs: Make / libzint = %s in real time, %.2f in CPU time; "
                     "peak memory added: Make %.1f MiB, libzint %.1f MiB\n",
                     kFiles, reporter.Ratio("BM_Make", "BM_Zint").c_str(),
                     reporter.Find("BM_Make")->cpu / reporter.Find("BM_Zint")->cpu, makeKiB / 1024.0,
                     zintKiB / 1024.0);
     }
-    std::filesystem::remove_all(WorkDir());
+    bench::RemoveScratchFolder();
     benchmark::Shutdown();
     return 0;
 }

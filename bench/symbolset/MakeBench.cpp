@@ -6,6 +6,7 @@
 // files.
 #include "barcode/symbolset/Make.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
 #include "bench/support/TimesReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -46,24 +47,6 @@ std::string Code128Text(int i) {
 
 const Symbology kSymbologies[] = {{"EAN13", 14, "EANX", Ean13}, {"Code128", 6, "CODE128", Code128Text}};
 
-const std::filesystem::path& WorkDir() {
-    static const std::filesystem::path dir = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "symbolset_bench_XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr)
-            std::abort();
-        return std::filesystem::path(name);
-    }();
-    return dir;
-}
-
-// The folder the files go to, emptied (outside the timing) so every run creates new files.
-std::filesystem::path EmptyOutputFolder() {
-    const std::filesystem::path folder = WorkDir() / "out";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
-    return folder;
-}
-
 void MakeFiles(const Symbology& symbology, const std::filesystem::path& folder) {
     for (int i = 0; i < kFiles; ++i)
         Make(symbology.text(i).c_str(), symbology.makeType, kHeight,
@@ -71,7 +54,7 @@ void MakeFiles(const Symbology& symbology, const std::filesystem::path& folder) 
 }
 
 std::vector<std::string> ZintBatch(const Symbology& symbology, const std::filesystem::path& folder) {
-    const std::filesystem::path input = WorkDir() / (std::string(symbology.name) + ".txt");
+    const std::filesystem::path input = bench::ScratchFolder() / (std::string(symbology.name) + ".txt");
     if (!std::filesystem::exists(input)) {
         std::ofstream lines(input);
         for (int i = 0; i < kFiles; ++i)
@@ -93,7 +76,7 @@ std::vector<std::string> ZintBatch(const Symbology& symbology, const std::filesy
 void BM_Make(benchmark::State& state, const Symbology& symbology) {
     for (auto _ : state) {
         state.PauseTiming();
-        const std::filesystem::path folder = EmptyOutputFolder();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
         state.ResumeTiming();
         MakeFiles(symbology, folder);
     }
@@ -103,7 +86,7 @@ void BM_Make(benchmark::State& state, const Symbology& symbology) {
 // as measured around it, CPU time as the child used it.
 void BM_ZintBatch(benchmark::State& state, const Symbology& symbology) {
     for (auto _ : state) {
-        const bench::ProgramRun run = bench::RunProgram(ZintBatch(symbology, EmptyOutputFolder()));
+        const bench::ProgramRun run = bench::RunProgram(ZintBatch(symbology, bench::EmptySubfolder("out")));
         if (!run.ok)
             state.SkipWithError("zint failed");
         state.SetIterationTime(run.realMs / 1000);
@@ -138,14 +121,15 @@ int main(int argc, char** argv) {
         const std::string zint = std::string("BM_ZintBatch/") + symbology.name;
         if (reporter.Find(make) == nullptr || reporter.Find(zint) == nullptr)
             continue;
-        const std::filesystem::path folder = EmptyOutputFolder();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
         const long makeKiB = bench::PeakExtraKiB([&] { MakeFiles(symbology, folder); });
-        const bench::ProgramRun zintRun = bench::RunProgram(ZintBatch(symbology, EmptyOutputFolder()));
+        const bench::ProgramRun zintRun =
+            bench::RunProgram(ZintBatch(symbology, bench::EmptySubfolder("out")));
         std::printf("%-8s %10s %14.0f %14.0f %12.1f %12.1f\n", symbology.name,
                     reporter.Ratio(make, zint).c_str(), reporter.Find(make)->cpu, zintRun.cpuMs,
                     makeKiB / 1024.0, zintRun.peakKiB / 1024.0);
     }
-    std::filesystem::remove_all(WorkDir());
+    bench::RemoveScratchFolder();
     benchmark::Shutdown();
     return 0;
 }

@@ -47,6 +47,12 @@ void Make(const QByteArray& data, const QString& path, int columns, int ecLevel,
                rowHeight);
 }
 
+// A small file standing where a symbol is to go.
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray RandomBytes(std::mt19937& random, int length) {
     QByteArray data(length, '\0');
     for (char& byte : data)
@@ -183,10 +189,7 @@ TEST_F(MakeTest, InputsOutsideTheStandardLeaveNoFile) {
     };
     for (const Case& c : cases) {
         const QString path = PathOf("old.bmp");
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an earlier symbol");
-        old.close();
+        ASSERT_TRUE(WriteFile(path, "an earlier symbol"));
         LoadMake()(c.data, c.length, path.toLocal8Bit().constData(), c.columns, c.ecLevel, c.rowHeight);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
     }
@@ -196,10 +199,7 @@ TEST_F(MakeTest, InputsOutsideTheStandardLeaveNoFile) {
 
 TEST_F(MakeTest, LengthZeroAndUnwritablePathsWriteNothing) {
     const QString path = PathOf("kept.bmp");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("kept");
-    old.close();
+    ASSERT_TRUE(WriteFile(path, "kept"));
     LoadMake()(reinterpret_cast<const unsigned char*>("abc"), 0, path.toLocal8Bit().constData(), 3, 0, 2);
     EXPECT_EQ(QFile(path).size(), 4) << "a length of 0 does nothing";
 
@@ -214,10 +214,7 @@ TEST_F(MakeTest, LengthZeroAndUnwritablePathsWriteNothing) {
 // never followed, and the symbol gets the mode any new file of the caller gets.
 TEST_F(MakeTest, APlantedLinkIsReplacedNeverFollowed) {
     const QString outside = PathOf("outside.txt");
-    QFile file(outside);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a symbol");
-    file.close();
+    ASSERT_TRUE(WriteFile(outside, "not a symbol"));
     ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner));
     const mode_t mask = umask(0);
     umask(mask);
@@ -233,6 +230,7 @@ TEST_F(MakeTest, APlantedLinkIsReplacedNeverFollowed) {
         ASSERT_EQ(stat(path.toLocal8Bit().constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
     }
+    QFile file(outside);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "not a symbol");
     EXPECT_FALSE(QFile::exists(PathOf("nowhere.bmp")));
