@@ -41,13 +41,9 @@ void TDM::OpenDataLink() {
 }
 
 void TDM::DockDataLinkWindow(QWidget* parent) {
-    QWidget* dialog = FindDataLinkWindow();
-    if (dialog == nullptr || parent == nullptr)
-        return;
-    dialog->setParent(parent, Qt::Widget);
-    dialog->move(8, 8);
-    dialog->show();
-    dialog->raise();
+    auto* dialog = dynamic_cast<TDataLinkDialog*>(FindDataLinkWindow());
+    if (dialog != nullptr && parent != nullptr)
+        dialog->Dock(parent);
 }
 
 bool TDM::DataLinkWindowOpen() const {
@@ -74,6 +70,11 @@ bool TDM::SaveDataSettings(const QString& kind, const QString& table) {
         Warn(QStringLiteral("请连接需要的数据表!"));
         return false;
     }
+    // A start folder that takes no files (read-only, gone) is told, not passed over in silence.
+    const auto notSaved = [this](const QString& why) {
+        Warn(QStringLiteral("数据设置没有保存：") + why);
+        return false;
+    };
     TMemoLines& lines = settingsHolder->inimemo;
     lines.Clear();
     if (ADOQuery1->Connection() == ADOConnection1) {
@@ -85,10 +86,12 @@ bool TDM::SaveDataSettings(const QString& kind, const QString& table) {
         lines.Add(QStringLiteral(" "));
         lines.Add(QStringLiteral(" "));
         if (!CopyLink(StartFile(Files.linkWorking), StartFile(Files.linkSaved)))
-            return false;
+            return notSaved(QStringLiteral("无法把数据链接复制为“%1”").arg(StartFile(Files.linkSaved)));
     }
     lines.Add(table);
-    return zz::fs::WriteFileAtomic(StartFile(Files.settingsFile), zz::text::EncodeGb18030(lines.Text()));
+    if (!zz::fs::WriteFileAtomic(StartFile(Files.settingsFile), zz::text::EncodeGb18030(lines.Text())))
+        return notSaved(QStringLiteral("无法写入文件“%1”").arg(StartFile(Files.settingsFile)));
+    return true;
 }
 
 bool TDM::LoadDataSettings() {

@@ -48,6 +48,8 @@ public:
     // Connects ADOConnection3 through the working copy of the link and binds the working
     // query and ADOTable1 to it. Raises zz::Exception when it cannot.
     void ConnectDataLink();
+    // Writes the four-line settings file (and the saved copy of a data link); false, after
+    // telling the user why, when nothing is connected or a file cannot be written.
     bool SaveDataSettings(const QString& kind, const QString& table);
     // Reads the settings file into the holder's line buffer and reconnects. Returns false
     // when there was no usable setting or reconnecting failed (nothing is shown then).

@@ -16,6 +16,11 @@ namespace framework {
 
 using zz::text::Trim;
 
+namespace {
+// No column wider than this: a long text keeps room for the columns beside it.
+constexpr int kWidestColumn = 360;
+} // namespace
+
 TDataPanel::TDataPanel(const QString& queryCaption, QWidget* parent) : QWidget(parent) {
     suiButton4 = new QPushButton(QStringLiteral("打开数据文件"), this);
     suiButton5 = new QPushButton(QStringLiteral("打开数据链接"), this);
@@ -103,6 +108,13 @@ void TDataPanel::OpenTable(const QString& table, const std::vector<QComboBox*>& 
     query.SQL().Add(QStringLiteral("select * from ") + query.Connection()->QuotedTableName(Trim(table)));
     query.Parameters().Clear();
     query.Open();
+    FitColumns();
+}
+
+void TDataPanel::FitColumns() {
+    DBGrid1->resizeColumnsToContents();
+    for (int column = 0; column < gridModel->columnCount(); ++column)
+        DBGrid1->setColumnWidth(column, std::min(DBGrid1->columnWidth(column), kWidestColumn));
 }
 
 void TDataPanel::ListTables(const QStringList& names, bool brackets) {

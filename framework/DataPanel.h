@@ -68,6 +68,8 @@ private:
     void OpenTable(const QString& table, const std::vector<QComboBox*>& lists,
                    const std::vector<QComboBox*>& noneFirst = {});
     void ListTables(const QStringList& names, bool brackets);
+    // Sizes the grid's columns to what they show, so an 18-digit ID number is not cut.
+    void FitColumns();
 
     FieldLists lists_;
 };

@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
+  qt6-translations-l10n
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   mdbtools-dev mdbtools
-  libfreexl-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
   libjpeg62-turbo-dev

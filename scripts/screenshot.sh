@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Takes docs/<program>.png: the program in a real window under Xvfb, started in a scratch folder
+# Takes docs/<recipe>.png: a program in a real window under Xvfb, started in a scratch folder
 # the way the launcher starts it. Needs a build (scripts/build.sh).
-#   scripts/screenshot.sh picfetch
-# Each program's recipe, scripts/screenshots/<program>.sh, sets `caption` (the main window's
-# title) and `crop` (WxH+X+Y of the screen) and defines `prepare` (fills "$work", the start
-# folder, with demo data) and `act` (the clicks and keys that bring the window to the state
-# shown). Recipes may use "$root" (the source tree) and "$work".
+#   scripts/screenshot.sh picfetch                      (recipe and program picfetch)
+#   scripts/screenshot.sh picfetch-datalink picfetch    (another recipe for picfetch)
+# Each recipe, scripts/screenshots/<recipe>.sh, sets `caption` (the main window's title) and
+# `crop` (WxH+X+Y of the screen) and defines `prepare` (fills "$work", the start folder, with
+# demo data) and `act` (the clicks and keys that bring the window to the state shown). Recipes
+# may use "$root" (the source tree) and "$work".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-program=${1:?usage: scripts/screenshot.sh PROGRAM}
-recipe=scripts/screenshots/$program.sh
+name=${1:?usage: scripts/screenshot.sh RECIPE [PROGRAM]}
+program=${2:-$name}
+recipe=scripts/screenshots/$name.sh
 [ -f "$recipe" ] || { echo "no recipe $recipe" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -23,7 +25,8 @@ prepare
 # Xvfb picks a free display itself and names it, so several screenshots can be taken at once.
 Xvfb -displayfd 3 -screen 0 ${screen}x24 3>"$work/display" >/dev/null 2>&1 &
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export DISPLAY=":$(cat "$work/display")" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  XDG_RUNTIME_DIR="$work/run"
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 sleep 0.5
 (cd "$work" && "$root/build/bin/$program" >/dev/null 2>&1 &)
@@ -37,4 +40,4 @@ xdotool windowmove "$window" 0 0
 sleep 0.5
 act
 sleep 1
-import -window root -crop "$crop" "$root/docs/$program.png"
+import -window root -crop "$crop" "$root/docs/$name.png"

@@ -3,7 +3,7 @@
 #include "extlib/imgbridge/Decode.h"
 #include "extlib/imgbridge/Encode.h"
 #include "extlib/imgbridge/PictureFormat.h"
-#include "extlib/imgbridge/ReplaceFile.h"
+#include "extlib/imgbridge/SourceFile.h"
 
 #include <QFile>
 
@@ -34,9 +34,7 @@ bool Convert(const std::string& source, const std::string& destination, int decl
     const std::optional<Magick::Image> picture = DecodePicture(bytes, format);
     if (!picture)
         return false;
-    return ReplaceFile(destination, [&](const std::string& temporary) {
-        return WritePicture(*picture, output, option, temporary);
-    });
+    return WritePicture(*picture, output, option, destination);
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "extlib/imgbridge/Encode.h"
 
 #include "extlib/imgbridge/PictureFormat.h"
-#include "imgprc/BinFile.h"
-#include "imgprc/BitMap.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
-#include <fcntl.h>
 
 namespace imgbridge {
 namespace {
@@ -20,15 +18,11 @@ int ClampQuality(int quality) {
     return std::clamp(quality, 1, 100);
 }
 
-bool WriteBitmap(Magick::Image& picture, const std::string& path) {
-    imgprc::C24BitMap bitmap;
-    const auto width = static_cast<int32_t>(picture.columns());
-    const auto height = static_cast<int32_t>(picture.rows());
-    if (!bitmap.Create(width, height))
-        return false;
-    for (int32_t y = 0; y < height; ++y)
-        picture.write(0, y, picture.columns(), 1, "BGR", Magick::CharPixel, bitmap.PixelAddress(0, y));
-    return bitmap.Save(path);
+// The plain form: Windows 3 headers (54 bytes) and 24 bits a pixel whatever the colours, so a
+// grey or few-coloured picture does not come out with a palette.
+void PrepareBitmap(Magick::Image& picture) {
+    picture.type(Magick::TrueColorType);
+    picture.classType(Magick::DirectClass);
 }
 
 // Fax compression takes black and white only: threshold at mid-grey rather than dither, so
@@ -50,33 +44,37 @@ void PrepareTiff(Magick::Image& picture, int option) {
     }
 }
 
-bool WriteBytes(const Magick::Blob& blob, const std::string& path) {
-    imgprc::FileHandle file(open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    return file.IsOpen() && imgprc::WriteFully(file.fd(), blob.data(), blob.length());
-}
-
 } // namespace
 
 bool CanWrite(imgprc::ImageFormat format) {
     return format != imgprc::FormatGif && !CoderName(format).empty();
 }
 
-bool WritePicture(Magick::Image picture, imgprc::ImageFormat format, int option, const std::string& path) {
+std::string EncodePicture(Magick::Image picture, imgprc::ImageFormat format, int option) {
     if (!CanWrite(format))
-        return false;
+        return {};
     try {
-        if (format == imgprc::FormatBmp)
-            return WriteBitmap(picture, path);
+        std::string coder = CoderName(format);
+        if (format == imgprc::FormatBmp) {
+            PrepareBitmap(picture);
+            coder = "BMP3";
+        }
         if (format == imgprc::FormatJpg)
             picture.quality(ClampQuality(option));
         if (format == imgprc::FormatTif)
             PrepareTiff(picture, option);
         Magick::Blob blob;
-        picture.write(&blob, CoderName(format));
-        return blob.length() > 0 && WriteBytes(blob, path);
+        picture.write(&blob, coder);
+        return std::string(static_cast<const char*>(blob.data()), blob.length());
     } catch (const std::exception&) {
-        return false;
+        return {};
     }
+}
+
+bool WritePicture(const Magick::Image& picture, imgprc::ImageFormat format, int option,
+                  const std::string& path) {
+    const std::string bytes = EncodePicture(picture, format, option);
+    return !bytes.empty() && zz::fs::ReplaceFileWith(path, bytes.data(), bytes.size());
 }
 
 } // namespace imgbridge

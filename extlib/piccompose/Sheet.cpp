@@ -1,12 +1,13 @@
 #include "extlib/piccompose/Sheet.h"
 
+#include "platform/fs/ReplaceFile.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <mutex>
 
@@ -117,12 +118,14 @@ bool Sheet::Line(int x1, int y1, int x2, int y2, unsigned colour) {
 bool Sheet::Save(const QString& path, int format, int quality) const {
     if (!Exists() || (format != 0 && format != 1))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const bool written =
-        format == 0 ? image_.save(&file, "BMP") : image_.save(&file, "JPEG", std::clamp(quality, 1, 100));
-    return written && file.commit();
+    return zz::fs::ReplaceFile(QFile::encodeName(path).toStdString(), [&](int fd) {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return false;
+        const bool written =
+            format == 0 ? image_.save(&file, "BMP") : image_.save(&file, "JPEG", std::clamp(quality, 1, 100));
+        return written && file.flush();
+    });
 }
 
 bool Sheet::Resample(int width, int height) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <functional>
 #include <sys/stat.h>
 
@@ -79,6 +80,51 @@ TEST(DataLink, TheTimersDockTheDialogWaitForItAndConnect) {
     EXPECT_TRUE(zz::test::Fake().Messages().empty());
     EXPECT_TRUE(DM->ADOConnection3->Connected());
     EXPECT_EQ(Items(tool.cbName1), QStringList({"a", "b"}));
+}
+
+// Docked into the main window, the dialog is a window in the window: its own background,
+// frame and caption, its controls at its own size, above the grid.
+TEST(DataLink, TheDockedDialogPaintsAsAWindowAboveTheGrid) {
+    Tool tool;
+    DeliverTemplate(tool);
+    tool.window->resize(900, 560);
+    tool.panel->setGeometry(tool.window->rect());
+    tool.window->show();
+    tool.panel->suiButton5Click();
+    TDataLinkDialog* dialog = OpenLinkDialog();
+    ASSERT_NE(dialog, nullptr);
+    tool.panel->Timer1Timer();
+    ASSERT_EQ(dialog->parentWidget(), tool.window.get());
+    QApplication::processEvents();
+
+    EXPECT_TRUE(tool.window->rect().contains(dialog->geometry()));
+    QLabel* caption = nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == QStringLiteral("数据链接属性"))
+            caption = label;
+    ASSERT_NE(caption, nullptr) << "the caption shows inside the docked dialog";
+    const QList<QWidget*> controls = {caption,           dialog->cbProvider,  dialog->edtDataSource,
+                                      dialog->btnBrowse, dialog->edtUserName, dialog->edtPassword,
+                                      dialog->btnTest,   dialog->btnOK,       dialog->btnCancel};
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QRect area = controls[i]->geometry();
+        EXPECT_TRUE(dialog->rect().contains(area)) << i;
+        EXPECT_GE(area.width(), controls[i]->minimumSizeHint().width()) << i;
+        EXPECT_GE(area.height(), controls[i]->minimumSizeHint().height()) << i;
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(area.intersects(controls[j]->geometry())) << i << " over " << j;
+    }
+    const QPoint centre = dialog->geometry().center();
+    QWidget* top = tool.window->childAt(centre);
+    EXPECT_TRUE(top == dialog || dialog->isAncestorOf(top)) << "the grid is drawn over the dialog";
+
+    // Below its last row of buttons the dialog shows its own background, not the grid.
+    EXPECT_TRUE(dialog->autoFillBackground());
+    const QImage shot = tool.window->grab().toImage();
+    const QPoint margin(centre.x(), dialog->geometry().bottom() - 4);
+    ASSERT_EQ(tool.window->childAt(margin), dialog);
+    EXPECT_EQ(shot.pixelColor(margin), dialog->palette().color(QPalette::Window));
+    dialog->close();
 }
 
 TEST(DataLink, FoxProAndFirebirdLinksConnectAndReopenAtALaterStart) {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QTemporaryDir>
 
 using framework::DM;
 
@@ -73,4 +75,35 @@ TEST(DataPanel, TheQueryButtonShowsTheQueryWindowOnTheTable) {
     });
     tool.panel->suiButton7Click();
     EXPECT_EQ(shownFor, "T");
+}
+
+TEST(DataPanel, GridColumnsAreAsWideAsWhatTheyShow) {
+    Tool tool;
+    const QString mdb = tool.StartFile("people.mdb");
+    const QString number = "110101199003071234";
+    MakeDatabase(mdb, "create table P(id text, n text, note text);"
+                      "insert into P values('110101199003071234', '1', 'x');");
+    zz::test::Fake().paths = {mdb};
+    tool.panel->suiButton4Click();
+    const QFontMetrics metrics = tool.panel->DBGrid1->fontMetrics();
+    EXPECT_GE(tool.panel->DBGrid1->columnWidth(0), metrics.horizontalAdvance(number));
+    // A short column does not keep the ID number's width.
+    EXPECT_LT(tool.panel->DBGrid1->columnWidth(1), metrics.horizontalAdvance(number));
+}
+
+TEST(DataPanel, SettingsThatCannotBeWrittenAreTold) {
+    Tool tool;
+    QTemporaryDir data;
+    const QString mdb = data.filePath("people.mdb");
+    MakeDatabase(mdb, "create table T(x text);");
+    // procfs takes no new files, even from root: a start folder that cannot be written.
+    zz::fs::SetStartDir("/proc");
+    tool.Restart();
+    zz::test::Fake().paths = {mdb};
+    tool.panel->suiButton4Click();
+    tool.panel->suiButton8Click();
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], QStringLiteral("数据设置没有保存：无法写入文件“/proc/mvtool_picrename.ini”"));
+    EXPECT_NE(tool.panel->lblState->text(), QStringLiteral("设置保存成功"));
 }

@@ -7,8 +7,10 @@
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "tests/harness/TestMain.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@ struct Tool {
     Tool() {
         zz::fs::SetStartDir(start.path());
         zz::fs::SetProgramDir(program.path());
+        // Workbooks and Access files are read by the reader program of the installation.
+        QFile::link(zz::test::BinDir() + "/zzreader", program.filePath("zzreader"));
         zz::fs::SetDriveCDir(driveC.path());
         Restart();
     }

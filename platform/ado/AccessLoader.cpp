@@ -1,164 +1,36 @@
 #include "platform/ado/AccessLoader.h"
 
-#include "platform/ado/SqliteProvider.h"
+#include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
 
-#include <QVariant>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
-#include <mdbtools.h>
-#include <memory>
+#include <cstring>
 #include <sqlite3.h>
-#include <vector>
 
 namespace zz::ado {
 
-namespace {
-
-// Text and memo values longer than this are cut; photos (OLE objects) are read whole.
-constexpr size_t kBindSize = 65536;
-
-// libmdb writes numbers and dates as text in the calling thread's locale; the C locale keeps
-// "444.555" readable whatever locale the program runs in.
-class CLocaleInThisThread {
-public:
-    CLocaleInThisThread() : c_(newlocale(LC_ALL_MASK, "C", locale_t(0))), old_(uselocale(c_)) {}
-    ~CLocaleInThisThread() {
-        uselocale(old_);
-        freelocale(c_);
-    }
-    CLocaleInThisThread(const CLocaleInThisThread&) = delete;
-    CLocaleInThisThread& operator=(const CLocaleInThisThread&) = delete;
-
-private:
-    locale_t c_;
-    locale_t old_;
-};
-
-struct MdbCloser {
-    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
-};
-struct TableCloser {
-    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
-};
-
-QString DeclaredType(const MdbColumn& column) {
-    switch (column.col_type) {
-    case MDB_BOOL:
-        return QStringLiteral("BOOLEAN");
-    case MDB_BYTE:
-        return QStringLiteral("BYTE");
-    case MDB_INT:
-        return QStringLiteral("SMALLINT");
-    case MDB_LONGINT:
-        return column.is_long_auto ? QStringLiteral("COUNTER") : QStringLiteral("INTEGER");
-    case MDB_MONEY:
-        return QStringLiteral("CURRENCY");
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-    case MDB_NUMERIC:
-        return QStringLiteral("DOUBLE");
-    case MDB_DATETIME:
-        return QStringLiteral("DATETIME");
-    case MDB_BINARY:
-    case MDB_OLE:
-        return QStringLiteral("BLOB");
-    case MDB_MEMO:
-        return QStringLiteral("MEMO");
-    case MDB_TEXT:
-        return QStringLiteral("VARCHAR(%1)").arg(column.col_size);
-    default:
-        return QStringLiteral("VARCHAR");
-    }
+void LoadAccessImage(QByteArrayView image, sqlite3* db) {
+    if (!image.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        throw Exception(QStringLiteral("the reader's answer is garbled"));
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(image.size())));
+    if (copy == nullptr)
+        throw Exception(QStringLiteral("there is not enough memory to hold its tables"));
+    std::memcpy(copy, image.data(), size_t(image.size()));
+    // SQLite frees the copy when db closes, or at once when it refuses it.
+    const int rc = sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (rc != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Exception(QStringLiteral("the reader's answer is garbled"));
 }
-
-void Bind(sqlite3_stmt* stmt, int index, const MdbColumn& column, MdbHandle* mdb, const char* text,
-          int length) {
-    if (length == 0 && column.col_type != MDB_BOOL) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (column.col_type) {
-    case MDB_BOOL:
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-        sqlite3_bind_int64(stmt, index, QByteArray(text, length).trimmed().toLongLong());
-        return;
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-    case MDB_NUMERIC:
-        sqlite3_bind_double(stmt, index, QByteArray(text, length).trimmed().toDouble());
-        return;
-    case MDB_OLE: {
-        size_t size = 0;
-        void* bytes = mdb_ole_read_full(mdb, const_cast<MdbColumn*>(&column), &size);
-        if (bytes == nullptr)
-            sqlite3_bind_null(stmt, index);
-        else
-            sqlite3_bind_blob64(stmt, index, bytes, size, SQLITE_TRANSIENT);
-        std::free(bytes);
-        return;
-    }
-    case MDB_BINARY:
-        sqlite3_bind_blob64(stmt, index, text, sqlite3_uint64(length), SQLITE_TRANSIENT);
-        return;
-    default:
-        sqlite3_bind_text(stmt, index, text, length, SQLITE_TRANSIENT);
-    }
-}
-
-void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
-    std::unique_ptr<MdbTableDef, TableCloser> table(mdb_read_table(entry));
-    if (!table)
-        throw Exception(
-            QStringLiteral("The table \"%1\" cannot be read.").arg(QString::fromUtf8(entry->object_name)));
-    mdb_read_columns(table.get());
-    mdb_rewind_table(table.get());
-    const QString name = QString::fromUtf8(entry->object_name);
-    const unsigned count = table->num_cols;
-    QStringList definitions;
-    for (unsigned i = 0; i < count; ++i) {
-        const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        definitions << QuoteIdentifier(QString::fromUtf8(column->name)) + u' ' + DeclaredType(*column);
-    }
-    std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize + 1));
-    std::vector<int> lengths(count);
-    for (unsigned i = 0; i < count; ++i)
-        mdb_bind_column(table.get(), int(i + 1), buffers[i].data(), &lengths[i]);
-    CreateFilledTable(db, name, definitions, [&](sqlite3_stmt* stmt) {
-        if (!mdb_fetch_row(table.get()))
-            return false;
-        for (unsigned i = 0; i < count; ++i) {
-            const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-            Bind(stmt, int(i + 1), *column, mdb, buffers[i].data(), lengths[i]);
-        }
-        return true;
-    });
-}
-
-} // namespace
 
 void LoadAccessFile(const QString& path, sqlite3* db) {
-    const CLocaleInThisThread cLocale;
-    std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(path.toUtf8().constData(), MDB_NOFLAGS));
-    if (!mdb)
-        throw Exception(QStringLiteral("The Access file \"%1\" cannot be read.").arg(path));
-    mdb_set_bind_size(mdb.get(), kBindSize);
-    mdb_set_date_fmt(mdb.get(), "%Y-%m-%d %H:%M:%S");
-    mdb_set_shortdate_fmt(mdb.get(), "%Y-%m-%d");
-    mdb_set_boolean_fmt_numbers(mdb.get());
-    if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr)
-        throw Exception(QStringLiteral("The Access file \"%1\" has no readable catalog.").arg(path));
-    ExecSqlite(db, QStringLiteral("BEGIN"));
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
-            CopyTable(mdb.get(), entry, db);
+    const QByteArray image = reader::Read(reader::Kind::Access, path);
+    try {
+        LoadAccessImage(image, db);
+    } catch (const Exception& error) {
+        reader::Fail(reader::Kind::Access, path, error.message());
     }
-    ExecSqlite(db, QStringLiteral("COMMIT"));
 }
 
 } // namespace zz::ado

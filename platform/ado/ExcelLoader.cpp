@@ -60,7 +60,7 @@ void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
             if (cell.kind == excel::CellKind::Empty) {
                 sqlite3_bind_null(stmt, c);
             } else if (numbers[size_t(c - 1)]) {
-                sqlite3_bind_double(stmt, c, cell.text.toDouble());
+                sqlite3_bind_double(stmt, c, cell.number);
             } else {
                 const QByteArray text = cell.text.toUtf8();
                 sqlite3_bind_text(stmt, c, text.constData(), int(text.size()), SQLITE_TRANSIENT);

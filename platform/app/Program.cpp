@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QTranslator>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zz::app {
@@ -18,11 +21,14 @@ namespace {
 constexpr char closeRequest[] = "close\n";
 constexpr char closeAnswer[] = "ok\n";
 
-// Per user and per caption: a copy of another program, or of another user, is never reached.
-QString ServerName(const QString& caption) {
-    const QByteArray hash =
-        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("zhengzhao-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+// Whether the process at the other end of a connected local socket runs as this user. The
+// socket lives in a private folder already; the check also keeps out a peer that could reach
+// it anyway (an administrator's process, a folder opened up by mistake).
+bool PeerIsThisUser(qintptr descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == geteuid();
 }
 
 // Closing the main window ends the program; a close that the window refused does not.
@@ -53,13 +59,19 @@ void Forms::Adopt(QObject* form) {
         main_ = static_cast<QWidget*>(form);
 }
 
+QString SingleCopySocket(const QString& caption) {
+    const QByteArray hash =
+        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return fs::RuntimeDir() + QStringLiteral("zhengzhao-") + QString::fromLatin1(hash);
+}
+
 bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onCloseRequest) {
-    const QString name = ServerName(caption);
+    const QString name = SingleCopySocket(caption);
     bool asked = false;
     {
         QLocalSocket socket;
         socket.connectToServer(name);
-        if (socket.waitForConnected(500)) {
+        if (socket.waitForConnected(500) && PeerIsThisUser(socket.socketDescriptor())) {
             socket.write(closeRequest);
             asked = socket.waitForBytesWritten(500);
             // The running copy gives up the name before it answers, so its exit can never remove
@@ -74,6 +86,11 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
     if (server->listen(name)) {
         QObject::connect(server, &QLocalServer::newConnection, server, [server, onCloseRequest] {
             while (QLocalSocket* peer = server->nextPendingConnection()) {
+                if (!PeerIsThisUser(peer->socketDescriptor())) {
+                    peer->abort();
+                    peer->deleteLater();
+                    continue;
+                }
                 QObject::connect(peer, &QLocalSocket::readyRead, peer, [server, peer, onCloseRequest] {
                     if (!peer->readAll().startsWith("close"))
                         return;
@@ -89,8 +106,21 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
     return asked;
 }
 
+void InstallQtTranslation() {
+    const QString name = QStringLiteral("zz-qtbase-zh_CN");
+    if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr)
+        return;
+    auto* translator = new QTranslator(qApp);
+    translator->setObjectName(name);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator))
+        delete translator;
+}
+
 int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<void(Forms&)>& createForms) {
     QApplication application(argc, argv);
+    InstallQtTranslation();
     fs::SetStartDir(QDir::currentPath());
     application.setQuitOnLastWindowClosed(false);
     Forms forms;

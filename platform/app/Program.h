@@ -52,6 +52,15 @@ int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<voi
 // program (same caption, same user) to close its main window, then makes this process the one
 // that later copies reach. Returns whether a running copy was asked. onCloseRequest runs on
 // the event loop when a later copy asks this one to close.
+// The rule goes through a local socket in the user's private runtime folder, and a close
+// request is sent to, and obeyed from, a process of the same user only.
 bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onCloseRequest);
+
+// The path of that socket for a caption.
+QString SingleCopySocket(const QString& caption);
+
+// Makes Qt's own dialogs and buttons speak the interface's language (Qt's Chinese translation);
+// Run does it for every program. Texts the suite sets itself are not touched.
+void InstallQtTranslation();
 
 } // namespace zz::app

@@ -9,12 +9,33 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <qdrawutil.h>
 
 namespace {
 
 // The providers the data layer serves; anything else would only fail to connect.
 const QStringList providers = {"Microsoft.Jet.OLEDB.4.0", "VFPOLEDB", "IBOLE.Provider.v4", "MSDASQL"};
+
+// How "..." chooses each provider's data source; MSDASQL names an ODBC data source, no file.
+enum class Source { File, Folder, Name };
+struct ProviderSource {
+    Source kind;
+    const char* filter;
+};
+ProviderSource SourceOf(const QString& provider) {
+    if (provider == QLatin1String("Microsoft.Jet.OLEDB.4.0"))
+        return {Source::File, "Access数据库文件(*.mdb);;所有文件(*)"};
+    if (provider == QLatin1String("VFPOLEDB"))
+        return {Source::Folder, ""};
+    if (provider == QLatin1String("IBOLE.Provider.v4"))
+        return {Source::File, "Interbase数据库文件(*.gdb *.fdb *.ib);;所有文件(*)"};
+    return {Source::Name, ""};
+}
+
+// The docked dialog's frame: a raised panel, as a window in a window.
+constexpr int kFrame = 2;
 
 TDataLinkDialog::Tester& tester() {
     static TDataLinkDialog::Tester instance;
@@ -28,6 +49,9 @@ TDataLinkDialog::TDataLinkDialog(const QString& udlPath, QWidget* parent) : QDia
     cbProvider = new QComboBox(this);
     cbProvider->addItems(providers);
     edtDataSource = new QLineEdit(this);
+    edtDataSource->setMinimumWidth(280); // room for a path
+    btnBrowse = new QToolButton(this);
+    btnBrowse->setText(QStringLiteral("..."));
     edtUserName = new QLineEdit(this);
     edtPassword = new QLineEdit(this);
     edtPassword->setEchoMode(QLineEdit::Password);
@@ -35,9 +59,22 @@ TDataLinkDialog::TDataLinkDialog(const QString& udlPath, QWidget* parent) : QDia
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
 
+    captionBar_ = new QLabel(QString::fromUtf8(Caption), this);
+    captionBar_->setAutoFillBackground(true);
+    captionBar_->setBackgroundRole(QPalette::Highlight);
+    captionBar_->setForegroundRole(QPalette::HighlightedText);
+    captionBar_->setContentsMargins(6, 3, 6, 3);
+    QFont bold = captionBar_->font();
+    bold.setBold(true);
+    captionBar_->setFont(bold);
+    captionBar_->hide();
+
+    auto* source = new QHBoxLayout;
+    source->addWidget(edtDataSource, 1);
+    source->addWidget(btnBrowse);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("提供程序"), cbProvider);
-    form->addRow(QStringLiteral("数据源"), edtDataSource);
+    form->addRow(QStringLiteral("数据源"), source);
     form->addRow(QStringLiteral("用户名称"), edtUserName);
     form->addRow(QStringLiteral("密码"), edtPassword);
     auto* buttons = new QHBoxLayout;
@@ -45,14 +82,71 @@ TDataLinkDialog::TDataLinkDialog(const QString& udlPath, QWidget* parent) : QDia
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+    auto* content = new QVBoxLayout;
+    content->addLayout(form);
+    content->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
+    layout->setSpacing(0);
+    layout->addWidget(captionBar_);
+    layout->addLayout(content);
+    // The frame and the caption bar sit at the edge; the controls keep the usual margins and
+    // spacing (a nested layout would take the outer layout's spacing of 0).
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    content->setContentsMargins(margin, margin, margin, margin);
+    content->setSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
 
+    zz::ui::OnClick(btnBrowse, this, [this] { btnBrowseClick(); });
+    zz::ui::On(cbProvider, &QComboBox::currentIndexChanged, this, [this](int) { ProviderChanged(); });
     zz::ui::OnClick(btnTest, this, [this] { btnTestClick(); });
     zz::ui::OnClick(btnOK, this, [this] { btnOKClick(); });
     zz::ui::OnClick(btnCancel, this, [this] { btnCancelClick(); });
     LoadFile();
+    ProviderChanged();
+}
+
+void TDataLinkDialog::ProviderChanged() {
+    btnBrowse->setEnabled(SourceOf(cbProvider->currentText()).kind != Source::Name);
+}
+
+void TDataLinkDialog::btnBrowseClick() {
+    const ProviderSource source = SourceOf(cbProvider->currentText());
+    zz::ui::FileRequest request;
+    request.filter = QString::fromUtf8(source.filter);
+    if (!edtDataSource->text().isEmpty()) {
+        const QFileInfo current(edtDataSource->text());
+        request.folder = source.kind == Source::Folder ? current.absoluteFilePath() : current.absolutePath();
+    }
+    QString chosen;
+    if (source.kind == Source::File)
+        chosen = zz::ui::prompter().OpenFile(request);
+    else if (source.kind == Source::Folder)
+        chosen = zz::ui::prompter().ChooseFolder(request);
+    if (!chosen.isEmpty())
+        edtDataSource->setText(chosen);
+}
+
+void TDataLinkDialog::Dock(QWidget* host) {
+    captionBar_->show();
+    setParent(host, Qt::Widget);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    layout()->activate();
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    setMinimumSize(size);
+    resize(size);
+    const QPoint centre((host->width() - size.width()) / 2, (host->height() - size.height()) / 2);
+    move(std::max(0, centre.x()), std::max(0, centre.y()));
+    show();
+    raise();
+}
+
+void TDataLinkDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (isWindow())
+        return;
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
 }
 
 void TDataLinkDialog::SetTester(Tester t) {

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zz::fs {
 
@@ -29,19 +31,25 @@ QString FindNoCase(const QString& folder, const QString& name) {
 }
 
 QStringList ListFiles(const QString& folder, const QString& suffix) {
-    QStringList files;
-    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : infos) {
-        const QString name = info.fileName();
+    // Each name is upper-cased once, not at every comparison: folders hold many thousands.
+    // Names equal but for case keep one order, the names' own.
+    std::vector<std::pair<QString, QString>> keyed;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    keyed.reserve(std::size_t(names.size()));
+    for (const QString& name : names) {
         if (!suffix.isEmpty()) {
             const qsizetype dot = name.lastIndexOf(u'.');
             if (dot < 0 || name.mid(dot + 1).compare(suffix, Qt::CaseInsensitive) != 0)
                 continue;
         }
-        files << name;
+        keyed.emplace_back(name.toUpper(), name);
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
+    std::sort(keyed.begin(), keyed.end());
+    QStringList files;
+    files.reserve(qsizetype(keyed.size()));
+    for (auto& [key, name] : keyed)
+        files << std::move(name);
     return files;
 }
 
@@ -63,6 +71,10 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes) {
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions) {
     return ReplaceFileWith(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()),
                            permissions == 0 ? kKeepMode : permissions);
+}
+
+bool CanCreateFileIn(const QString& folder) {
+    return CanCreateFileIn(QFile::encodeName(folder).toStdString());
 }
 
 bool CopyWholeFile(const QString& from, const QString& to) {

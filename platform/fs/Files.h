@@ -34,6 +34,9 @@ bool CopyToNewFile(const QString& from, const QString& to);
 // an existing file's mode, or gives a new one the usual mode.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions = 0);
 
+// Whether folder exists and a new file can be created in it now.
+bool CanCreateFileIn(const QString& folder);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& bytes);
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zz::fs {
 namespace {
@@ -17,6 +19,14 @@ QString PrivateFolder(const char* name) {
     QDir().mkpath(path);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return WithSlash(path);
+}
+
+// A folder that is this user's alone: a real folder (not a link), owned by the user, closed
+// to everyone else.
+bool IsPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return !path.isEmpty() && lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 0777) == 0700;
 }
 
 } // namespace
@@ -53,6 +63,13 @@ QString SystemDir() {
 
 QString HomeDir() {
     return WithSlash(QDir::homePath());
+}
+
+QString RuntimeDir() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (IsPrivateFolder(runtime))
+        return WithSlash(QFile::decodeName(runtime));
+    return PrivateFolder("run");
 }
 
 void SetStartDir(const QString& folder) {

@@ -16,6 +16,10 @@ QString DriveCDir();
 QString SystemDir();
 // The user's home folder: the default where a design default was "C:\".
 QString HomeDir();
+// Where this user's local sockets live: XDG_RUNTIME_DIR when it is the user's own folder that
+// no one else may enter (mode 0700), else another per-user private folder of ours. Never a
+// shared folder, where another user could take a name first.
+QString RuntimeDir();
 
 // For the runner and for tests: fix a folder instead of deriving it.
 void SetStartDir(const QString& folder);

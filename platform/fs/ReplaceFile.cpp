@@ -95,6 +95,17 @@ unsigned UsualFileMode() {
     return mode;
 }
 
+bool CanCreateFileIn(const std::string& folder) {
+    if (folder.empty())
+        return false;
+    const Temporary temporary = CreateTemporary(folder.back() == '/' ? folder + "probe" : folder + "/probe");
+    if (temporary.fd < 0)
+        return false;
+    close(temporary.fd);
+    unlink(temporary.name.c_str());
+    return true;
+}
+
 bool WriteAll(int fd, const void* bytes, std::size_t count) {
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {

@@ -34,6 +34,10 @@ bool ReplaceFileWith(const std::string& path, const void* bytes, std::size_t cou
 // Returns false when path exists or anything fails; nothing is left behind then.
 bool CreateNewFile(const std::string& path, const std::function<bool(int fd)>& write, int mode = kKeepMode);
 
+// Whether a new file can be created in folder now: a temporary is made there and removed again.
+// (A permission check alone would be wrong for the administrator and for read-only mounts.)
+bool CanCreateFileIn(const std::string& folder);
+
 // Writes count bytes to fd, retrying short writes; false on an error.
 bool WriteAll(int fd, const void* bytes, std::size_t count);
 

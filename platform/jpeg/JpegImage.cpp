@@ -105,12 +105,8 @@ bool EncodeInto(jpeg_compress_struct& info, ErrorManager& errors, const QImage& 
     throw Exception(QStringLiteral("JPEG error: %1: %2").arg(QString::fromLocal8Bit(message), path));
 }
 
-} // namespace
-
-void TJPEGImage::LoadFromFile(const QString& path) {
-    QByteArray bytes;
-    if (!fs::ReadWholeFile(path, bytes))
-        throw Exception(QStringLiteral("Cannot open file \"%1\".").arg(path));
+// The picture in bytes; raises naming source (a path, or what the bytes are) when they hold none.
+QImage Decode(const QByteArray& bytes, const QString& source) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     InstallErrorManager(errors);
@@ -119,8 +115,21 @@ void TJPEGImage::LoadFromFile(const QString& path) {
     const bool ok = DecodeInto(info, errors, bytes, decoded);
     jpeg_destroy_decompress(&info);
     if (!ok)
-        RaiseJpegError(errors.message, path);
-    bitmap_ = std::move(decoded);
+        RaiseJpegError(errors.message, source);
+    return decoded;
+}
+
+} // namespace
+
+void TJPEGImage::LoadFromFile(const QString& path) {
+    QByteArray bytes;
+    if (!fs::ReadWholeFile(path, bytes))
+        throw Exception(QStringLiteral("Cannot open file \"%1\".").arg(path));
+    bitmap_ = Decode(bytes, path);
+}
+
+void TJPEGImage::LoadFromBytes(const QByteArray& bytes) {
+    bitmap_ = Decode(bytes, QStringLiteral("stream"));
 }
 
 void TJPEGImage::SaveToFile(const QString& path) const {

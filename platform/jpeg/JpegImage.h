@@ -12,6 +12,8 @@ class TJPEGImage {
 public:
     // Decodes the JPEG file at path; afterwards Bitmap() holds its pixels (24-bit RGB).
     void LoadFromFile(const QString& path);
+    // The same for a JPEG file's bytes held in memory (a database value, for one).
+    void LoadFromBytes(const QByteArray& bytes);
     // Encodes Bitmap() at CompressionQuality() and replaces the file at path with it.
     void SaveToFile(const QString& path) const;
 

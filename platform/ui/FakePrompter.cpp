@@ -8,6 +8,7 @@ void FakePrompter::Reset() {
     calls.clear();
     results.clear();
     paths.clear();
+    filters.clear();
     modals.clear();
 }
 
@@ -51,7 +52,14 @@ QString FakePrompter::NextPath(Kind kind, const FileRequest& request) {
 QString FakePrompter::OpenFile(const FileRequest& request) {
     return NextPath(Kind::OpenFile, request);
 }
-QString FakePrompter::SaveFile(const FileRequest& request) {
+QString FakePrompter::SaveFile(const FileRequest& request, int* chosenFilter) {
+    int filter = request.filterIndex;
+    if (!filters.empty()) {
+        filter = filters.front();
+        filters.pop_front();
+    }
+    if (chosenFilter != nullptr)
+        *chosenFilter = filter;
     return NextPath(Kind::SaveFile, request);
 }
 QString FakePrompter::ChooseFolder(const FileRequest& request) {

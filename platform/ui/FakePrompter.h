@@ -24,6 +24,9 @@ public:
     std::vector<Call> calls;
     std::deque<int> results;
     std::deque<QString> paths;
+    // The filter each file-save choice reports as chosen (1-based); with an empty queue, the
+    // one the request shows first.
+    std::deque<int> filters;
     // Each scripted modal showing gets the dialog (built, not shown) and returns its result.
     std::deque<std::function<int(QDialog&)>> modals;
 
@@ -34,7 +37,7 @@ public:
 
     int Show(const Message& message) override;
     QString OpenFile(const FileRequest& request) override;
-    QString SaveFile(const FileRequest& request) override;
+    QString SaveFile(const FileRequest& request, int* chosenFilter = nullptr) override;
     QString ChooseFolder(const FileRequest& request) override;
     int ShowModal(QDialog& dialog) override;
     void ShowException(const QString& caption, const QString& text) override;

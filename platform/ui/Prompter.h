@@ -30,6 +30,8 @@ struct FileRequest {
     QString filter; // Qt filter syntax: "Access (*.mdb);;All (*)"
     QString folder;
     QString fileName;
+    // The file-save choice: the filter shown first, 1-based in the order of filter.
+    int filterIndex = 1;
 };
 
 class Prompter {
@@ -39,7 +41,8 @@ public:
     virtual int Show(const Message& message) = 0;
     // Each returns the chosen path, or "" when the user cancelled.
     virtual QString OpenFile(const FileRequest& request) = 0;
-    virtual QString SaveFile(const FileRequest& request) = 0;
+    // chosenFilter, when given, receives the filter (1-based) the user left chosen.
+    virtual QString SaveFile(const FileRequest& request, int* chosenFilter = nullptr) = 0;
     virtual QString ChooseFolder(const FileRequest& request) = 0;
     // Shows one of the suite's own dialogs modally and returns its result.
     virtual int ShowModal(QDialog& dialog) = 0;
@@ -54,6 +57,9 @@ void SetPrompter(Prompter* p);
 // The plain message box ("Application->MessageBox").
 int MessageBox(const QString& text, const QString& caption, Buttons buttons = Buttons::Ok,
                Icon icon = Icon::None);
+// The platform's ShowMessage: the plain box with an OK button, captioned with the application
+// title.
+void ShowMessage(const QString& text);
 // The skinned message dialog with its design-time caption and the given buttons.
 int SkinnedDialog(const QString& caption, const QString& text, const QStringList& buttonCaptions,
                   Icon icon = Icon::Warning);

@@ -1,24 +1,33 @@
-# The fetch tool with a small demo database opened through "打开默认数据".
+# The fetch tool with a small demo database opened through "打开默认数据", the preview showing a
+# JPEG photo (the common case), the ID number column as wide as its numbers.
 caption="按数据库字段取相片"
 crop=900x560+0+0
 
+# A small portrait as a JPEG file: a face and shoulders on a coloured background.
+portrait() {
+  convert -size 90x120 "xc:$1" -fill '#f1c9a5' -draw 'ellipse 45,48 20,25 0,360' \
+    -fill '#333333' -draw 'ellipse 45,30 21,12 180,360' \
+    -fill "$2" -draw 'ellipse 45,125 40,38 180,360' -quality 90 "jpg:$3"
+}
+
 prepare() {
-  /usr/bin/python3 - "$work/demo.mdb" <<'PY'
-import sqlite3, struct, sys
-def bmp(w, h, rgb):
-    row = bytes(rgb[::-1]) * w
-    row += b"\0" * ((4 - len(row) % 4) % 4)
-    pixels = row * h
-    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
-            + struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 3780, 3780, 0, 0) + pixels)
-db = sqlite3.connect(sys.argv[1])
-db.execute("create table 人员 (编号 text, 姓名 text, 部门 text, 照片 blob)")
-people = [("0001", "张伟", "办公室", (90, 140, 200)), ("0002", "王芳", "财务处", (200, 120, 90)),
-          ("0003", "李娜", "人事处", (120, 180, 120)), ("0004", "刘洋", "技术部", (180, 160, 90))]
-for number, name, dept, colour in people:
-    db.execute("insert into 人员 values (?, ?, ?, ?)", (number, name, dept, bmp(90, 120, colour)))
+  portrait '#9cc3e6' '#2f4f7f' "$work/1.jpg"
+  portrait '#e6d29c' '#7f2f2f' "$work/2.jpg"
+  portrait '#b5e0b0' '#3f3f3f' "$work/3.jpg"
+  portrait '#e0b0c8' '#2f6f4f' "$work/4.jpg"
+  /usr/bin/python3 - "$work" <<'PY'
+import sqlite3, sys
+work = sys.argv[1]
+db = sqlite3.connect(work + "/demo.mdb")
+db.execute("create table 人员 (编号 text, 姓名 text, 身份证号 text, 部门 text, 照片 blob)")
+people = [("0001", "张伟", "110101198503071234", "办公室"), ("0002", "王芳", "310104199011250028", "财务处"),
+          ("0003", "李娜", "440106198807153321", "人事处"), ("0004", "刘洋", "510107199202284415", "技术部")]
+for i, (number, name, card, dept) in enumerate(people, 1):
+    with open(f"{work}/{i}.jpg", "rb") as photo:
+        db.execute("insert into 人员 values (?, ?, ?, ?, ?)", (number, name, card, dept, photo.read()))
 db.commit()
 PY
+  rm "$work"/[1-4].jpg
   printf 'file\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Persist Security Info=False\r\nmdb\r\n人员\r\n' \
     "$work/demo.mdb" > "$work/mvtool_picfetch.ini"
 }
@@ -29,6 +38,6 @@ act() {
   xdotool mousemove 220 21 click 1
   sleep 1
   xdotool mousemove 780 57 click 1 sleep 0.3 key Down
-  xdotool mousemove 780 107 click 1 sleep 0.3 key Down Down Down Down
-  xdotool mousemove 120 88 click 1
+  xdotool mousemove 780 107 click 1 sleep 0.3 key Down Down Down Down Down
+  xdotool mousemove 120 104 click 1
 }

@@ -134,7 +134,9 @@ void TForm1::StartProgram(const QString& path, const QString& line) {
                            QStringLiteral("File Error"), zz::ui::Buttons::Ok, zz::ui::Icon::Warning);
         return;
     }
-    zz::shell::shell().Open(path, CurrentFolder);
+    if (!zz::shell::shell().Open(path, CurrentFolder))
+        zz::ui::MessageBox(QStringLiteral("无法启动程序：%1").arg(path), QStringLiteral("File Error"),
+                           zz::ui::Buttons::Ok, zz::ui::Icon::Warning);
 }
 
 void TForm1::suiButton1Click() {

@@ -8,7 +8,7 @@
 #include "platform/text/Text.h"
 #include "tools/picfetch/JpegToBmp.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace picfetch {
@@ -17,18 +17,37 @@ namespace {
 
 constexpr int namesShown = 5;
 
-// Working files live in the run's private folder: a plain write is enough.
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw zz::Exception(QStringLiteral("无法写入临时文件"));
+// Takes one photo out to output through the run's working files bmp and jpg. Returns what went
+// wrong, in words for the user ("" when the file was written); never a working file's path.
+QString TakeOut(const QByteArray& photo, const QString& bmp, const QString& jpg, const QString& output,
+                const imgbridge::Binding& bridge) {
+    const QString noWorkFile = QStringLiteral("无法写入临时文件");
+    try {
+        if (photo.startsWith("BM")) {
+            if (!zz::fs::WriteFileAtomic(bmp, photo))
+                return noWorkFile;
+            if (!bridge.Mix2(bmp, jpg))
+                return QStringLiteral("相片不是有效的BMP图片");
+            JpegFileToBmpFile(jpg, output);
+        } else {
+            if (!zz::fs::WriteFileAtomic(jpg, photo))
+                return noWorkFile;
+            JpegFileToBmpFile(jpg, bmp);
+            // The picture decoded already: what can fail now is the file in the save folder.
+            if (!bridge.Mix2(bmp, output))
+                return QStringLiteral("无法写入文件“%1”").arg(QFileInfo(output).fileName());
+        }
+    } catch (const zz::Exception& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 } // namespace
 
 bool IsSafeFileName(const QString& value) {
-    return !value.contains(u'/') && !value.contains(QChar(0)) && value != QLatin1String(".") &&
-           value != QLatin1String("..");
+    return !value.isEmpty() && !value.contains(u'/') && !value.contains(QChar(0)) &&
+           value != QLatin1String(".") && value != QLatin1String("..");
 }
 
 FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchRequest& request,
@@ -58,23 +77,9 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         // A fresh pair for every record: a failed step can never hand on the last photo.
         const QString bmp = work->filePath(QStringLiteral("%1.bmp").arg(record));
         const QString jpg = work->filePath(QStringLiteral("%1.jpg").arg(record));
-        QString failure;
-        try {
-            if (photo.startsWith("BM")) {
-                WriteBytes(bmp, photo);
-                if (bridge.Mix2(bmp, jpg))
-                    JpegFileToBmpFile(jpg, folder + name + QStringLiteral(".bmp"));
-                else
-                    failure = QStringLiteral("图片转换失败");
-            } else {
-                WriteBytes(jpg, photo);
-                JpegFileToBmpFile(jpg, bmp);
-                if (!bridge.Mix2(bmp, folder + name + QStringLiteral(".jpg")))
-                    failure = QStringLiteral("图片转换失败");
-            }
-        } catch (const zz::Exception& e) {
-            failure = e.message();
-        }
+        const QString output =
+            folder + name + (photo.startsWith("BM") ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
+        const QString failure = TakeOut(photo, bmp, jpg, output, bridge);
         if (!failure.isEmpty())
             throw zz::Exception(QStringLiteral("“%1”的相片无法取出，取相片在此停止：%2").arg(name, failure));
         ++result.written;

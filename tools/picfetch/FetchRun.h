@@ -21,8 +21,8 @@ struct FetchRequest {
 
 struct FetchResult {
     int written = 0;
-    // Records whose name cannot be one file name in the save folder ("/" or NUL inside, "."
-    // or ".."): nothing is written for them.
+    // Records whose name cannot be one file name in the save folder (empty once trimmed, "/"
+    // or NUL inside, "." or ".."): nothing is written for them.
     int skipped = 0;
     QStringList skippedNames; // the first few, for the message
 };
@@ -31,12 +31,12 @@ struct FetchResult {
 // name column: a photo stored as BMP ("BM" first) as name.bmp, any other photo as name.jpg,
 // both re-encoded through the conversion library and the JPEG class. Values shorter than two
 // bytes write nothing. Working files live in a private folder of the run, a fresh pair per
-// record. status is told before each record. Raises zz::Exception naming the record when a
-// photo cannot be converted or written; files of earlier records stay.
+// record. status is told before each record. Raises zz::Exception naming the record and what
+// is wrong with its photo when it cannot be converted or written; files of earlier records stay.
 FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchRequest& request,
                             const imgbridge::Binding& bridge, const std::function<void()>& status = {});
 
-// Whether value can name one file inside a folder.
+// Whether value can name one file inside a folder (a hidden ".jpg" is no name).
 bool IsSafeFileName(const QString& value);
 
 } // namespace picfetch

@@ -1,7 +1,9 @@
 #include "tools/picfetch/Form2.h"
 
 #include "framework/DataModule.h"
+#include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/jpeg/PhotoPicture.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
@@ -9,6 +11,7 @@
 #include "tools/picfetch/FetchRun.h"
 #include "tools/picfetch/Form5.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
@@ -97,6 +100,18 @@ void TForm2::FetchPhotos() {
                               {QStringLiteral("OK")});
         return;
     }
+    // A folder that cannot take the files is told before the run, not at its first record.
+    const QString folder = zz::fs::WithSlash(Trim(SavePath));
+    if (!QFileInfo(folder).isDir()) {
+        zz::ui::MessageBox(QStringLiteral("保存路径“%1”不存在，请重新选择保存路径！").arg(folder),
+                           QStringLiteral("提示"));
+        return;
+    }
+    if (!zz::fs::CanCreateFileIn(folder)) {
+        zz::ui::MessageBox(QStringLiteral("保存路径“%1”不能写入文件，请重新选择保存路径！").arg(folder),
+                           QStringLiteral("提示"));
+        return;
+    }
     const QString photoField = Trim(cbImage->currentText());
     if (query.FieldByName(photoField).DataType() != zz::ado::FieldType::Blob) {
         zz::ui::MessageBox(QStringLiteral("相片保存字段“%1”不是图像字段，无法取出相片！").arg(photoField),
@@ -111,11 +126,15 @@ void TForm2::FetchPhotos() {
             panel->lblState->repaint();
         });
     panel->lblState->setText(QStringLiteral("相片取出完成！"));
-    if (result.skipped > 0)
-        zz::ui::MessageBox(QStringLiteral("有 %1 条记录的命名字段不能用作文件名，没有取出相片：\n%2")
-                               .arg(result.skipped)
-                               .arg(result.skippedNames.join(QStringLiteral("\n"))),
-                           QStringLiteral("提示"));
+    if (result.skipped == 0)
+        return;
+    QStringList names;
+    for (const QString& name : result.skippedNames)
+        names << (name.isEmpty() ? QStringLiteral("（空）") : name);
+    zz::ui::MessageBox(QStringLiteral("有 %1 条记录的命名字段不能用作文件名，没有取出相片：\n%2")
+                           .arg(result.skipped)
+                           .arg(names.join(QStringLiteral("\n"))),
+                       QStringLiteral("提示"));
 }
 
 void TForm2::DBGrid1CellClick() {
@@ -125,13 +144,11 @@ void TForm2::DBGrid1CellClick() {
     }
     if (!DM->ADOQuery1->Active())
         return;
-    const QByteArray photo = DM->ADOQuery1->FieldByName(cbImage->currentText()).AsBytes();
-    if (photo.isEmpty())
-        return;
-    QImage picture;
-    if (!picture.loadFromData(photo, "BMP"))
-        throw zz::Exception(QStringLiteral("Bitmap image is not valid"));
-    suiDBImage1->setPixmap(QPixmap::fromImage(picture));
+    // A value that is neither a BMP nor a JPEG photo (an empty one too) keeps the old picture.
+    const QImage picture =
+        zz::jpeg::PhotoPicture(DM->ADOQuery1->FieldByName(cbImage->currentText()).AsBytes());
+    if (!picture.isNull())
+        suiDBImage1->setPixmap(QPixmap::fromImage(picture));
 }
 
 } // namespace picfetch

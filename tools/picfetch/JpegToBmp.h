@@ -4,10 +4,10 @@
 
 namespace picfetch {
 
-// Decodes the JPEG file at source and writes it as a 24-bit BMP file at destination,
-// creating or replacing it (through a temporary file beside it, so a failure never leaves a
-// half-written picture). Raises zz::Exception when the JPEG cannot be read or the BMP cannot
-// be written.
+// Decodes the JPEG file at source and writes it as a 24-bit BMP file (54-byte headers) at
+// destination, creating or replacing it through the suite's write helper. Raises zz::Exception
+// saying what failed, in words for the user: the source is no whole JPEG picture, or the named
+// destination file cannot be written.
 void JpegFileToBmpFile(const QString& source, const QString& destination);
 
 } // namespace picfetch

@@ -1,21 +1,35 @@
 #include "platform/app/Program.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
-// Each probe gets its own runtime folder, so the tests never meet a copy that another test
-// (or a person) left running.
+// Each probe gets its own private runtime and data folders, so the tests never meet a copy
+// that another test run (or a person) left running. uid: run the probe as that user (root only).
 class Probe {
 public:
-    explicit Probe(const QString& mode, const QString& runtime) {
+    explicit Probe(const QString& mode, const QString& runtime, uid_t uid = getuid()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TMPDIR", runtime);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("XDG_DATA_HOME", runtime + "/data");
         process.setProcessEnvironment(env);
+        if (uid != getuid())
+            process.setChildProcessModifier([uid] {
+                if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
+                    _exit(127);
+            });
         process.start(QStringLiteral(ZZ_TEST_BIN "/startup_probe"), {mode});
     }
     ~Probe() {
@@ -79,6 +93,62 @@ TEST(Startup, AnEscapingExceptionIsShownAndTheExitCodeIsZero) {
         EXPECT_EQ(QString::fromUtf8(probe.process.readAllStandardOutput()).trimmed().toStdString(), c.output)
             << c.mode;
     }
+}
+
+TEST(Startup, QtsOwnButtonsSpeakChinese) {
+    QTemporaryDir runtime;
+    Probe probe("buttons", runtime.path());
+    EXPECT_EQ(probe.WaitForLine(), QStringLiteral("buttons 确定 取消"));
+}
+
+// Another user's process, played by a probe running as "nobody": it can neither be closed by
+// us nor close a copy through a socket we planted where it looks.
+TEST(Startup, ACloseRequestNeverCrossesToAnotherUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "running a probe as another user needs root";
+    const uid_t nobody = 65534;
+    QTemporaryDir base;
+    ASSERT_EQ(chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString runtime = base.filePath("run");
+    for (const QString& folder : {runtime, runtime + "/data"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    }
+    const QString socketPath = runtime + "/" + QFileInfo(zz::app::SingleCopySocket("probe-rule")).fileName();
+
+    // A socket of ours where the other user's copy looks: it may connect, but sends nothing,
+    // and takes the name over. (A raw socket: closing a QLocalServer would remove the name.)
+    const int planted = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(encoded.size()), sizeof address.sun_path);
+    std::copy(encoded.begin(), encoded.end(), address.sun_path);
+    ASSERT_EQ(bind(planted, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(chmod(encoded.constData(), 0777), 0);
+    ASSERT_EQ(listen(planted, 4), 0);
+    Probe other("rule", runtime, nobody);
+    if (!other.process.waitForStarted(10000))
+        GTEST_SKIP() << "the probe cannot be started as another user here";
+    ASSERT_EQ(other.WaitForLine(), "ready startup_probe");
+    char byte = 0;
+    for (int peer; (peer = accept(planted, nullptr, nullptr)) >= 0; close(peer))
+        EXPECT_LE(recv(peer, &byte, 1, MSG_DONTWAIT), 0) << "a close request reached another user";
+    close(planted);
+    struct stat info {};
+    ASSERT_EQ(lstat(encoded.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody) << "the other copy listens at its own name";
+
+    // Our close request reaches its socket and is refused.
+    QLocalSocket asking;
+    asking.connectToServer(socketPath);
+    ASSERT_TRUE(asking.waitForConnected(2000));
+    asking.write("close\n");
+    asking.waitForBytesWritten(1000);
+    EXPECT_FALSE(asking.waitForReadyRead(1000));
+    EXPECT_FALSE(other.process.waitForFinished(1500));
+    EXPECT_EQ(other.process.state(), QProcess::Running);
 }
 
 TEST(Startup, ClosingTheMainWindowEndsTheLoopClosingAnotherFormOnlyHidesIt) {

@@ -2,12 +2,15 @@
 //   rule          caption "probe-rule" (the one-copy rule), prints "ready <title>" when shown
 //   norule        no caption, application title "namegrab"
 //   throw-platform / throw-foreign / throw-foreign-silent   an exception escapes form creation
+//   buttons       no caption, prints "buttons <OK> <Cancel>" as Qt's standard buttons read
 // Exception boxes are printed ("exception|caption|text") instead of shown.
 #include "platform/app/Program.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +21,7 @@ class PrintingPrompter final : public zz::ui::Prompter {
 public:
     int Show(const zz::ui::Message&) override { return zz::ui::IdOk; }
     QString OpenFile(const zz::ui::FileRequest&) override { return {}; }
-    QString SaveFile(const zz::ui::FileRequest&) override { return {}; }
+    QString SaveFile(const zz::ui::FileRequest&, int*) override { return {}; }
     QString ChooseFolder(const zz::ui::FileRequest&) override { return {}; }
     int ShowModal(QDialog&) override { return 0; }
     void ShowException(const QString& caption, const QString& text) override {
@@ -52,6 +55,12 @@ int main(int argc, char** argv) {
         spec.showForeignExceptions = false;
     MainWindow* main = nullptr;
     return zz::app::Run(argc, argv, spec, [&](zz::app::Forms& forms) {
+        if (std::strcmp(mode, "buttons") == 0) {
+            QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            std::printf("buttons %s %s\n", qPrintable(box.button(QDialogButtonBox::Ok)->text()),
+                        qPrintable(box.button(QDialogButtonBox::Cancel)->text()));
+            return;
+        }
         forms.Create(main);
         if (std::strcmp(mode, "throw-platform") == 0)
             throw zz::Exception("boom");

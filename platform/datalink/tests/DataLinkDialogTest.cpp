@@ -91,3 +91,38 @@ TEST(DataLinkDialog, TheShellOpensALinkFileAsATopLevelDialog) {
     ASSERT_NE(found, nullptr);
     found->close();
 }
+
+TEST(DataLinkDialog, TheBrowseButtonChoosesAFileOrFolderForProvidersThatOpenOne) {
+    using Kind = zz::ui::FakePrompter::Kind;
+    const struct {
+        const char* provider;
+        Kind choice;
+        const char* filterHas;
+    } cases[] = {
+        {"Microsoft.Jet.OLEDB.4.0", Kind::OpenFile, "*.mdb"},
+        {"VFPOLEDB", Kind::ChooseFolder, ""},
+        {"IBOLE.Provider.v4", Kind::OpenFile, "*.gdb"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        auto& fake = zz::test::Fake();
+        fake.Reset();
+        TDataLinkDialog dialog(dir.filePath("l.udl"));
+        dialog.cbProvider->setCurrentText(c.provider);
+        ASSERT_TRUE(dialog.btnBrowse->isEnabled()) << c.provider;
+        dialog.edtDataSource->setText("/data/old/people.x");
+        fake.paths.push_back("/data/chosen");
+        dialog.btnBrowse->click();
+        ASSERT_EQ(fake.calls.size(), 1u) << c.provider;
+        EXPECT_EQ(fake.calls[0].kind, c.choice) << c.provider;
+        EXPECT_TRUE(fake.calls[0].request.filter.contains(c.filterHas)) << c.provider;
+        EXPECT_EQ(dialog.edtDataSource->text(), "/data/chosen") << c.provider;
+        // Cancelled: the data source stays.
+        dialog.btnBrowse->click();
+        EXPECT_EQ(dialog.edtDataSource->text(), "/data/chosen") << c.provider;
+    }
+    // An ODBC data source is a name, not a file.
+    TDataLinkDialog odbc(dir.filePath("l.udl"));
+    odbc.cbProvider->setCurrentText("MSDASQL");
+    EXPECT_FALSE(odbc.btnBrowse->isEnabled());
+}

@@ -1,11 +1,13 @@
 #include "platform/excel/Workbook.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/TestMain.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zz::excel {
 namespace {
@@ -78,6 +80,34 @@ TEST(WorkbookTest, CellsReadAsTheVariantConversionGaveThem) {
     EXPECT_THROW(book.selectSheet(2), Exception);
 }
 
+// Saved by LibreOffice: formulas keep the result they had when the file was saved.
+TEST(WorkbookTest, FormulaCellsGiveTheirStoredResults) {
+    Workbook book(zz::test::DataDir() + "/formulas.xls");
+    EXPECT_EQ(book.sheetNames(), QStringList({"公式"}));
+    EXPECT_EQ(book.rowCount(), 12);
+    EXPECT_EQ(book.columnCount(), 2);
+    const std::pair<CellKind, QString> results[] = {
+        {CellKind::Text, "结果"},
+        {CellKind::Number, "3.5"},
+        {CellKind::Text, "张三"},
+        {CellKind::Boolean, "True"},
+        {CellKind::Boolean, "False"},
+        {CellKind::Empty, ""}, // #DIV/0!
+        {CellKind::Empty, ""}, // =""
+        {CellKind::Date, "2024/3/5"},
+        {CellKind::Date, "2021/12/3 8:05:09"},
+        {CellKind::Date, "8:05:09"},
+        {CellKind::Text, QString("证照").repeated(3000)},
+        {CellKind::Number, "1.10101199001011E+17"},
+    };
+    for (int row = 1; row <= 12; ++row) {
+        const Cell cell = book.cell(row, 2);
+        EXPECT_EQ(cell.kind, results[row - 1].first) << book.cell(row, 1).text.toStdString();
+        EXPECT_EQ(cell.text, results[row - 1].second) << book.cell(row, 1).text.toStdString();
+    }
+    EXPECT_EQ(book.cell(12, 2).number, 110101199001011000.0 + 234); // as Calc added them
+}
+
 TEST(WorkbookTest, NumbersHaveFifteenSignificantDigits) {
     const std::pair<double, const char*> cases[] = {
         {0.0, "0"},
@@ -127,6 +157,33 @@ TEST(WorkbookTest, MissingTruncatedOrForeignFilesAreClearErrors) {
             << what;
     }
     EXPECT_THROW(Workbook(dir.filePath("missing.xls")), Exception);
+}
+
+// A FIFO or a device would block the reader or never end; a file larger than the format
+// allows is not a workbook. All are refused before anything reads them, naming the file.
+TEST(WorkbookTest, OnlyRegularFilesWithinTheFormatsSizeAreRead) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.xls")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.xls")));
+    QFile huge(dir.filePath("huge.xls"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(2048) * 1024 * 1024 + 1)); // sparse
+    huge.close();
+    const std::pair<QString, const char*> cases[] = {
+        {dir.filePath("pipe.xls"), "not a regular file"},
+        {dir.filePath("zero.xls"), "not a regular file"},
+        {dir.path(), "not a regular file"},
+        {dir.filePath("huge.xls"), "larger than 2048 MiB"},
+    };
+    for (const auto& [path, reason] : cases) {
+        try {
+            Workbook book(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String(reason))) << error.message().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zz::fs;
 
@@ -94,4 +95,32 @@ TEST(Files, WorkDirIsRemovedWithItsObject) {
         Write(dir->filePath("tmp.bmp"), "x");
     }
     EXPECT_FALSE(QDir(path).exists());
+}
+
+TEST(Folders, SocketsLiveInAFolderOfThisUserAlone) {
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir data, runtime, open;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    ASSERT_EQ(chmod(QFile::encodeName(open.path()).constData(), 0777), 0);
+    const QString link = data.filePath("link-to-runtime");
+    ASSERT_TRUE(QFile::link(runtime.path(), link));
+    struct Case {
+        QString xdg;
+        bool used;
+    } cases[] = {{runtime.path(), true},
+                 {open.path(), false},
+                 {link, false},
+                 {"", false},
+                 {data.filePath("missing"), false}};
+    for (const Case& c : cases) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.xdg));
+        const QString folder = RuntimeDir();
+        EXPECT_EQ(folder == WithSlash(c.xdg), c.used) << c.xdg.toStdString();
+        struct stat st {};
+        ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+        EXPECT_EQ(st.st_uid, geteuid());
+    }
+    qputenv("XDG_RUNTIME_DIR", before);
 }

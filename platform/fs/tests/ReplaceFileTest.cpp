@@ -105,3 +105,16 @@ TEST(ReplaceFile, NewFileNeverReplacesAnyEntry) {
     EXPECT_TRUE(CopyToNewFile(dir.filePath("f"), dir.filePath("g")));
     EXPECT_EQ(Read(Path(dir, "g")), "mine");
 }
+
+TEST(ReplaceFile, AFolderTakesNewFilesOnlyWhereOneCanBeMade) {
+    QTemporaryDir dir;
+    Put(Path(dir, "file"), "x");
+    EXPECT_TRUE(CanCreateFileIn(dir.path()));
+    EXPECT_TRUE(CanCreateFileIn(dir.path() + "/"));
+    EXPECT_EQ(Entries(dir), QStringList({"file"}));
+    EXPECT_FALSE(CanCreateFileIn(Path(dir, "missing")));
+    EXPECT_FALSE(CanCreateFileIn(Path(dir, "file")));
+    EXPECT_FALSE(CanCreateFileIn(std::string()));
+    // A folder that refuses new files, whoever asks: procfs takes none, even from root.
+    EXPECT_FALSE(CanCreateFileIn(QStringLiteral("/proc")));
+}

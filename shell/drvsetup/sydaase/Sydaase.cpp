@@ -3,6 +3,7 @@
 // reach Sybase servers, for the current user (the user's odbcinst.ini). The driver's
 // description comes from the resource library "sydaaser.dll" beside this one.
 
+#include "platform/fs/ReplaceFile.h"
 #include "shell/drvsetup/sydaase/OdbcInstIni.h"
 
 #include <cstdio>
@@ -59,21 +60,6 @@ std::string Description() {
     return text;
 }
 
-bool ReplaceFile(const fs::path& path, const std::string& text) {
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
-}
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int DllRegisterServer() {
@@ -90,7 +76,7 @@ extern "C" __attribute__((visibility("default"))) int DllRegisterServer() {
         const std::string text = sydaase::WithSection(
             old.str(), kSection,
             {{"Description", description}, {"Driver", driver.string()}, {"UsageCount", "1"}});
-        return ReplaceFile(ini, text) ? kOk : kFail;
+        return zz::fs::ReplaceFileWith(ini.string(), text.data(), text.size()) ? kOk : kFail;
     } catch (...) {
         return kFail;
     }

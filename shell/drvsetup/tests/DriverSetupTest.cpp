@@ -121,6 +121,20 @@ TEST_F(DriverSetup, ADriverInstallerStartsInItsFolderWhichStaysCurrent) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+TEST_F(DriverSetup, AProgramThatCannotBeStartedIsReportedByName) {
+    WriteLines("config.ini", kConfigHead + QStringList{"run.sh", "[安装结束]"});
+    WriteLines("tools/driverlist.ini", {"ORACLE\\setup.exe"});
+    TForm1 form;
+    shell.result = false;
+    form.suiButton1->click();
+    Choose(form, "ORACLE数据库驱动");
+    form.suiButton2->click();
+    const QStringList messages = Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("无法启动程序：") + Exe("run.sh"));
+    EXPECT_EQ(messages[1], QStringLiteral("无法启动程序：") + Exe("tools/ORACLE/setup.exe"));
+}
+
 TEST_F(DriverSetup, ThePlaceholderAndTypedTextsInstallNothing) {
     WriteLines("config.ini", kConfigHead + QStringList{"run.sh"});
     WriteLines("tools/driverlist.ini", {"ORACLE\\setup.exe"});

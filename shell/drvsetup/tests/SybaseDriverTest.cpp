@@ -116,6 +116,9 @@ TEST(SydaaseLibrary, RegistersFreeTdsInTheUsersOdbcinstIni) {
     for (const char* name : {"sydaase.dll", "sydaaser.dll"})
         ASSERT_TRUE(QFile::copy(zz::test::BinDir() + "/tools/SYBASE/" + name, library.filePath(name)));
     Write(home.filePath(".odbcinst.ini"), "[Mine]\nDriver=/lib/mine.so\n");
+    // A link planted where a fixed temporary name would be written is never followed.
+    Write(library.filePath("victim"), "precious");
+    ASSERT_TRUE(QFile::link(library.filePath("victim"), home.filePath(".odbcinst.ini.tmp")));
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
     zz::DynamicLibrary sydaase;
@@ -129,6 +132,7 @@ TEST(SydaaseLibrary, RegistersFreeTdsInTheUsersOdbcinstIni) {
     const QString ini = QString::fromUtf8(Read(home.filePath(".odbcinst.ini")));
     EXPECT_TRUE(ini.contains("Driver=" + freetds)) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Description=Sybase ASE through FreeTDS")) << ini.toStdString();
+    EXPECT_EQ(Read(library.filePath("victim")), "precious");
 
     QProcess odbcinst;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -2,6 +2,7 @@
 
 #include "extlib/imgbridge/Binding.h"
 #include "framework/DataModule.h"
+#include "imgprc/BitMap.h"
 #include "platform/ado/Connection.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
@@ -52,6 +53,8 @@ TEST(FetchRun, BmpPhotosComeOutAsBmpAndOthersAsJpegWithTheirSize) {
     EXPECT_EQ(result.written, 2);
     EXPECT_EQ(Signature(fetch.Out("Li.bmp")), "BM");
     EXPECT_EQ(QImage(fetch.Out("Li.bmp")).size(), QSize(30, 40));
+    imgprc::C24BitMap plain; // the suite's own reader takes only the plain 24-bit form
+    EXPECT_TRUE(plain.Load(QFile::encodeName(fetch.Out("Li.bmp")).toStdString()));
     EXPECT_EQ(Signature(fetch.Out(QStringLiteral("张三.jpg"))), "\xFF\xD8");
     EXPECT_EQ(QImage(fetch.Out(QStringLiteral("张三.jpg"))).size(), QSize(64, 48));
     // The colour survives the round trips within JPEG's error.
@@ -71,35 +74,54 @@ TEST(FetchRun, NamesThatAreNoFileNameWriteNothingAndAreCounted) {
     Fetch fetch({{"../escape", PhotoBytes(8, 8, "JPG")},
                  {"..", PhotoBytes(8, 8, "JPG")},
                  {"a/b", PhotoBytes(8, 8, "JPG")},
+                 {"", PhotoBytes(8, 8, "JPG")},
+                 {" \t ", PhotoBytes(8, 8, "BMP")},
                  {"ok", PhotoBytes(8, 8, "JPG")}});
     const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
     EXPECT_EQ(result.written, 1);
-    EXPECT_EQ(result.skipped, 3);
-    EXPECT_EQ(result.skippedNames, QStringList({"../escape", "..", "a/b"}));
+    EXPECT_EQ(result.skipped, 5);
+    EXPECT_EQ(result.skippedNames, QStringList({"../escape", "..", "a/b", "", ""}));
     EXPECT_FALSE(QFile::exists(fetch.dir.filePath("escape.jpg")));
-    EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files), QStringList{"ok.jpg"});
+    EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"ok.jpg"});
 }
 
-TEST(FetchRun, AFailingRecordStopsTheRunAndNeverGetsThePreviousPhoto) {
-    Fetch fetch({{"good", PhotoBytes(12, 16, "JPG")},
-                 {"bad", QByteArray("XY this is no picture at all")},
-                 {"later", PhotoBytes(12, 16, "JPG")}});
-    try {
-        fetch.Run(fetch.dir.filePath("out/"));
-        FAIL() << "the run went past a photo it could not convert";
-    } catch (const zz::Exception& e) {
-        EXPECT_TRUE(e.message().contains("bad")) << e.message().toStdString();
+TEST(FetchRun, AFailingRecordStopsTheRunNamingItAndWhatIsWrong) {
+    const struct {
+        QByteArray photo;
+        QString reason;
+    } cases[] = {
+        {"XY this is no picture at all", QStringLiteral("相片不是有效的JPEG图片")},
+        {PhotoBytes(12, 16, "JPG").left(120), QStringLiteral("相片不是有效的JPEG图片")},
+        {"BM but nothing of a bitmap", QStringLiteral("相片不是有效的BMP图片")},
+    };
+    for (const auto& c : cases) {
+        Fetch fetch(
+            {{"good", PhotoBytes(12, 16, "JPG")}, {"bad", c.photo}, {"later", PhotoBytes(12, 16, "JPG")}});
+        try {
+            fetch.Run(fetch.dir.filePath("out/"));
+            ADD_FAILURE() << "the run went past a photo it could not convert";
+        } catch (const zz::Exception& e) {
+            // Never the path of a working file, nor the JPEG library's English.
+            EXPECT_EQ(e.message(), QStringLiteral("“bad”的相片无法取出，取相片在此停止：") + c.reason);
+        }
+        // A fresh pair of working files each record: "bad" never gets the previous photo.
+        EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files), QStringList{"good.jpg"});
     }
-    EXPECT_TRUE(QFile::exists(fetch.Out("good.jpg")));
-    EXPECT_FALSE(QFile::exists(fetch.Out("bad.jpg")));
-    EXPECT_FALSE(QFile::exists(fetch.Out("bad.bmp")));
-    EXPECT_FALSE(QFile::exists(fetch.Out("later.jpg")));
 }
 
-TEST(FetchRun, ABmpThatIsNoPictureStopsTheRunToo) {
-    Fetch fetch({{"broken", QByteArray("BM but nothing of a bitmap")}});
-    EXPECT_THROW(fetch.Run(fetch.dir.filePath("out/")), zz::Exception);
-    EXPECT_TRUE(QDir(fetch.dir.filePath("out")).entryList(QDir::Files).isEmpty());
+TEST(FetchRun, AnOutputFileThatCannotBeWrittenIsNamed) {
+    for (const char* format : {"JPG", "BMP"}) {
+        Fetch fetch({{"taken", PhotoBytes(8, 8, format)}});
+        const QString output = QStringLiteral("taken.") + (QByteArray(format) == "JPG" ? "jpg" : "bmp");
+        QDir(fetch.dir.filePath("out")).mkpath(output); // a folder where the file would go
+        try {
+            fetch.Run(fetch.dir.filePath("out/"));
+            ADD_FAILURE() << "a photo reported written into a folder";
+        } catch (const zz::Exception& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("“taken”的相片无法取出，取相片在此停止：无法写入文件“%1”").arg(output));
+        }
+    }
 }
 
 TEST(FetchRun, AColumnTheQueryLacksIsAnError) {

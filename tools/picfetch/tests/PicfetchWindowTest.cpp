@@ -1,86 +1,13 @@
-#include "Photos.h"
+#include "PicfetchApp.h"
 
-#include <QComboBox>
-
-#include "framework/DirFrm.h"
-#include "framework/QueryFrm.h"
 #include "platform/datalink/DataLinkDialog.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
-#include "tools/picfetch/DM.h"
-#include "tools/picfetch/Form1.h"
-#include "tools/picfetch/Form2.h"
-#include "tools/picfetch/Form5.h"
-#include "tools/printsheet/NoFoundPicFrm.h"
-#include "tools/printsheet/StatFrm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <memory>
 
 using namespace picfetch;
-
-namespace {
-
-// The fetch tool's forms in their start-up order, in temporary folders.
-struct Picfetch {
-    QTemporaryDir start, driveC, out;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TStatFrm> form6;
-    std::unique_ptr<TdirFrm> dir;
-    std::unique_ptr<TqueryFrm> query;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TNoFoundPicFrm> form7;
-
-    Picfetch() {
-        zz::fs::SetStartDir(start.path());
-        zz::fs::SetProgramDir(zz::test::BinDir());
-        zz::fs::SetDriveCDir(driveC.path());
-        form2 = std::make_unique<TForm2>();
-        form6 = std::make_unique<TStatFrm>();
-        dir = std::make_unique<TdirFrm>();
-        dirFrm = dir.get();
-        query = std::make_unique<TqueryFrm>();
-        queryFrm = query.get();
-        form1 = std::make_unique<TForm1>();
-        dm = std::make_unique<TDM>();
-        form5 = std::make_unique<TForm5>();
-        form7 = std::make_unique<TNoFoundPicFrm>();
-    }
-
-    void Open(const std::vector<PhotoRow>& rows) {
-        const QString db = start.filePath("people.mdb");
-        MakePhotoDatabase(db, rows);
-        zz::test::Fake().paths.push_back(db);
-        form2->panel->suiButton4Click();
-    }
-
-    // "确定", then the save-path dialog: browse to the output folder and confirm.
-    void FetchInto(const QString& folder) {
-        auto& fake = zz::test::Fake();
-        fake.modals.push_back([this, folder](QDialog&) {
-            Browse(folder);
-            form5->suiButton3Click();
-            return 1;
-        });
-        form2->suiButton2Click();
-    }
-    void Browse(const QString& folder) {
-        zz::test::Fake().modals.push_front([folder](QDialog&) {
-            dirFrm->SetCurrentFolder(folder);
-            dirFrm->suiButton1Click();
-            return 1;
-        });
-        form5->suiButton2Click();
-    }
-};
-
-} // namespace
 
 TEST(PicfetchWindow, OpensADatabaseAndFetchesEveryPhotoOfTheWorkingQuery) {
     Picfetch app;
@@ -147,31 +74,83 @@ TEST(PicfetchWindow, APhotoColumnThatIsNoBinaryColumnGivesOneMessage) {
 
 TEST(PicfetchWindow, SkippedNamesAreToldAtTheEnd) {
     Picfetch app;
-    app.Open({{"../x", PhotoBytes(8, 8, "JPG")}, {"fine", PhotoBytes(8, 8, "JPG")}});
+    app.Open({{"../x", PhotoBytes(8, 8, "JPG")},
+              {"  ", PhotoBytes(8, 8, "JPG")},
+              {"fine", PhotoBytes(8, 8, "JPG")}});
     app.form2->cbName1->setEditText("name");
     app.form2->cbImage->setEditText("photo");
     app.form2->SavePath = app.out.path();
     app.form2->FetchPhotos();
     const QStringList texts = zz::test::Fake().Texts();
     ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("有 2 条记录"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains("../x"));
-    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList{"fine.jpg"});
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("（空）")));
+    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fine.jpg"});
 }
 
-TEST(PicfetchWindow, ThePreviewShowsBmpPhotosAndKeepsThePictureForAnEmptyOne) {
+TEST(PicfetchWindow, ThePreviewShowsBmpAndJpegPhotosAndKeepsThePictureForAnythingElse) {
     Picfetch app;
     app.form2->DBGrid1CellClick();
     EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("请选择图像存储字段")});
-    app.Open({{"a", PhotoBytes(30, 40, "BMP")}, {"b", QByteArray()}, {"c", PhotoBytes(8, 8, "JPG")}});
+    app.Open({{"bmp", PhotoBytes(30, 40, "BMP")},
+              {"jpeg", PhotoBytes(24, 32, "JPG", qRgb(40, 200, 40))},
+              {"empty", QByteArray()},
+              {"png", PhotoBytes(8, 8, "PNG")},
+              {"damaged", PhotoBytes(24, 32, "JPG").left(100)}});
     app.form2->cbImage->setEditText("photo");
-    app.form2->DBGrid1CellClick(); // the first record is current after opening
-    ASSERT_FALSE(app.form2->suiDBImage1->pixmap().isNull());
-    EXPECT_EQ(app.form2->suiDBImage1->pixmap().size(), QSize(30, 40));
-    app.form2->panel->DBGrid1->setCurrentIndex(app.form2->panel->gridModel->index(1, 0));
-    app.form2->DBGrid1CellClick();
-    EXPECT_EQ(app.form2->suiDBImage1->pixmap().size(), QSize(30, 40));
-    app.form2->panel->DBGrid1->setCurrentIndex(app.form2->panel->gridModel->index(2, 0));
-    EXPECT_ANY_THROW(app.form2->DBGrid1CellClick()); // a JPEG is no bitmap
+    const struct {
+        int row;
+        QSize shown;
+    } clicks[] = {{0, {30, 40}}, {1, {24, 32}}, {2, {24, 32}}, {3, {24, 32}}, {4, {24, 32}}};
+    for (const auto& click : clicks) {
+        app.form2->panel->DBGrid1->setCurrentIndex(app.form2->panel->gridModel->index(click.row, 0));
+        app.form2->DBGrid1CellClick();
+        EXPECT_EQ(app.form2->suiDBImage1->pixmap().size(), click.shown) << click.row;
+    }
+    EXPECT_GT(qGreen(app.form2->suiDBImage1->pixmap().toImage().pixel(12, 16)), 150);
+    EXPECT_EQ(zz::test::Fake().Texts().size(), 1) << "nothing but the first message";
+}
+
+TEST(PicfetchWindow, ASaveFolderThatCannotTakeTheFilesIsToldBeforeTheRun) {
+    Picfetch app;
+    app.Open({{"a", PhotoBytes(8, 8, "JPG")}});
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    QFile(app.out.filePath("file")).open(QIODevice::WriteOnly);
+    const struct {
+        QString folder;
+        QString told;
+    } cases[] = {
+        {app.out.filePath("missing"), QStringLiteral("不存在")},
+        {app.out.filePath("file"), QStringLiteral("不存在")},
+        // procfs takes no new files, even from root, who may write anywhere else.
+        {"/proc/", QStringLiteral("不能写入")},
+    };
+    for (const auto& c : cases) {
+        zz::test::Fake().Reset();
+        app.form2->SavePath = c.folder;
+        app.form2->FetchPhotos();
+        const QStringList texts = zz::test::Fake().Texts();
+        ASSERT_EQ(texts.size(), 1) << c.folder.toStdString();
+        EXPECT_TRUE(texts[0].contains(zz::fs::WithSlash(c.folder))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(c.told)) << texts[0].toStdString();
+        EXPECT_NE(app.form2->panel->lblState->text(), QStringLiteral("正在取照片......"));
+    }
+}
+
+TEST(PicfetchWindow, AFailingRecordIsToldByNameWithoutAWorkingPath) {
+    Picfetch app;
+    app.Open({{"good", PhotoBytes(8, 8, "JPG")},
+              {QStringLiteral("王五"), QByteArray("\x15\x1c this is no photo")},
+              {"later", PhotoBytes(8, 8, "JPG")}});
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.FetchInto(app.out.path());
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], QStringLiteral("“王五”的相片无法取出，取相片在此停止：相片不是有效的JPEG图片"));
+    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList{"good.jpg"});
 }
 
 TEST(PicfetchWindow, FetchesThroughADataLink) {

@@ -1,13 +1,36 @@
 # Shared by the installer's scripts (sourced, not run). Started from the installer window a
-# script has no terminal, so it opens one to talk to the user, or falls back to xmessage.
+# script has no terminal, so it opens one to talk to the user, or falls back to message windows.
 
-# Re-runs the calling script in a terminal window when it has none and one can be opened.
-open_terminal() {
-    if [ ! -t 1 ] && [ -z "${ZZ_IN_TERMINAL:-}" ] && command -v x-terminal-emulator >/dev/null 2>&1; then
-        ZZ_IN_TERMINAL=1
-        export ZZ_IN_TERMINAL
-        exec x-terminal-emulator -e "$1"
+# Shows a message in a window, with whichever message program the desktop has; false when it
+# has none.
+message_box() {
+    if command -v zenity >/dev/null 2>&1; then
+        zenity --info --no-markup --title="证照批量处理工具" --text="$1"
+    elif command -v kdialog >/dev/null 2>&1; then
+        kdialog --title "证照批量处理工具" --msgbox "$1"
+    elif command -v xmessage >/dev/null 2>&1; then
+        xmessage -center "$1"
+    else
+        return 1
     fi
+}
+
+# Re-runs the calling script in a terminal window when it has none. When no terminal program
+# can be started, says so in a message window and goes on without one: every later message
+# then comes in a window too.
+open_terminal() {
+    if [ -t 1 ] || [ -n "${ZZ_IN_TERMINAL:-}" ]; then
+        return 0
+    fi
+    ZZ_IN_TERMINAL=1
+    export ZZ_IN_TERMINAL
+    for terminal in x-terminal-emulator xterm; do
+        if command -v "$terminal" >/dev/null 2>&1 && "$terminal" -e "$1"; then
+            exit 0
+        fi
+    done
+    message_box "无法打开终端窗口：没有找到可以启动的终端程序（x-terminal-emulator 或 xterm）。
+安装将在没有终端的情况下进行，结果会显示在消息窗口中。" || printf '%s\n' "没有找到可以启动的终端程序。" >&2
 }
 
 # Shows a message and, in a terminal, waits until the user has read it.
@@ -15,10 +38,8 @@ tell() {
     if [ -t 1 ]; then
         printf '%s\n\n按回车键关闭。' "$1"
         read -r _
-    elif command -v xmessage >/dev/null 2>&1; then
-        xmessage -center "$1"
     else
-        printf '%s\n' "$1" >&2
+        message_box "$1" || printf '%s\n' "$1" >&2
     fi
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace imgbridge {
+
+// Reads a whole regular file of at most maxBytes; false otherwise.
+bool ReadSource(const std::string& path, long long maxBytes, std::string& bytes);
+
+} // namespace imgbridge

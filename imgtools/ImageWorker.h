@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/ui/Guard.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+// How an image tool window runs its folder worker. The worker loop is a plain function of its
+// job (a copy), a reporter and a stop flag, so it runs on any thread; ImageWorker runs it on a
+// thread of its own and hands every report to the window synchronously: the worker waits while
+// the window handles it (draws the previews, shows the final message), so the report may live
+// on the worker's stack.
+namespace imgtools {
+
+// Set when the window closes; a worker loop stops before its next picture.
+using StopFlag = std::atomic_bool;
+
+// Reports one finished picture; returns once the window has handled it.
+template <class Report> using Reporter = std::function<void(const Report&)>;
+
+// The loop of the rotation and contrast workers: every name of files in order, numbered from 1,
+// processed by work(name, index), which returns the picture's report, and reported before the
+// next one starts. Nothing more starts once stop is set.
+template <class Report, class Work>
+void ForEachPicture(const QStringList& files, const StopFlag& stop, const Reporter<Report>& report,
+                    Work&& work) {
+    int32_t index = 0;
+    for (const QString& name : files) {
+        if (stop)
+            return;
+        report(work(name, ++index));
+    }
+}
+
+// The thread of one run. WM_IMAGEDONE (the window message 1282 of the tools' design) carries the
+// address of the worker's report, valid only while the window handles it.
+class WorkerThread : public QThread {
+    Q_OBJECT
+public:
+    explicit WorkerThread(std::function<void(WorkerThread&)> body) : body_(std::move(body)) {}
+
+    StopFlag stop{false};
+
+    // Emits WM_IMAGEDONE; with the window's blocking connection it returns once the window has
+    // handled the report, or at once when the window is gone.
+    void Send(const void* report) { emit WM_IMAGEDONE(reinterpret_cast<quintptr>(report)); }
+
+signals:
+    void WM_IMAGEDONE(quintptr report);
+
+protected:
+    void run() override;
+
+private:
+    std::function<void(WorkerThread&)> body_;
+};
+
+// One tool window's worker: at most one run at a time. The thread belongs to nobody and
+// deletes itself when it ends, so a window that closes during a run (setting the stop flag)
+// never waits for it and never takes the thread down with it; a report that was waiting for the
+// window is dropped when the window goes.
+class ImageWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit ImageWorker(QObject* window) : QObject(window) {}
+    ~ImageWorker() override { Stop(); }
+
+    // Starts loop on a new thread; each report reaches onReport on this object's thread (the
+    // GUI thread), guarded like an event handler, while the worker waits. Raises zz::Exception
+    // when a run is still going or no thread can be started.
+    template <class Report>
+    void Start(std::function<void(const Reporter<Report>&, const StopFlag&)> loop,
+               std::function<void(const Report&)> onReport);
+
+    // From Start until the thread has ended (Finished).
+    bool Running() const { return running_; }
+
+    // Asks the running loop to stop before its next picture.
+    void Stop();
+
+    // The thread of the current run, or nullptr.
+    QThread* Thread() const { return thread_.data(); }
+
+signals:
+    // The thread of the run has ended; emitted on this object's thread.
+    void Finished();
+
+private:
+    void Launch(WorkerThread* thread);
+
+    QPointer<WorkerThread> thread_;
+    bool running_ = false;
+};
+
+template <class Report>
+void ImageWorker::Start(std::function<void(const Reporter<Report>&, const StopFlag&)> loop,
+                        std::function<void(const Report&)> onReport) {
+    auto* thread = new WorkerThread([loop = std::move(loop)](WorkerThread& self) {
+        loop([&self](const Report& report) { self.Send(&report); }, self.stop);
+    });
+    connect(
+        thread, &WorkerThread::WM_IMAGEDONE, this,
+        [onReport = std::move(onReport)](quintptr report) {
+            zz::ui::Guard([&] { onReport(*reinterpret_cast<const Report*>(report)); });
+        },
+        Qt::BlockingQueuedConnection);
+    Launch(thread);
+}
+
+} // namespace imgtools

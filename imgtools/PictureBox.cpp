@@ -1,0 +1,66 @@
+#include "imgtools/PictureBox.h"
+
+#include "imgprc/FileName.h"
+#include "platform/jpeg/JpegImage.h"
+#include "platform/text/Exception.h"
+
+#include <QPixmap>
+#include <algorithm>
+
+namespace imgtools {
+
+int FittedHeight(int width, int maxHeight, int pictureWidth, int pictureHeight) {
+    const double height = pictureHeight * (static_cast<double>(width) / pictureWidth);
+    return std::clamp(static_cast<int>(height), 1, maxHeight);
+}
+
+PictureBox::PictureBox(int width, int maxHeight, QWidget* parent) : QLabel(parent), maxHeight_(maxHeight) {
+    setFixedSize(width, maxHeight);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+bool PictureBox::LoadFromFile(const QString& path) {
+    const QString ext = imgprc::ExtractExt(imgprc::ExtractName(path)).toUpper();
+    QImage loaded;
+    if (ext == QLatin1String("BMP")) {
+        loaded.load(path, "BMP");
+    } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
+        try {
+            zz::jpeg::TJPEGImage jpeg;
+            jpeg.LoadFromFile(path);
+            loaded = jpeg.Bitmap();
+        } catch (const zz::Exception&) {
+        }
+    }
+    if (loaded.isNull())
+        return false;
+    SetPicture(loaded);
+    return true;
+}
+
+void PictureBox::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    Draw();
+}
+
+void PictureBox::Fit() {
+    if (picture_.isNull() || picture_.width() == 0)
+        return;
+    setFixedHeight(FittedHeight(width(), maxHeight_, picture_.width(), picture_.height()));
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Draw();
+}
+
+void PictureBox::Draw() {
+    if (picture_.isNull())
+        return;
+    QImage shown = picture_;
+    if (shown.width() > width() || shown.height() > height())
+        shown = shown.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    setPixmap(QPixmap::fromImage(shown));
+}
+
+} // namespace imgtools

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+
+// An image control of the image tool windows: a fixed width, a height fitted to its picture,
+// and the picture drawn proportionally inside (shrunk to fit, never enlarged).
+namespace imgtools {
+
+class PictureBox : public QLabel {
+public:
+    PictureBox(int width, int maxHeight, QWidget* parent = nullptr);
+
+    // Loads a BMP or JPEG file, chosen by its extension as the platform's picture did. False,
+    // keeping the picture shown, when the file cannot be read as that type.
+    bool LoadFromFile(const QString& path);
+    void SetPicture(const QImage& picture);
+
+    // Height = picture height * (width / picture width), truncated, at most maxHeight (and at
+    // least 1); nothing without a picture.
+    void Fit();
+
+    // The picture at its own size, as loaded.
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Draw();
+
+    QImage picture_;
+    int maxHeight_;
+};
+
+// The height Fit gives a control of width for a picture of pictureWidth x pictureHeight.
+int FittedHeight(int width, int maxHeight, int pictureWidth, int pictureHeight);
+
+} // namespace imgtools

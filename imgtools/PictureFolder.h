@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Which files of a folder the rotation and contrast tools take, and how their windows step
+// through them after a run. One listing serves the count before a run, the worker and the
+// paging, so the three always agree.
+namespace imgtools {
+
+// The file dialog filter of the rotation and contrast windows.
+extern const QString kPictureFilter;
+
+// A name the tools take: its extension (ExtractExt: the whole name when it has no dot),
+// upper-cased, is "JPG" or "BMP".
+bool IsPictureName(const QString& name);
+
+// The names of the pictures of folder: regular files only (a folder named x.jpg is not one),
+// sorted by name ignoring case. Empty when the folder cannot be listed.
+QStringList ListPictures(const QString& folder);
+
+// What a tool window knows of the folder it runs on and pages through.
+struct ImageFolder {
+    QString SourceFolder; // ends in "/"
+    QString CurrentFile;  // full path of the current picture (an output path during a run)
+    QString FirstImage;   // SourceFolder + the first and the last picture counted at the start
+    QString LastImage;
+    int32_t TotalFiles = 0;
+
+    // Counts pictures (ListPictures of SourceFolder) for a run.
+    void Count(const QStringList& pictures);
+};
+
+// The picture listed just before the current file's name (names compared exactly, case
+// included): the current one itself when it is the first, the last picture when its name is not
+// in the folder. A full path in folder.SourceFolder.
+QString FindPrevImage(const ImageFolder& folder);
+
+// The picture listed just after the current file's name. The current file stays when it is
+// LastImage or its name is not in the folder; at the last picture the answer is that picture
+// in the source folder.
+QString FindNextImage(const ImageFolder& folder);
+
+// The progress bar's position after the report numbered index of total:
+// index * (maximum - minimum) / total, truncated (the bars run from 0). A total of 0, or an index
+// beyond it (a picture that was not counted), gives the full bar.
+int ProgressPosition(int32_t index, int32_t total, int minimum, int maximum);
+
+} // namespace imgtools

@@ -1,0 +1,61 @@
+#include "imgtools/PreviewPair.h"
+
+#include "imgprc/BinFile.h"
+#include "imgprc/FileName.h"
+#include "imgprc/Resample.h"
+#include "platform/fs/Files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace imgtools {
+namespace {
+
+std::string Native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Converts file to BMP at bmp and resizes it there; the picture's own width is the scale.
+std::optional<QImage> Preview(const imgbridge::Binding& bridge, const QString& file, const QString& bmp,
+                              int type, int& scaleWidth, int width) {
+    int32_t w = 0, h = 0;
+    if (!bridge.ImgToImg(file, bmp, type, imgprc::FormatBmp, 0) || !imgprc::GetBmpSize(Native(bmp), w, h))
+        return std::nullopt;
+    if (scaleWidth == 0)
+        scaleWidth = w;
+    const QSize size = PreviewSize(w, h, scaleWidth, width);
+    QImage preview;
+    if (!imgprc::ResizeBmpFile(Native(bmp), Native(bmp), size.width(), size.height()) ||
+        !preview.load(bmp, "BMP"))
+        return std::nullopt;
+    return preview;
+}
+
+} // namespace
+
+QSize PreviewSize(int pictureWidth, int pictureHeight, int sourceWidth, int width) {
+    const auto side = [&](int length) {
+        return std::max(1, static_cast<int>(int64_t{width} * length / sourceWidth));
+    };
+    return {side(pictureWidth), side(pictureHeight)};
+}
+
+std::optional<PreviewPair> MakePreviewPair(const imgbridge::Binding& bridge, const QString& picture,
+                                           const QString& result, int type, int width) {
+    const auto work = zz::fs::MakeWorkDir();
+    if (!work)
+        return std::nullopt;
+    int scaleWidth = 0;
+    auto left =
+        Preview(bridge, picture, work->filePath(QStringLiteral("picture.bmp")), type, scaleWidth, width);
+    if (!left)
+        return std::nullopt;
+    auto right =
+        Preview(bridge, result, work->filePath(QStringLiteral("result.bmp")), type, scaleWidth, width);
+    if (!right)
+        return std::nullopt;
+    return PreviewPair{std::move(*left), std::move(*right)};
+}
+
+} // namespace imgtools

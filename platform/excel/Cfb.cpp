@@ -1,0 +1,173 @@
+#include "platform/excel/Cfb.h"
+
+#include "platform/text/Exception.h"
+
+#include <QtEndian>
+
+namespace zz::excel {
+
+namespace {
+
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
+constexpr int kHeaderFatEntries = 109;
+constexpr int kDirectoryEntrySize = 128;
+constexpr int kMiniSectorSize = 64;
+constexpr qint64 kMiniStreamCutoff = 4096;
+constexpr int kStorageRoot = 5;
+constexpr int kStream = 2;
+
+[[noreturn]] void Damaged(const QString& what) {
+    throw Exception(QStringLiteral("the file is damaged or cut short (%1)").arg(what));
+}
+
+// Little-endian reads; the caller has checked the bounds.
+std::uint32_t Le32(const QByteArray& bytes, qint64 at) {
+    return qFromLittleEndian<std::uint32_t>(bytes.constData() + at);
+}
+std::uint16_t Le16(const QByteArray& bytes, qint64 at) {
+    return qFromLittleEndian<std::uint16_t>(bytes.constData() + at);
+}
+
+std::vector<std::uint32_t> Entries(const QByteArray& sectors) {
+    std::vector<std::uint32_t> entries(size_t(sectors.size() / 4));
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = Le32(sectors, qint64(i) * 4);
+    return entries;
+}
+
+} // namespace
+
+CompoundFile::CompoundFile(const QByteArray& file) : file_(file) {
+    static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (file.size() < 512 || !file.startsWith(QByteArray::fromRawData(signature, 8)))
+        throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook"));
+    const std::uint16_t major = Le16(file, 0x1A);
+    const std::uint16_t shift = Le16(file, 0x1E);
+    if (Le16(file, 0x1C) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12)) ||
+        Le16(file, 0x20) != 6)
+        Damaged(QStringLiteral("header"));
+    version4_ = major == 4;
+    sectorSize_ = qint64(1) << shift;
+    // Sector n starts at (n + 1) * sectorSize; the last one may be cut short.
+    sectorCount_ = file.size() > sectorSize_ ? (file.size() - 1) / sectorSize_ : 0;
+    ReadFat();
+    directory_ = ReadChain(Le32(file, 0x30), -1);
+    if (directory_.size() < kDirectoryEntrySize || EntryType(0) != kStorageRoot)
+        Damaged(QStringLiteral("directory"));
+    miniFat_ = Entries(ReadChain(Le32(file, 0x3C), -1));
+    const qint64 rootSize = EntrySize(0);
+    if (rootSize > 0)
+        miniStream_ = ReadChain(Le32(directory_, 116), rootSize);
+}
+
+std::optional<QByteArray> CompoundFile::Stream(const QString& name) const {
+    const qint64 count = directory_.size() / kDirectoryEntrySize;
+    std::vector<bool> seen(size_t(count), false);
+    std::vector<qint64> pending{qint64(Le32(directory_, 76))}; // the root's child
+    while (!pending.empty()) {
+        const qint64 entry = pending.back();
+        pending.pop_back();
+        if (entry >= count || seen[size_t(entry)])
+            continue; // no sibling, or a loop in a damaged tree
+        seen[size_t(entry)] = true;
+        if (EntryType(entry) == kStream && EntryName(entry).compare(name, Qt::CaseInsensitive) == 0) {
+            const qint64 size = EntrySize(entry);
+            const std::uint32_t start = Le32(directory_, entry * kDirectoryEntrySize + 116);
+            return size < kMiniStreamCutoff ? ReadMiniChain(start, size) : ReadChain(start, size);
+        }
+        pending.push_back(Le32(directory_, entry * kDirectoryEntrySize + 68));
+        pending.push_back(Le32(directory_, entry * kDirectoryEntrySize + 72));
+    }
+    return std::nullopt;
+}
+
+int CompoundFile::EntryType(qint64 entry) const {
+    return directory_.at(entry * kDirectoryEntrySize + 66);
+}
+
+qint64 CompoundFile::EntrySize(qint64 entry) const {
+    const qint64 at = entry * kDirectoryEntrySize + 120;
+    // Version 3 files may leave garbage in the high half.
+    const quint64 size =
+        version4_ ? qFromLittleEndian<quint64>(directory_.constData() + at) : Le32(directory_, at);
+    if (size > quint64(file_.size()))
+        Damaged(QStringLiteral("a stream larger than the file"));
+    return qint64(size);
+}
+
+QString CompoundFile::EntryName(qint64 entry) const {
+    const qint64 at = entry * kDirectoryEntrySize;
+    const int bytes = Le16(directory_, at + 64);
+    if (bytes < 2 || bytes > 64 || bytes % 2 != 0)
+        return QString();
+    QString name(bytes / 2 - 1, Qt::Uninitialized);
+    for (int i = 0; i < name.size(); ++i)
+        name[i] = QChar(Le16(directory_, at + 2 * i));
+    return name;
+}
+
+QByteArray CompoundFile::Sector(std::uint32_t sector) const {
+    if (sector >= sectorCount_)
+        Damaged(QStringLiteral("a sector beyond the end"));
+    return file_.mid((qint64(sector) + 1) * sectorSize_, sectorSize_);
+}
+
+void CompoundFile::ReadFat() {
+    const std::uint32_t fatSectors = Le32(file_, 0x2C);
+    if (fatSectors > sectorCount_)
+        Damaged(QStringLiteral("allocation table"));
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < kHeaderFatEntries && ids.size() < fatSectors; ++i)
+        ids.push_back(Le32(file_, 0x4C + 4 * i));
+    // The rest of the table's sector numbers fill a chain of sectors of their own.
+    std::uint32_t next = Le32(file_, 0x44);
+    const qint64 perSector = sectorSize_ / 4 - 1;
+    for (qint64 steps = 0; ids.size() < fatSectors; ++steps) {
+        if (next > kLastRegularSector || steps > sectorCount_)
+            Damaged(QStringLiteral("allocation table"));
+        const QByteArray sector = Sector(next);
+        if (sector.size() < sectorSize_)
+            Damaged(QStringLiteral("allocation table"));
+        for (qint64 i = 0; i < perSector && ids.size() < fatSectors; ++i)
+            ids.push_back(Le32(sector, 4 * i));
+        next = Le32(sector, 4 * perSector);
+    }
+    QByteArray table;
+    for (const std::uint32_t id : ids)
+        table += Sector(id);
+    fat_ = Entries(table);
+}
+
+// size bytes from the chain of sectors from start, or (size < 0) the whole chain. A chain
+// that comes back to a sector loops.
+QByteArray CompoundFile::ReadChain(std::uint32_t start, qint64 size) const {
+    QByteArray bytes;
+    std::vector<bool> seen(size_t(sectorCount_), false);
+    for (std::uint32_t sector = start; size < 0 ? sector != kEndOfChain : bytes.size() < size;
+         sector = fat_[sector]) {
+        if (sector >= fat_.size() || sector >= sectorCount_ || seen[sector])
+            Damaged(QStringLiteral("a sector chain"));
+        seen[sector] = true;
+        const QByteArray data = Sector(sector);
+        bytes += size < 0 ? data : data.left(size - bytes.size());
+    }
+    if (size >= 0 && bytes.size() < size)
+        Damaged(QStringLiteral("a stream"));
+    return bytes;
+}
+
+QByteArray CompoundFile::ReadMiniChain(std::uint32_t start, qint64 size) const {
+    QByteArray bytes;
+    std::vector<bool> seen(miniFat_.size(), false);
+    for (std::uint32_t sector = start; bytes.size() < size; sector = miniFat_[sector]) {
+        const qint64 at = qint64(sector) * kMiniSectorSize;
+        if (sector >= miniFat_.size() || seen[sector] || at + kMiniSectorSize > miniStream_.size())
+            Damaged(QStringLiteral("a short stream"));
+        seen[sector] = true;
+        bytes += miniStream_.mid(at, std::min<qint64>(kMiniSectorSize, size - bytes.size()));
+    }
+    return bytes;
+}
+
+} // namespace zz::excel

@@ -1,0 +1,98 @@
+#include "platform/reader/Reader.h"
+#include "platform/text/Exception.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zz::reader {
+namespace {
+
+// One second, 256 MiB, 4 MiB of answer.
+Limits Tight(Kind, qint64) {
+    Limits limits;
+    limits.maxFileSize = 1024;
+    limits.time = std::chrono::seconds(1);
+    limits.memory = std::uint64_t(256) << 20;
+    limits.maxAnswer = 4 << 20;
+    return limits;
+}
+
+QString FileHolding(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.filePath(QStringLiteral("名单.xls"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    return path;
+}
+
+TEST(Reader, HandsBackThePayloadOfTheAnswer) {
+    QTemporaryDir dir;
+    const QByteArray content("\0payload\xFF", 9);
+    EXPECT_EQ(Read(Kind::Workbook, FileHolding(dir, content), QStringLiteral(FAKE_READER), Tight), content);
+}
+
+// Whatever happens to the reader, the tool gets an error naming the file the user chose and
+// goes on.
+TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
+    QTemporaryDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"crash", "stopped on signal 11"},
+        {"hang", "did not finish within 1 seconds"},
+        {"answer and stay", "did not finish within 1 seconds"},
+        {"flood", "answer is larger than it can be"},
+        {"garbage", "answer is garbled"},
+        {"exit 3", "failed with exit code 3"},
+        {"refuse", "it is protected by a password"},
+        {"hog", "no memory"},
+    };
+    for (const auto& [mode, reason] : cases) {
+        const QString path = FileHolding(dir, mode);
+        try {
+            Read(Kind::Access, path, QStringLiteral(FAKE_READER), Tight);
+            ADD_FAILURE() << mode;
+        } catch (const Exception& error) {
+            EXPECT_TRUE(
+                error.message().startsWith(QStringLiteral("Cannot read the Access file \"%1\": ").arg(path)))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String(reason))) << error.message().toStdString();
+        }
+    }
+    try {
+        Read(Kind::Workbook, FileHolding(dir, "x"), dir.filePath("zzreader"), Tight);
+        ADD_FAILURE() << "ran a missing reader";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("is missing"))) << error.message().toStdString();
+    }
+    try {
+        Read(Kind::Workbook, FileHolding(dir, QByteArray(1025, 'x')), QStringLiteral(FAKE_READER), Tight);
+        ADD_FAILURE() << "read a file above the limit";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("larger than"))) << error.message().toStdString();
+    }
+}
+
+TEST(Reader, AnswersRoundTripAndGarbageIsRefused) {
+    EXPECT_EQ(PayloadOf(Answer("abc")).toByteArray(), "abc");
+    EXPECT_EQ(PayloadOf(Answer({})).size(), 0);
+    QByteArray head = AnswerHead(3);
+    const QByteArray answers[] = {
+        {},
+        Answer("abc").chopped(1),
+        Answer("abc") + "x",
+        head + "ab",
+        QByteArray("ZZRD\x02\x00", 6) + Answer("abc").mid(6),
+    };
+    for (const QByteArray& answer : answers)
+        EXPECT_THROW(PayloadOf(answer), Exception) << answer.toHex().toStdString();
+    try {
+        PayloadOf(FailureAnswer("its list of tables cannot be read"));
+        ADD_FAILURE();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), "its list of tables cannot be read");
+    }
+}
+
+} // namespace
+} // namespace zz::reader

@@ -1,0 +1,306 @@
+#include "Pictures.h"
+
+#include "framework/DirFrm.h"
+#include "platform/fs/Folders.h"
+#include "tests/harness/TestMain.h"
+#include "tools/picrotate/Form1.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace picrotate;
+using namespace picrotate::test;
+
+namespace {
+
+// The rotation tool's two forms, with a source and an output folder of their own.
+struct Picrotate {
+    QTemporaryDir srcDir, outDir;
+    QString src = srcDir.path() + "/";
+    QString out = outDir.path() + "/";
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    std::unique_ptr<TdirFrm> dir = std::make_unique<TdirFrm>();
+
+    Picrotate() {
+        zz::fs::SetProgramDir(zz::test::BinDir());
+        dirFrm = dir.get();
+    }
+
+    void Open(const QString& path) {
+        zz::test::Fake().paths.push_back(path);
+        form->suiButton1Click();
+    }
+    void ChooseOutput(const QString& folder) {
+        form->suiButton3Click();
+        dirFrm->SetCurrentFolder(folder);
+        dirFrm->suiButton1Click();
+    }
+    void FolderMode() { form->suiRadioButton2->setChecked(true); }
+    // "旋转" in folder mode, waiting for the worker to end.
+    void RunFolder() {
+        QSignalSpy finished(form->Worker(), &imgtools::ImageWorker::Finished);
+        form->suiButton4Click();
+        EXPECT_FALSE(form->suiButton4->isEnabled());
+        ASSERT_TRUE(finished.wait(60000));
+        EXPECT_TRUE(form->suiButton4->isEnabled());
+    }
+};
+
+} // namespace
+
+TEST(PicrotateWindow, AJpgTurnedAQuarterClockwiseIsWrittenUnderItsNameWithItsPreviews) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    EXPECT_EQ(app.form->suiEdit2->text(), app.out);
+    app.Open(MakePicture(app.src + "a.jpg", 400, 300, "JPG"));
+    EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("a.jpg已经打开"));
+    EXPECT_FALSE(app.form->Panel1->isVisibleTo(app.form.get()));
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+
+    const QImage turned(app.out + "a.jpg");
+    ASSERT_EQ(turned.size(), QSize(300, 400));
+    EXPECT_TRUE(IsRed(turned.pixel(150, 20)) && IsBlue(turned.pixel(150, 380)));
+    EXPECT_TRUE(Bytes(app.out + "a.jpg").startsWith("\xFF\xD8"));
+    EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
+    EXPECT_EQ(app.form->SrcImage->height(), 157);
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 280));
+    EXPECT_TRUE(IsRed(app.form->DestImage->Picture().pixel(105, 10)));
+    EXPECT_EQ(app.form->Label3->text(), QStringLiteral("图片") + app.src + QStringLiteral("旋转完成！"));
+    EXPECT_EQ(app.form->suiProgressBar1->value(), 100);
+    EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
+    EXPECT_EQ(Entries(app.out), QStringList({"a.jpg"}));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
+
+TEST(PicrotateWindow, TypedDegreesReleaseTheAngleButtonsAndKeepThePictureSize) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    app.Open(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
+    app.form->btnLeftRol180->click();
+    EXPECT_EQ(app.form->Angle, 180);
+    QTest::keyClicks(app.form->edtDegree, "30");
+    EXPECT_TRUE(app.form->SpeedButton5->isChecked());
+    EXPECT_FALSE(app.form->btnLeftRol180->isChecked());
+    app.form->suiButton2Click();
+    EXPECT_EQ(app.form->Angle, 30);
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
+    EXPECT_TRUE(Entries(app.out).isEmpty()); // "预览" writes nothing
+    app.form->suiButton4Click();
+    EXPECT_EQ(QImage(app.out + "a.bmp").size(), QSize(400, 300));
+}
+
+TEST(PicrotateWindow, ADegreeTextThatIsNoIntegerIsRefusedAndNothingIsWritten) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    app.Open(MakePicture(app.src + "a.jpg", 40, 30, "JPG"));
+    app.form->edtDegree->setText("abc");
+    app.form->suiButton4Click();
+    const auto messages = zz::test::Fake().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message.text, QStringLiteral("请输入一个合法的整数!"));
+    EXPECT_EQ(messages[0].message.caption, QStringLiteral("提示信息"));
+    EXPECT_TRUE(messages[0].message.skinned);
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+}
+
+TEST(PicrotateWindow, MissingPictureOrOutputFolderIsToldWithEachButtonsCaption) {
+    Picrotate app;
+    auto& fake = zz::test::Fake();
+    struct Press {
+        std::function<void()> press;
+        QString text, caption;
+    };
+    TForm1& f = *app.form;
+    const QString noPicture = QStringLiteral("请先打开一张图片!");
+    const QString noFolder = QStringLiteral("处理后路径为空！");
+    const std::vector<Press> withoutPicture = {
+        {[&] { f.btnLeftRol90->click(); }, noPicture, "Error"},
+        {[&] { f.btnRightRol90->click(); }, noPicture, QStringLiteral("提示")},
+        {[&] { f.suiButton2Click(); }, noPicture, "Error"},
+        {[&] { f.suiButton4Click(); }, noPicture, "Error"},
+    };
+    const auto expectOneMessageEach = [&](const std::vector<Press>& presses) {
+        for (const Press& p : presses) {
+            fake.Reset();
+            p.press();
+            ASSERT_EQ(fake.Messages().size(), 1u) << p.text.toStdString();
+            EXPECT_EQ(fake.Messages()[0].message.text, p.text);
+            EXPECT_EQ(fake.Messages()[0].message.caption, p.caption);
+        }
+    };
+    expectOneMessageEach(withoutPicture);
+    app.Open(MakePicture(app.src + "a.jpg", 40, 30, "JPG"));
+    // A cancelled folder dialog leaves the edit's blank, which counts as no folder.
+    app.form->suiButton3Click();
+    dirFrm->suiButton2Click();
+    EXPECT_EQ(app.form->OutDir, " ");
+    const std::vector<Press> withoutFolder = {
+        {[&] { f.btnLeftRol180->click(); }, noFolder, "Error"},
+        {[&] { f.btnRightRol90->click(); }, noFolder, QStringLiteral("提示")},
+        {[&] { f.suiButton2Click(); }, noFolder, "Error"},
+        {[&] { f.suiButton4Click(); }, QStringLiteral("请先选择处理后导出路径！"), "Error"},
+    };
+    expectOneMessageEach(withoutFolder);
+    // A folder chosen, then its edit emptied by hand: still no folder.
+    app.ChooseOutput(app.out);
+    app.form->suiEdit2->setText("");
+    fake.Reset();
+    f.suiButton4Click();
+    EXPECT_EQ(fake.Texts(), QStringList{QStringLiteral("请先选择处理后导出路径！")});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+    EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
+}
+
+TEST(PicrotateWindow, APngInSingleModeIsWarnedAboutYetStaysCurrentAndTurns) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    app.Open(MakePicture(app.src + "a.png", 40, 30, "PNG"));
+    ASSERT_EQ(zz::test::Fake().Texts(), QStringList({QStringLiteral("请选择BMP或JPG格式的图片!")}));
+    EXPECT_EQ(app.form->Folder.CurrentFile, app.src + "a.png");
+    EXPECT_EQ(app.form->suiEdit1->text(), app.src + "a.png");
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+    EXPECT_EQ(QImage(app.out + "a.png", "PNG").size(), QSize(30, 40));
+    EXPECT_TRUE(app.form->DestImage->Picture().isNull()); // no preview for that type
+}
+
+TEST(PicrotateWindow, AngleZeroInSingleModeWritesAByteCopyAndNeverCopiesAFileOntoItself) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    for (const auto& [name, format] : {std::pair{"a.jpg", "JPG"}, std::pair{"b.bmp", "BMP"}}) {
+        const QString picture = MakePicture(app.src + name, 40, 30, format);
+        app.Open(picture);
+        app.form->btnNotRol->click();
+        app.form->suiButton4Click();
+        EXPECT_EQ(Bytes(app.out + name), Bytes(picture)) << name;
+        EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
+    }
+    app.ChooseOutput(app.src);
+    const QByteArray before = Bytes(app.src + "a.jpg");
+    app.Open(app.src + "a.jpg");
+    app.form->suiButton4Click();
+    EXPECT_EQ(Bytes(app.src + "a.jpg"), before);
+}
+
+// Written into its own folder, a BMP is replaced by its turn, and the left preview still shows
+// the picture as it was.
+TEST(PicrotateWindow, TheSourceFolderAsOutputShowsThePictureBesideItsTurn) {
+    Picrotate app;
+    app.ChooseOutput(app.src);
+    app.Open(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+    EXPECT_EQ(QImage(app.src + "a.bmp").size(), QSize(300, 400));
+    EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
+    EXPECT_TRUE(IsRed(app.form->SrcImage->Picture().pixel(10, 80)));
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 280));
+    EXPECT_EQ(Entries(app.src), QStringList({"a.bmp"}));
+}
+
+TEST(PicrotateWindow, AFolderRunTurnsBmpAndJpgPicturesShowsProgressAndPagesThroughThem) {
+    Picrotate app;
+    MakePicture(app.src + "a.jpg", 400, 300, "JPG");
+    MakePicture(app.src + "b.bmp", 400, 300, "BMP");
+    MakePicture(app.src + "c.jpg", 400, 300, "JPG");
+    MakePicture(app.src + "d.png", 40, 30, "PNG");
+    app.ChooseOutput(app.out);
+    app.FolderMode();
+    app.Open(app.src + "b.bmp");
+    EXPECT_EQ(app.form->suiEdit1->text(), app.src);
+    EXPECT_FALSE(app.form->edtDegree->isEnabled());
+    app.form->btnLeftRol90->click();
+    QSignalSpy progress(app.form->suiProgressBar1, &QProgressBar::valueChanged);
+    app.RunFolder();
+
+    QList<int> positions;
+    for (const QList<QVariant>& signal : progress)
+        positions << signal[0].toInt();
+    EXPECT_EQ(positions, QList<int>({0, 33, 66, 100}));
+    const auto messages = zz::test::Fake().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message.text, QStringLiteral("图片旋转完成"));
+    EXPECT_EQ(messages[0].message.caption, QStringLiteral("提示"));
+    EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("下的图片旋转完成！"));
+    for (const char* name : {"a.jpg", "b.bmp", "c.jpg"})
+        EXPECT_EQ(QImage(app.out + name).size(), QSize(300, 400)) << name;
+    EXPECT_EQ(Entries(app.out), QStringList({"a.jpg", "b.bmp", "c.jpg"}));
+    EXPECT_EQ(Entries(app.src), QStringList({"a.jpg", "b.bmp", "c.jpg", "d.png"}));
+
+    // After the run: the last output is current, and paging shows each picture beside its turn.
+    EXPECT_EQ(app.form->Folder.CurrentFile, app.out + "c.jpg");
+    EXPECT_TRUE(app.form->SpeedButton1->isEnabled() && app.form->SpeedButton4->isEnabled());
+    app.form->SpeedButton3->click();
+    EXPECT_EQ(app.form->Label1->text(), QStringLiteral("原图片：b.bmp"));
+    EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(400, 300));
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(300, 400));
+    app.form->SpeedButton1->click();
+    EXPECT_EQ(app.form->Label1->text(), QStringLiteral("原图片：a.jpg"));
+    EXPECT_FALSE(app.form->SpeedButton3->isEnabled());
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(157, 210));
+    app.form->SpeedButton4->click();
+    app.form->SpeedButton2->click();
+    EXPECT_EQ(app.form->Label1->text(), QStringLiteral("原图片：c.jpg"));
+    EXPECT_FALSE(app.form->SpeedButton2->isEnabled());
+    // "单张" ends the paging.
+    app.form->suiRadioButton1->setChecked(true);
+    EXPECT_FALSE(app.form->SpeedButton1->isEnabled());
+    EXPECT_TRUE(app.form->edtDegree->isEnabled());
+}
+
+TEST(PicrotateWindow, TheFinalMessageNamesThePicturesThatFailed) {
+    Picrotate app;
+    MakePicture(app.src + "a.jpg", 40, 30, "JPG");
+    QFile broken(app.src + "b.jpg");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    app.ChooseOutput(app.out);
+    app.FolderMode();
+    app.Open(app.src + "a.jpg");
+    app.form->btnRightRol90->click();
+    app.RunFolder();
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("图片旋转完成"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("有 1 张图片未能旋转：\nb.jpg：")))
+        << texts[0].toStdString();
+}
+
+TEST(PicrotateWindow, AnEmptyFolderRunsWithoutCompletion) {
+    Picrotate app;
+    const QString only = MakePicture(app.src + "a.png", 40, 30, "PNG");
+    app.ChooseOutput(app.out);
+    app.FolderMode();
+    app.Open(only);
+    app.RunFolder();
+    EXPECT_EQ(app.form->Folder.TotalFiles, 0);
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+}
+
+// Closing the window while the worker waits for it neither hangs nor crashes: the worker stops
+// before its next picture and its thread ends on its own.
+TEST(PicrotateWindow, ClosingTheWindowDuringARunStopsTheWorker) {
+    Picrotate app;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        MakePicture(app.src + name, 40, 30, "JPG");
+    app.ChooseOutput(app.out);
+    app.FolderMode();
+    app.Open(app.src + "a.jpg");
+    app.form->btnRightRol90->click();
+    QSignalSpy progress(app.form->suiProgressBar1, &QProgressBar::valueChanged);
+    app.form->suiButton4Click();
+    const QPointer<QThread> thread = app.form->Worker()->Thread();
+    ASSERT_TRUE(thread);
+    QSignalSpy ended(thread.data(), &QThread::finished);
+    ASSERT_TRUE(progress.wait(30000)); // the first picture is shown
+    app.form->close();
+    app.form.reset(); // lets the worker go; it may end at once
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
+    EXPECT_LE(Entries(app.out).size(), 2);
+    EXPECT_FALSE(QFile::exists(app.out + "e.jpg"));
+}

@@ -1,0 +1,112 @@
+#include "Pictures.h"
+
+#include "imgtools/PictureFolder.h"
+#include "platform/fs/Folders.h"
+#include "tests/harness/TestMain.h"
+#include "tools/picrotate/Rotation.h"
+
+#include <QTemporaryDir>
+#include <vector>
+
+using namespace picrotate;
+using namespace picrotate::test;
+
+namespace {
+
+struct FolderRun {
+    QTemporaryDir srcDir, outDir;
+    QString src = srcDir.path() + "/";
+    QString out = outDir.path() + "/";
+    std::vector<IMG_INFO_OUT> reports;
+
+    FolderRun() { zz::fs::SetProgramDir(zz::test::BinDir()); }
+
+    void Go(int angle, const QString& outputFolder) {
+        IMG_INFO_IN job;
+        job.strSrcDir = src;
+        job.strDstDir = " " + outputFolder + " "; // the worker trims what the window holds
+        job.nAngle = angle;
+        job.Files = imgtools::ListPictures(src);
+        imgtools::StopFlag stop{false};
+        RotateThread(
+            job, [&](const IMG_INFO_OUT& r) { reports.push_back(r); }, stop);
+    }
+};
+
+} // namespace
+
+TEST(RotateThread, TurnsEveryPictureIntoTheOutputFolderAndReportsItsOutputPath) {
+    FolderRun run;
+    MakePicture(run.src + "a.jpg", 40, 30, "JPG");
+    MakePicture(run.src + "B.Bmp", 40, 30, "BMP");
+    MakePicture(run.src + "c.png", 40, 30, "PNG");
+    run.Go(90, run.outDir.path()); // a folder without its closing "/" still takes the outputs
+
+    ASSERT_EQ(run.reports.size(), 2u);
+    const QString names[] = {"a.jpg", "B.Bmp"};
+    for (int i = 0; i < 2; ++i) {
+        const IMG_INFO_OUT& r = run.reports[i];
+        EXPECT_EQ(r.nIndex, i + 1);
+        EXPECT_EQ(r.strSrcPath, run.out + names[i]);
+        EXPECT_EQ(r.strDstPath, run.out + names[i]);
+        EXPECT_EQ(r.strExt, names[i].section('.', 1));
+        EXPECT_EQ(r.nAngle, 90);
+        EXPECT_TRUE(r.strError.isEmpty()) << r.strError.toStdString();
+        // A quarter turn clockwise: the left (red) half comes on top.
+        const QImage turned(run.out + names[i]);
+        ASSERT_EQ(turned.size(), QSize(30, 40)) << names[i].toStdString();
+        EXPECT_TRUE(IsRed(turned.pixel(15, 5)) && IsBlue(turned.pixel(15, 35))) << names[i].toStdString();
+    }
+    EXPECT_TRUE(Bytes(run.out + "a.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(Bytes(run.out + "B.Bmp").startsWith("BM"));
+    // No working copy anywhere near the user's folders.
+    EXPECT_EQ(Entries(run.src), QStringList({"B.Bmp", "a.jpg", "c.png"}));
+    EXPECT_EQ(Entries(run.out), QStringList({"B.Bmp", "a.jpg"}));
+}
+
+TEST(RotateThread, OtherAnglesTurnAboutTheTopLeftCornerAndKeepTheSize) {
+    FolderRun run;
+    MakePicture(run.src + "a.jpg", 40, 30, "JPG");
+    MakePicture(run.src + "b.bmp", 40, 30, "BMP");
+    for (int angle : {30, 0}) {
+        run.Go(angle, run.out);
+        for (const char* name : {"a.jpg", "b.bmp"})
+            EXPECT_EQ(QImage(run.out + name).size(), QSize(40, 30)) << name << " at " << angle;
+    }
+    // Angle 0 still passes every output through the JPEG pass: the BMP is a 24-bit BMP again.
+    EXPECT_EQ(Bytes(run.out + "b.bmp").at(28), 24);
+}
+
+TEST(RotateThread, TheSourceFolderAsOutputReplacesEachPictureByItsTurn) {
+    FolderRun run;
+    MakePicture(run.src + "a.jpg", 40, 30, "JPG");
+    MakePicture(run.src + "a.bmp", 40, 30, "BMP");
+    run.Go(-90, run.src);
+    ASSERT_EQ(run.reports.size(), 2u);
+    for (const char* name : {"a.bmp", "a.jpg"}) {
+        const QImage turned(run.src + name);
+        ASSERT_EQ(turned.size(), QSize(30, 40)) << name;
+        // Counter-clockwise: the left (red) half goes to the bottom.
+        EXPECT_TRUE(IsBlue(turned.pixel(15, 5)) && IsRed(turned.pixel(15, 35))) << name;
+    }
+    EXPECT_EQ(Entries(run.src), QStringList({"a.bmp", "a.jpg"}));
+}
+
+TEST(RotateThread, APictureThatCannotBeReadIsReportedAsFailedAndTheRunGoesOn) {
+    FolderRun run;
+    QFile broken(run.src + "a.jpg");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    MakePicture(run.src + "b.jpg", 40, 30, "JPG");
+    run.Go(90, run.out);
+    ASSERT_EQ(run.reports.size(), 2u);
+    EXPECT_EQ(run.reports[0].strError, kCannotRead);
+    EXPECT_TRUE(run.reports[1].strError.isEmpty());
+    EXPECT_EQ(Entries(run.out), QStringList({"b.jpg"}));
+    // An output folder that is not there fails every picture, by name.
+    run.reports.clear();
+    run.Go(90, run.out + "missing/");
+    ASSERT_EQ(run.reports.size(), 2u);
+    EXPECT_EQ(run.reports[1].strError, kCannotWrite);
+}
