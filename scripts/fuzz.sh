@@ -6,7 +6,8 @@
 #   -c  also list the functions each target reached (libFuzzer's -print_coverage)
 # New inputs go to build-fuzz/corpus/<target>, findings to build-fuzz/findings/<target>/, the
 # whole output to build-fuzz/logs/<target>.log; a line per target sums up runs, coverage and
-# findings. Exits non-zero when any target found something.
+# findings. Exits non-zero when any target crashed, leaked, hung or ran out of memory. A
+# finding's full allocation stacks: see fuzz/AsanOptions.cpp.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=180
@@ -15,7 +16,7 @@ while getopts "t:c" option; do
   case $option in
     t) seconds=$OPTARG ;;
     c) coverage=1 ;;
-    *) sed -n '2,11p' "$0"; exit 2 ;;
+    *) sed -n '2,10p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -29,7 +30,7 @@ if [ ! -f $build/CMakeCache.txt ]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(ls $build/fuzz/seeds)
+  mapfile -t targets < <(sed -nE 's/^ *(zz_add_fuzz_target\(NAME|add_executable\() *([A-Za-z0-9_]+).*/\2/p' fuzz/*/CMakeLists.txt)
 fi
 cmake --build $build -j "${ZZ_JOBS:-4}" --target "${targets[@]}"
 
@@ -54,8 +55,11 @@ for i in "${!targets[@]}"; do
   log=$build/logs/$target.log
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   last=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-  findings=$(ls $build/findings/"$target" | wc -l)
-  printf '%-28s exit %d, %s runs, %s, %d finding(s), log %s\n' "$target" $status "${runs:-?}" "${last:-no coverage line}" "$findings" "$log"
+  # libFuzzer also keeps inputs slower than 10 s (slow-unit-*): worth a look, not a failure.
+  findings=$(find $build/findings/"$target" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find $build/findings/"$target" -type f -name 'slow-unit-*' | wc -l)
+  printf '%-28s exit %d, %s runs, %s, %d finding(s), %d slow input(s), log %s\n' "$target" $status \
+    "${runs:-?}" "${last:-no coverage line}" "$findings" "$slow" "$log"
   [ $status -eq 0 ] && [ "$findings" -eq 0 ] || failed=1
 done
 exit $failed
