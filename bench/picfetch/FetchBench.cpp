@@ -29,8 +29,7 @@ QByteArray Photo(int seed) {
     QRandomGenerator random(seed);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y,
-                           qRgb((x + seed) % 256, random.bounded(40) + (y % 120), random.bounded(50) + 100));
+            image.setPixel(x, y, qRgb((x + seed) % 256, random.bounded(40) + (y % 120), random.bounded(50) + 100));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -87,8 +86,7 @@ void FetchRun(benchmark::State& state) {
         const auto result = picfetch::FetchPhotoFiles(query, {"name", "photo", out.path()}, bridge());
         benchmark::DoNotOptimize(result.written);
     }
-    state.counters["photos/s"] =
-        benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["photos/s"] = benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["KB/photo"] = double(f.bytes) / records / 1024;
 }
 
@@ -101,21 +99,18 @@ void SqliteThenMix2(benchmark::State& state) {
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(handle, "select name, photo from P", -1, &select, nullptr);
         while (sqlite3_step(select) == SQLITE_ROW) {
-            const QString name =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
             const QString raw = out.filePath(name + ".raw.jpg");
             QFile file(raw);
             file.open(QIODevice::WriteOnly);
-            file.write(static_cast<const char*>(sqlite3_column_blob(select, 1)),
-                       sqlite3_column_bytes(select, 1));
+            file.write(static_cast<const char*>(sqlite3_column_blob(select, 1)), sqlite3_column_bytes(select, 1));
             file.close();
             bridge().Mix2(raw, out.filePath(name + ".jpg"));
         }
         sqlite3_finalize(select);
         sqlite3_close(handle);
     }
-    state.counters["photos/s"] =
-        benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["photos/s"] = benchmark::Counter(double(records) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(FetchRun)->Unit(benchmark::kMillisecond)->Iterations(3);
