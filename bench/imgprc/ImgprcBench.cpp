@@ -183,18 +183,21 @@ const Case kCases[] = {
     {"OursAdjustContrast", [] { imgprc::AdjustContrast(ourCopy, 20, 5); }, PrepareOurCopy},
     {"CvAdjustContrast",
      [] {
-         // Each channel's range, then one table a channel.
-         std::vector<cv::Mat> planes;
-         cv::split(peerCopy, planes);
+         // Each channel's range in one pass over the pixels as rows of three, then one table a
+         // channel, applied in place.
+         const cv::Mat channels = peerCopy.reshape(1, static_cast<int>(peerCopy.total()));
+         cv::Mat low;
+         cv::Mat high;
+         cv::reduce(channels, low, 0, cv::REDUCE_MIN);
+         cv::reduce(channels, high, 0, cv::REDUCE_MAX);
          cv::Mat table(1, 256, CV_8UC3);
          for (int c = 0; c < 3; ++c) {
-             double low = 0;
-             double high = 0;
-             cv::minMaxLoc(planes[c], &low, &high);
-             const double scale = high > low ? (high - low + 40) / (high - low) : 1;
+             const double lo = low.at<uint8_t>(c);
+             const double hi = high.at<uint8_t>(c);
+             const double scale = hi > lo ? (hi - lo + 40) / (hi - lo) : 1;
              for (int v = 0; v < 256; ++v)
                  table.at<cv::Vec3b>(v)[c] =
-                     cv::saturate_cast<uint8_t>((v - (low + high) / 2) * scale + (low + high) / 2 + 5);
+                     cv::saturate_cast<uint8_t>((v - (lo + hi) / 2) * scale + (lo + hi) / 2 + 5);
          }
          cv::LUT(peerCopy, table, peerCopy);
      },
