@@ -1,8 +1,8 @@
 // 200 photos of 600 x 800 from JPEG to a 24-bit BMP and back to JPEG at quality 90, three ways in
 // one process: the conversion library's ImgToImg as the tools call it, Magick++ doing the same
 // reads and writes directly, and libjpeg-turbo decoding and encoding with the BMP written and
-// read by hand as the floor. Each way runs 5 times; the medians give the ratios printed after
-// the table, beside the peak memory each way adds.
+// read by hand as the floor, all on one thread. Each way runs 5 times; the medians give the
+// ratios printed after the table, beside the peak memory each way adds.
 #include "bench/support/Measure.h"
 #include "bench/support/TimesReporter.h"
 #include "extlib/imgbridge/Binding.h"
@@ -196,6 +196,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
     Magick::InitializeMagick(*argv);
+    // One thread for both ways: on a shared machine Magick's OpenMP threads wait on each other
+    // and the figures would measure the machine's load, not the work.
+    Magick::ResourceLimits::thread(1);
     benchmark::Initialize(&argc, argv);
     TestPhotos();
     for (const Way& way : kWays)
