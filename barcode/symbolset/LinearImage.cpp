@@ -10,9 +10,11 @@
 namespace symbolset {
 
 int32_t ScannedWidth(const imgprc::C256BitMap& canvas) {
-    const int32_t row = canvas.nHeight < 21 ? canvas.nHeight - 1 : 20;
+    if (canvas.IsEmpty())
+        return 0;
+    const uint8_t* row = canvas.PixelAddress(0, canvas.nHeight < 21 ? canvas.nHeight - 1 : 20);
     for (int32_t x = canvas.nWidth - 1; x >= 1; --x)
-        if (canvas.GetPixel(x, row) == 0)
+        if (row[x] == 0)
             return x + 1;
     return 0;
 }
