@@ -19,12 +19,7 @@ inline QStringList ExportedSymbols(const QString& library) {
         .split('\n', Qt::SkipEmptyParts);
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BARCODE_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(BARCODE_TEST_SANITIZED)
+#ifdef ZZ_SANITIZED
 inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace zz::reader {
 namespace {
 
@@ -48,6 +50,12 @@ TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
         {"hog", "no memory"},
     };
     for (const auto& [mode, reason] : cases) {
+#ifdef ZZ_SANITIZED
+        // A sanitized build runs the reader without the address-space limit, which the
+        // sanitizers' shadow memory would not fit into.
+        if (std::string_view(mode) == "hog")
+            continue;
+#endif
         const QString path = FileHolding(dir, mode);
         try {
             Read(Kind::Access, path, QStringLiteral(FAKE_READER), Tight);
