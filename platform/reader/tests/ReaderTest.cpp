@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace zz::reader {
 namespace {
 
@@ -61,6 +63,12 @@ TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
         {"hog", "no memory", SmallLimits},
     };
     for (const auto& [mode, reason, limits] : cases) {
+#ifdef ZZ_SANITIZED
+        // A sanitized build runs the reader without the address-space limit, which the
+        // sanitizers' shadow memory would not fit into.
+        if (std::string_view(mode) == "hog")
+            continue;
+#endif
         const QString path = FileHolding(dir, mode);
         try {
             Read(Kind::Access, path, QStringLiteral(FAKE_READER), limits);
