@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Pictures in memory as uncompressed device-independent bitmaps, read and written as Windows
 // BMP files. Rows are stored bottom-up as in the file; coordinates have y = 0 at the top row.
@@ -84,6 +85,9 @@ public:
     // size that does not fit the file) leaves an empty picture and gives false. Top-down files
     // come in the right way up; the pixels are taken from where the file header says they start.
     bool Load(const std::string& path);
+
+    // The same for a whole BMP file's bytes held in memory.
+    bool LoadFromBytes(std::string_view file);
 
     // Writes the picture as a BMP file, replacing any file there, with a consistent header: only
     // the resolution fields of a loaded picture's header are carried over.

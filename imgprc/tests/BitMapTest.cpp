@@ -43,6 +43,10 @@ void Expect3x2Pixels(const C24BitMap& picture) {
                 << x << "," << y;
 }
 
+std::string_view View(const Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // A pattern that differs in every channel of neighbouring pixels.
 Pixel Pattern(int x, int y) {
     return Px((x * 7 + y) & 255, (x + y * 5) & 255, (x * y + 3) & 255);
@@ -207,6 +211,9 @@ TEST(BitMap, LoadReadsTheLayoutsAUserFileMayHave) {
         C24BitMap picture;
         ASSERT_TRUE(picture.Load(path)) << file - &k3x2File;
         Expect3x2Pixels(picture);
+        C24BitMap fromBytes;
+        ASSERT_TRUE(fromBytes.LoadFromBytes(View(*file))) << file - &k3x2File;
+        Expect3x2Pixels(fromBytes);
 
         ASSERT_TRUE(picture.Save(folder.File("out.bmp")));
         Bytes expected = k3x2File;
@@ -258,14 +265,21 @@ TEST(BitMap, LoadRefusesWhatItCannotRead) {
         EXPECT_TRUE(picture.IsEmpty()) << c.what;
         EXPECT_EQ(picture.nWidth, 0) << c.what;
         EXPECT_EQ(picture.nHeight, 0) << c.what;
+        Fill3x2(picture);
+        EXPECT_FALSE(picture.LoadFromBytes(View(bytes))) << c.what;
+        EXPECT_TRUE(picture.IsEmpty()) << c.what;
     }
 
     Bytes truncated(k3x2File.begin(), k3x2File.end() - 1);
     WriteFileBytes(path, truncated);
     C24BitMap picture;
     EXPECT_FALSE(picture.Load(path));
-    WriteFileBytes(path, Bytes(k3x2File.begin(), k3x2File.begin() + 30));
+    EXPECT_FALSE(picture.LoadFromBytes(View(truncated)));
+    const Bytes headerOnly(k3x2File.begin(), k3x2File.begin() + 30);
+    WriteFileBytes(path, headerOnly);
     EXPECT_FALSE(picture.Load(path));
+    EXPECT_FALSE(picture.LoadFromBytes(View(headerOnly)));
+    EXPECT_FALSE(picture.LoadFromBytes({}));
     int32_t width = -1;
     int32_t height = -1;
     EXPECT_FALSE(GetBmpSize(path, width, height));
