@@ -1,6 +1,7 @@
 #include "imgprc/BitMap.h"
 
 #include "imgprc/BinFile.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,12 +74,18 @@ std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> FileHeaders(BITMAPINFOHEADER info,
     return {file, info};
 }
 
-bool WriteBmpFile(const std::string& path, const std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER>& headers,
-                  const void* palette, size_t paletteBytes, const uint8_t* bits, size_t bitsBytes) {
-    const FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    return file.IsOpen() && WriteFully(file.fd(), &headers.first, sizeof headers.first) &&
-           WriteFully(file.fd(), &headers.second, sizeof headers.second) &&
-           WriteFully(file.fd(), palette, paletteBytes) && WriteFully(file.fd(), bits, bitsBytes);
+// The headers, the palette (if any) and the pixels as one BMP file into fd: the header block
+// goes out in one write, the pixels in another.
+bool WriteBmp(int fd, const std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER>& headers, const RGBQUAD* palette,
+              size_t paletteEntries, const uint8_t* bits, size_t bitsBytes) {
+    std::array<uint8_t, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)> head;
+    const size_t paletteBytes = std::min<size_t>(paletteEntries, 256) * sizeof(RGBQUAD);
+    std::memcpy(head.data(), &headers.first, sizeof headers.first);
+    std::memcpy(head.data() + sizeof headers.first, &headers.second, sizeof headers.second);
+    if (paletteBytes > 0)
+        std::memcpy(head.data() + sizeof headers.first + sizeof headers.second, palette, paletteBytes);
+    return zz::fs::WriteAll(fd, head.data(), sizeof headers.first + sizeof headers.second + paletteBytes) &&
+           zz::fs::WriteAll(fd, bits, bitsBytes);
 }
 
 // Turns rows stored top row first into the bottom-up order of the buffer.
@@ -216,10 +223,14 @@ bool C24BitMap::LoadFromBytes(std::string_view file) {
 }
 
 bool C24BitMap::Save(const std::string& path) const {
+    return !IsEmpty() && zz::fs::ReplaceFile(path, [this](int fd) { return WriteTo(fd); });
+}
+
+bool C24BitMap::WriteTo(int fd) const {
     if (IsEmpty())
         return false;
     const auto headers = FileHeaders(BitMpInfoHead, nWidth, nHeight, nLineBytes, kFileHead24, kInfoHead24);
-    return WriteBmpFile(path, headers, nullptr, 0, pBits.get(), static_cast<size_t>(nLineBytes) * nHeight);
+    return WriteBmp(fd, headers, nullptr, 0, pBits.get(), static_cast<size_t>(nLineBytes) * nHeight);
 }
 
 uint8_t* C24BitMap::PixelAddress(int32_t x, int32_t y) {
@@ -265,11 +276,15 @@ void C256BitMap::Clear() {
 }
 
 bool C256BitMap::Save(const std::string& path) const {
+    return !IsEmpty() && zz::fs::ReplaceFile(path, [this](int fd) { return WriteTo(fd); });
+}
+
+bool C256BitMap::WriteTo(int fd) const {
     if (IsEmpty())
         return false;
     const auto headers = FileHeaders(BitMpInfoHead, nWidth, nHeight, nLineBytes, kFileHead8, kInfoHead8);
-    return WriteBmpFile(path, headers, Palette.data(), sizeof Palette, pBits.get(),
-                        static_cast<size_t>(nLineBytes) * nHeight);
+    return WriteBmp(fd, headers, Palette.data(), Palette.size(), pBits.get(),
+                    static_cast<size_t>(nLineBytes) * nHeight);
 }
 
 uint8_t* C256BitMap::PixelAddress(int32_t x, int32_t y) {

@@ -90,8 +90,14 @@ public:
     bool LoadFromBytes(std::string_view file);
 
     // Writes the picture as a BMP file, replacing any file there, with a consistent header: only
-    // the resolution fields of a loaded picture's header are carried over.
+    // the resolution fields of a loaded picture's header are carried over. The file is written
+    // whole beside path and renamed over it (zz::fs::ReplaceFile): a link at path is replaced,
+    // never followed, and a failed save leaves what was there.
     bool Save(const std::string& path) const;
+
+    // The same BMP file written into the open descriptor fd from its current position; false
+    // for an empty picture or a failed write.
+    bool WriteTo(int fd) const;
 
     bool IsEmpty() const { return !pBits; }
 
@@ -139,8 +145,12 @@ public:
     // Releases the buffer and leaves an empty picture.
     void Clear();
 
-    // Writes the picture as an 8-bit BMP file with its palette, replacing any file there.
+    // Writes the picture as an 8-bit BMP file with its palette, replacing any file there as
+    // C24BitMap::Save does.
     bool Save(const std::string& path) const;
+
+    // The same BMP file written into the open descriptor fd from its current position.
+    bool WriteTo(int fd) const;
 
     bool IsEmpty() const { return !pBits; }
 

@@ -2,9 +2,12 @@
 #include "imgprc/BinFile.h"
 #include "imgprc/tests/TestFiles.h"
 
+#include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +180,45 @@ TEST(BitMap, SaveReplacesALongerFileAndReportsFailure) {
     EXPECT_FALSE(C24BitMap().Save(folder.File("empty.bmp")));
     EXPECT_FALSE(C256BitMap().Save(folder.File("empty.bmp")));
     EXPECT_TRUE(ReadFileBytes(folder.File("empty.bmp")).empty());
+}
+
+// A link planted at the save path is replaced by the picture; the file it points to is untouched.
+// A write that fails half way (here: past the file size limit) leaves the old file as it was.
+TEST(BitMap, SaveReplacesALinkAndKeepsTheOldFileWhenTheWriteFails) {
+    TempFolder folder;
+    const Bytes outside(100, 7);
+    WriteFileBytes(folder.File("outside.bmp"), outside);
+    C24BitMap colour;
+    Fill3x2(colour);
+    C256BitMap grey;
+    ASSERT_TRUE(grey.Create(5, 3));
+    for (const std::string name : {"colour.bmp", "grey.bmp"}) {
+        const std::string link = folder.File(name);
+        ASSERT_EQ(::symlink(folder.File("outside.bmp").c_str(), link.c_str()), 0);
+        ASSERT_TRUE(name == "colour.bmp" ? colour.Save(link) : grey.Save(link));
+        struct stat status {};
+        ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << name;
+        EXPECT_EQ(ReadFileBytes(folder.File("outside.bmp")), outside) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("colour.bmp")), k3x2File);
+    EXPECT_EQ(ReadFileBytes(folder.File("grey.bmp")).size(), 1078u + 8 * 3);
+
+    C24BitMap large;
+    ASSERT_TRUE(large.Create(200, 200));
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small { 20000, limit.rlim_max };
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = large.Save(folder.File("colour.bmp"));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(folder.File("colour.bmp")), k3x2File);
+    EXPECT_EQ(QDir(QString::fromStdString(folder.File("")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"colour.bmp", "grey.bmp", "outside.bmp"}));
 }
 
 TEST(BitMap, LoadReadsTheLayoutsAUserFileMayHave) {
