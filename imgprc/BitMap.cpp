@@ -118,53 +118,18 @@ template <class Picture> void CopyBits(Picture& picture, const Picture& source) 
                     static_cast<size_t>(picture.nLineBytes) * picture.nHeight);
 }
 
-struct BmpHeaders {
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-};
-
-// Where the pixels of a 24-bit file lie and how they are laid out.
-struct PixelBlock {
-    int64_t start = 0;
-    int64_t bytes = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-    int64_t lineBytes = 0;
-};
-
-// The pixels that headers describe in a file of fileSize bytes; nothing for anything the 24-bit
-// readers refuse: another type or depth, compression, a size beyond the limits or pixels that
-// do not lie wholly inside the file after the headers.
-std::optional<PixelBlock> PixelBlockOf(const BmpHeaders& headers, int64_t fileSize) {
-    const BITMAPINFOHEADER& info = headers.info;
-    if (headers.file.bfType != kBmpType || info.biSize < sizeof info || info.biPlanes != 1 ||
-        info.biBitCount != 24 || info.biCompression != 0)
-        return std::nullopt;
-    PixelBlock block;
-    block.width = info.biWidth;
-    block.height = info.biHeight < 0 ? -int64_t{info.biHeight} : int64_t{info.biHeight};
-    if (!SizeAllowed(block.width, block.height, 3))
-        return std::nullopt;
-    block.lineBytes = LineBytes(block.width, 3);
-    block.bytes = block.lineBytes * block.height;
-    block.start = headers.file.bfOffBits;
-    if (block.start < int64_t{sizeof headers.file} + info.biSize || block.start + block.bytes > fileSize)
-        return std::nullopt;
-    return block;
-}
-
-// Makes picture the loaded one: rows of a top-down file turned bottom-up, the headers kept with
-// the height made positive.
-void TakeLoaded(C24BitMap& picture, BmpHeaders headers, const PixelBlock& block,
-                std::unique_ptr<uint8_t[]> bits) {
-    if (headers.info.biHeight < 0)
-        ReverseRows(bits.get(), static_cast<int32_t>(block.lineBytes), static_cast<int32_t>(block.height));
-    headers.info.biHeight = static_cast<int32_t>(block.height);
-    picture.BitMpHead = headers.file;
-    picture.BitMpInfoHead = headers.info;
-    picture.nWidth = static_cast<int32_t>(block.width);
-    picture.nHeight = static_cast<int32_t>(block.height);
-    picture.nLineBytes = static_cast<int32_t>(block.lineBytes);
+// Makes picture the one read from a file with these headers: rows of a top-down file turned
+// bottom-up, the headers kept with the height made positive.
+void TakeLoaded(C24BitMap& picture, BITMAPFILEHEADER fileHead, BITMAPINFOHEADER infoHead,
+                const Bmp24Layout& layout, std::unique_ptr<uint8_t[]> bits) {
+    if (layout.topDown)
+        ReverseRows(bits.get(), layout.lineBytes, layout.height);
+    infoHead.biHeight = layout.height;
+    picture.BitMpHead = fileHead;
+    picture.BitMpInfoHead = infoHead;
+    picture.nWidth = layout.width;
+    picture.nHeight = layout.height;
+    picture.nLineBytes = layout.lineBytes;
     picture.pBits = std::move(bits);
 }
 
@@ -187,38 +152,20 @@ bool C24BitMap::Load(const std::string& path) {
     pBits.reset();
     nWidth = nHeight = nLineBytes = 0;
     const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    BmpHeaders headers;
+    BITMAPFILEHEADER fileHead{};
+    BITMAPINFOHEADER infoHead{};
     struct stat status {};
-    if (!file.IsOpen() || !ReadFully(file.fd(), &headers.file, sizeof headers.file) ||
-        !ReadFully(file.fd(), &headers.info, sizeof headers.info) || ::fstat(file.fd(), &status) != 0)
+    if (!file.IsOpen() || !ReadFully(file.fd(), &fileHead, sizeof fileHead) ||
+        !ReadFully(file.fd(), &infoHead, sizeof infoHead) || ::fstat(file.fd(), &status) != 0)
         return false;
-    const std::optional<PixelBlock> block = PixelBlockOf(headers, status.st_size);
-    if (!block)
+    const std::optional<Bmp24Layout> layout = Bmp24LayoutOf(fileHead, infoHead, status.st_size);
+    if (!layout)
         return false;
-    auto bits = AllocatePixels(block->bytes);
-    if (!bits || !SeekFile(file.fd(), block->start) ||
-        !ReadFully(file.fd(), bits.get(), static_cast<size_t>(block->bytes)))
+    const size_t pixelBytes = size_t(layout->lineBytes) * size_t(layout->height);
+    auto bits = AllocatePixels(int64_t(pixelBytes));
+    if (!bits || !SeekFile(file.fd(), layout->pixelsStart) || !ReadFully(file.fd(), bits.get(), pixelBytes))
         return false;
-    TakeLoaded(*this, headers, *block, std::move(bits));
-    return true;
-}
-
-bool C24BitMap::LoadFromBytes(std::string_view file) {
-    pBits.reset();
-    nWidth = nHeight = nLineBytes = 0;
-    BmpHeaders headers;
-    if (file.size() < sizeof headers.file + sizeof headers.info)
-        return false;
-    std::memcpy(&headers.file, file.data(), sizeof headers.file);
-    std::memcpy(&headers.info, file.data() + sizeof headers.file, sizeof headers.info);
-    const std::optional<PixelBlock> block = PixelBlockOf(headers, static_cast<int64_t>(file.size()));
-    if (!block)
-        return false;
-    auto bits = AllocatePixels(block->bytes);
-    if (!bits)
-        return false;
-    std::memcpy(bits.get(), file.data() + block->start, static_cast<size_t>(block->bytes));
-    TakeLoaded(*this, headers, *block, std::move(bits));
+    TakeLoaded(*this, fileHead, infoHead, *layout, std::move(bits));
     return true;
 }
 
@@ -251,6 +198,30 @@ Pixel C24BitMap::GetPixel(int32_t x, int32_t y) const {
 void C24BitMap::SetPixel(int32_t x, int32_t y, const Pixel& value) {
     if (!IsEmpty())
         std::memcpy(PixelAddress(x, y), value.c.data(), 3);
+}
+
+std::optional<Bmp24Layout> Bmp24LayoutOf(const BITMAPFILEHEADER& fileHead, const BITMAPINFOHEADER& infoHead,
+                                         int64_t fileSize) {
+    if (fileHead.bfType != kBmpType || infoHead.biSize < sizeof infoHead || infoHead.biPlanes != 1 ||
+        infoHead.biBitCount != 24 || infoHead.biCompression != 0)
+        return std::nullopt;
+    const int64_t width = infoHead.biWidth;
+    const int64_t height = infoHead.biHeight < 0 ? -int64_t{infoHead.biHeight} : int64_t{infoHead.biHeight};
+    if (!SizeAllowed(width, height, 3))
+        return std::nullopt;
+    const int64_t lineBytes = LineBytes(width, 3);
+    const int64_t pixelsStart = fileHead.bfOffBits;
+    if (pixelsStart < int64_t{sizeof fileHead} + infoHead.biSize ||
+        pixelsStart + lineBytes * height > fileSize)
+        return std::nullopt;
+    return Bmp24Layout{pixelsStart, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                       static_cast<int32_t>(lineBytes), infoHead.biHeight < 0};
+}
+
+std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> Bmp24FileHeaders(int32_t width, int32_t height,
+                                                               const BITMAPINFOHEADER* loaded) {
+    return FileHeaders(loaded ? *loaded : kInfoHead24, width, height,
+                       static_cast<int32_t>(LineBytes(width, 3)), kFileHead24, kInfoHead24);
 }
 
 bool C256BitMap::Create(int32_t width, int32_t height) {
