@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
+#include <new>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// After jpeglib.h, whose types it uses.
+#include <jerror.h>
 
 namespace zz::jpeg {
 namespace {
@@ -104,12 +106,52 @@ bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, unsigned cha
     return true;
 }
 
-bool Compress(jpeg_compress_struct& info, ErrorManager& errors, const Pixels& pixels,
-              const JpegSettings& settings, unsigned char** file, unsigned long* size) {
+// Encoded bytes go straight into the caller's string, whose memory a caller may keep from one
+// picture to the next.
+struct StringDestination {
+    jpeg_destination_mgr pub;
+    std::string* file;
+};
+
+constexpr size_t kFirstOutputBytes = 64 * 1024;
+
+void GiveRoom(j_compress_ptr info, size_t used) {
+    auto* destination = reinterpret_cast<StringDestination*>(info->dest);
+    bool grown = true;
+    try {
+        destination->file->resize(std::max({used * 2, destination->file->capacity(), kFirstOutputBytes}));
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown)
+        ERREXIT(info, JERR_OUT_OF_MEMORY);
+    destination->pub.next_output_byte = reinterpret_cast<JOCTET*>(destination->file->data()) + used;
+    destination->pub.free_in_buffer = destination->file->size() - used;
+}
+
+void StartOutput(j_compress_ptr info) {
+    GiveRoom(info, 0);
+}
+
+boolean OutputBufferFull(j_compress_ptr info) {
+    GiveRoom(info, reinterpret_cast<StringDestination*>(info->dest)->file->size());
+    return TRUE;
+}
+
+void EndOutput(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<StringDestination*>(info->dest);
+    destination->file->resize(destination->file->size() - destination->pub.free_in_buffer);
+}
+
+bool Compress(jpeg_compress_struct& info, ErrorManager& errors, StringDestination& destination,
+              const Pixels& pixels, const JpegSettings& settings) {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, file, size);
+    destination.pub.init_destination = StartOutput;
+    destination.pub.empty_output_buffer = OutputBufferFull;
+    destination.pub.term_destination = EndOutput;
+    info.dest = &destination.pub;
     info.image_width = pixels.width;
     info.image_height = pixels.height;
     info.input_components = 3;
@@ -161,10 +203,6 @@ void Describe(const jpeg_decompress_struct& info, JpegHeader& header) {
         header.markers.push_back(
             {marker->marker, std::string(reinterpret_cast<const char*>(marker->data), marker->data_length)});
 }
-
-struct FreeBuffer {
-    void operator()(unsigned char* buffer) const { std::free(buffer); }
-};
 
 } // namespace
 
@@ -223,17 +261,15 @@ bool EncodeJpeg(const Pixels& pixels, const JpegSettings& settings, std::string&
     jpeg_compress_struct info{};
     ErrorManager errors{};
     info.err = Install(errors);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const bool encoded = Compress(info, errors, pixels, settings, &buffer, &size);
+    StringDestination destination{{}, &file};
+    file.clear();
+    const bool encoded = Compress(info, errors, destination, pixels, settings);
     jpeg_destroy_compress(&info);
-    const std::unique_ptr<unsigned char, FreeBuffer> owned(buffer);
     if (!encoded) {
+        file.clear();
         error = errors.message;
-        return false;
     }
-    file.assign(reinterpret_cast<const char*>(buffer), size);
-    return true;
+    return encoded;
 }
 
 } // namespace zz::jpeg

@@ -107,7 +107,8 @@ struct JpegSettings {
     const std::vector<Marker>* markers = nullptr; // written after the JFIF header
 };
 
-// The JPEG file of pixels into file; false, with libjpeg's message in error, when encoding fails.
+// The JPEG file of pixels into file (whose memory is used again); false, with libjpeg's message
+// in error and file empty, when encoding fails.
 bool EncodeJpeg(const Pixels& pixels, const JpegSettings& settings, std::string& file, std::string& error);
 
 } // namespace zz::jpeg
