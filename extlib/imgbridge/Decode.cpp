@@ -34,7 +34,7 @@ Outcome DecodeJpeg(std::string_view bytes, Picture& picture) {
                            zz::jpeg::ChannelOrder::Bgr))
         return Outcome::Failed;
     picture.density = header.density;
-    picture.jpeg = header;
+    picture.jpeg = reader.TakeHeader();
     return Outcome::Decoded;
 }
 

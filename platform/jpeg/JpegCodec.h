@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // JPEG files through libjpeg's version 6 interface, free of Qt: the JPEG class and the picture
@@ -70,6 +71,8 @@ public:
     // the coding, which a new file writes anew, and are not kept).
     bool ReadHeader(bool keepMarkers = false);
     const JpegHeader& Header() const { return header_; }
+    // Moves the header out, its markers included; Header() is empty afterwards.
+    JpegHeader TakeHeader() { return std::exchange(header_, {}); }
 
     // Decodes the picture into Header().height rows of 3 x Header().width bytes from top, each
     // the next stride bytes on (negative for rows stored bottom row first). Grey pictures give
