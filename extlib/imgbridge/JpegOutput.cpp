@@ -29,6 +29,9 @@ JpegSettings SettingsFor(const Picture& picture, int quality) {
     JpegSettings settings;
     settings.quality = std::clamp(quality, 1, 100);
     settings.grey = IsGrey(picture.pixels);
+    // Magick made Huffman tables for each picture: files 5% smaller for a detailed photo and up
+    // to 30% for a smooth one, for a second pass over all of the picture's coefficients, which
+    // made the rotation worker 15% slower. The standard tables give the same pixels.
     settings.optimiseCoding = false;
     settings.density = picture.density;
     if (picture.jpeg && picture.jpeg->components == 3)

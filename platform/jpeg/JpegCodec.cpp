@@ -12,7 +12,8 @@
 namespace zz::jpeg {
 namespace {
 
-// Rows handed to libjpeg in one call, so that it need not copy through a row of its own.
+// Rows handed to libjpeg in one call: fewer calls, and room for the two rows that some of its
+// upsamplers write at once (with one row they write into a spare row and copy).
 constexpr JDIMENSION kRowsAtOnce = 16;
 
 // The accurate integer transform, both ways. libjpeg-turbo's SIMD code makes it as fast as the
