@@ -282,11 +282,11 @@ void C256BitMap::FillRect(const std::array<Point, 4>& corners) {
         return;
     // Painting is idempotent, so walking the clamped range paints exactly the pixels that every
     // clamped position of the rectangle reaches, however far outside the picture it lies.
+    const int32_t left = std::clamp(from.x, 0, nWidth - 1);
     const int32_t right = std::clamp(to.x, 0, nWidth - 1);
     const int32_t bottom = std::clamp(to.y, 0, nHeight - 1);
-    for (int32_t x = std::clamp(from.x, 0, nWidth - 1); x <= right; ++x)
-        for (int32_t y = std::clamp(from.y, 0, nHeight - 1); y <= bottom; ++y)
-            *PixelAddress(x, y) = 0;
+    for (int32_t y = std::clamp(from.y, 0, nHeight - 1); y <= bottom; ++y)
+        std::memset(PixelAddress(left, y), 0, static_cast<size_t>(right - left) + 1);
 }
 
 } // namespace imgprc

@@ -14,12 +14,12 @@ packages=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
   libjpeg62-turbo-dev
-  libmagick++-6.q16-dev imagemagick
+  libmagick++-6.q16-dev imagemagick libopencv-imgproc-dev
   fonts-wqy-zenhei
   zbar-tools zxing-cpp-tools
   python3-dbf python3-xlwt
   libtiff-tools poppler-utils
-  libzint-dev
+  libzint-dev zint
   xvfb x11-apps xauth xdotool
 )
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Memory and program runs for the benchmarks, which print memory beside their times.
+namespace bench {
+
+// The memory, in KiB, that work needs at its peak beyond what the process held before it: free
+// memory is given back to the system, the peak resident size is reset, work runs once, and the
+// new peak is taken against the resident size before. -1 when the figures cannot be read.
+long PeakExtraKiB(const std::function<void()>& work);
+
+// A program run to its end: whether it exited with 0, its wall and CPU (user + system) time in
+// milliseconds and its peak resident size in KiB.
+struct ProgramRun {
+    bool ok = false;
+    double realMs = 0;
+    double cpuMs = 0;
+    long peakKiB = 0;
+};
+ProgramRun RunProgram(const std::vector<std::string>& arguments);
+
+// This process's peak resident size so far, in KiB.
+long PeakKiB();
+
+// Qt's GUI module without a display: every bench that starts it calls this first.
+void UseOffscreenPlatform();
+
+} // namespace bench

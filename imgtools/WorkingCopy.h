@@ -1,0 +1,26 @@
+#pragma once
+
+#include "extlib/imgbridge/Binding.h"
+#include "imgprc/BitMap.h"
+
+#include <QString>
+
+// The working copies of the image tools' pixel work, all in a private working folder of the
+// operation (workDir), never beside the user's pictures: a picture read as a 24-bit bitmap, and
+// a result passed through Mix2 before it is shown or written.
+namespace imgtools {
+
+// The picture as a 24-bit bitmap. A 24-bit BMP is read in place; any other picture (another
+// type, or a BMP of another depth) is first converted to a BMP in workDir by ImgToImg (type: the
+// picture's ImageFormat code). False, with bitmap empty, when the picture cannot be read.
+bool LoadWorkingCopy(const imgbridge::Binding& bridge, const QString& picture, int type,
+                     const QString& workDir, imgprc::C24BitMap& bitmap);
+
+// The pass through Mix2 that the tools give a result, in workDir: for a JPEG result the bitmap
+// is encoded at jpegQuality and rewritten by Mix2; for a BMP result it is encoded as a
+// quality-100 JPEG, rewritten by Mix2 and turned back into a BMP. The passed file (a .jpg or a
+// .bmp in workDir), or "" when a step failed.
+QString PassThroughMix2(const imgbridge::Binding& bridge, const imgprc::C24BitMap& bitmap, bool jpeg,
+                        int jpegQuality, const QString& workDir);
+
+} // namespace imgtools

@@ -1,0 +1,246 @@
+#include "tools/picconvert/FormatCH.h"
+
+#include "framework/DirFrm.h"
+#include "imgtools/PictureFolder.h"
+#include "platform/fs/Folders.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Prompter.h"
+#include "tools/picconvert/Tifoptiondlg.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace picconvert {
+
+TFormatCH* FormatCH = nullptr;
+
+namespace {
+
+// The target list's items with controls of their own.
+constexpr int kJpgTarget = 1;
+constexpr int kTifTarget = 3;
+// The source list's blank last item keeps the type chosen before.
+constexpr int kBlankSource = 8;
+// How many failed files the final status names before it stops at "等".
+constexpr qsizetype kFailuresNamed = 5;
+
+void Warn(const QString& text) {
+    zz::ui::MessageBox(text, QStringLiteral("注意"));
+}
+
+} // namespace
+
+TFormatCH::TFormatCH() {
+    FormatCH = this;
+    setWindowTitle(QStringLiteral("图像格式转换"));
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    worker_ = new imgtools::ImageWorker(this);
+
+    Label7 = new QLabel(QStringLiteral("状态栏"), central);
+    Label7->setWordWrap(true);
+    suiProgressBar1 = new QProgressBar(central);
+    suiProgressBar1->setRange(0, 100);
+    suiProgressBar1->setValue(0);
+    suiButton3 = new QPushButton(QStringLiteral("转换"), central);
+    suiButton4 = new QPushButton(QStringLiteral("退出"), central);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(suiButton3);
+    buttons->addWidget(suiButton4);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(BuildFolders());
+    layout->addWidget(BuildTypes());
+    layout->addStretch();
+    layout->addWidget(Label7);
+    layout->addWidget(suiProgressBar1);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(480, 340)));
+
+    using zz::ui::OnClick;
+    OnClick(suiButton2, this, [this] { suiButton2Click(); });
+    OnClick(suiButton1, this, [this] { suiButton1Click(); });
+    zz::ui::OnComboChange(suiComboBox1, this, [this] { suiComboBox1Change(); });
+    zz::ui::OnComboChange(suiComboBox2, this, [this] { suiComboBox2Change(); });
+    OnClick(suiButton5, this, [this] { suiButton5Click(); });
+    OnClick(suiButton3, this, [this] { suiButton3Click(); });
+    OnClick(suiButton4, this, [this] { suiButton4Click(); });
+    // A run keeps "转换" until its thread has ended: two runs must not write the same files.
+    zz::ui::On(worker_, &imgtools::ImageWorker::Finished, this, [this] { suiButton3->setEnabled(true); });
+}
+
+QWidget* TFormatCH::BuildFolders() {
+    suiGroupBox1 = new QGroupBox(QStringLiteral("路径选择"), this);
+    suiEdit1 = new QLineEdit(suiGroupBox1);
+    suiEdit2 = new QLineEdit(suiGroupBox1);
+    suiButton2 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
+    suiButton1 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
+    auto* grid = new QGridLayout(suiGroupBox1);
+    grid->addWidget(new QLabel(QStringLiteral("原始图像路径："), suiGroupBox1), 0, 0);
+    grid->addWidget(suiEdit1, 0, 1);
+    grid->addWidget(suiButton2, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("转换导出路径："), suiGroupBox1), 1, 0);
+    grid->addWidget(suiEdit2, 1, 1);
+    grid->addWidget(suiButton1, 1, 2);
+    return suiGroupBox1;
+}
+
+QWidget* TFormatCH::BuildTypes() {
+    suiGroupBox2 = new QGroupBox(QStringLiteral("图像格式转换"), this);
+    suiComboBox1 = new QComboBox(suiGroupBox2);
+    suiComboBox1->addItems(QStringList{QStringLiteral("全部")} + kTypeNames +
+                           QStringList{QStringLiteral(" ")});
+    suiComboBox2 = new QComboBox(suiGroupBox2);
+    suiComboBox2->addItems(kTypeNames);
+    suiComboBox2->setCurrentIndex(-1);
+    suiComboBox1->setMinimumWidth(100);
+    suiComboBox2->setMinimumWidth(100);
+    lbQuality = new QLabel(QStringLiteral("品质"), suiGroupBox2);
+    seQuality = new QSpinBox(suiGroupBox2);
+    seQuality->setRange(1, 100);
+    seQuality->setValue(80);
+    Label27 = new QLabel(QStringLiteral("%"), suiGroupBox2);
+    suiButton5 = new QPushButton(QStringLiteral("选项"), suiGroupBox2);
+    for (QWidget* control : {static_cast<QWidget*>(lbQuality), static_cast<QWidget*>(seQuality),
+                             static_cast<QWidget*>(Label27), static_cast<QWidget*>(suiButton5)})
+        control->hide();
+    lbQuality->setEnabled(false);
+    seQuality->setEnabled(false);
+    suiButton5->setEnabled(false);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(lbQuality);
+    options->addWidget(seQuality);
+    options->addWidget(Label27);
+    options->addWidget(suiButton5);
+    options->addStretch();
+    auto* grid = new QGridLayout(suiGroupBox2);
+    grid->addWidget(new QLabel(QStringLiteral("原始图像格式："), suiGroupBox2), 0, 0);
+    grid->addWidget(suiComboBox1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("转换图像格式："), suiGroupBox2), 1, 0);
+    grid->addWidget(suiComboBox2, 1, 1);
+    grid->addLayout(options, 1, 2);
+    grid->setColumnStretch(2, 1);
+    return suiGroupBox2;
+}
+
+QString TFormatCH::Browse(const QString& tag, QLineEdit* edit) {
+    dirFrm->SetReceiver(tag, [edit](const QString& folder) { edit->setText(folder); });
+    dirFrm->Target = tag;
+    zz::ui::prompter().ShowModal(*dirFrm);
+    // Taken even when the dialog was cancelled: a folder typed into the edit counts from here.
+    return edit->text();
+}
+
+void TFormatCH::suiButton2Click() {
+    SourceFolder = Browse(QStringLiteral("path1"), suiEdit1);
+}
+
+void TFormatCH::suiButton1Click() {
+    ExportFolder = Browse(QStringLiteral("path2"), suiEdit2);
+}
+
+void TFormatCH::suiComboBox1Change() {
+    const int index = suiComboBox1->currentIndex();
+    if (index == 0)
+        SourceFormat = imgprc::FormatUnknown;
+    else if (index > 0 && index < kBlankSource)
+        SourceFormat = FormatCodeOf(kTypeNames[index - 1]);
+}
+
+void TFormatCH::suiComboBox2Change() {
+    const int index = suiComboBox2->currentIndex();
+    const bool jpg = index == kJpgTarget;
+    const bool tif = index == kTifTarget;
+    suiButton5->setVisible(tif);
+    suiButton5->setEnabled(tif);
+    lbQuality->setVisible(jpg);
+    seQuality->setVisible(jpg);
+    seQuality->setEnabled(jpg);
+    Label27->setVisible(jpg);
+    if (index >= 0)
+        TargetFormat = FormatCodeOf(kTypeNames[index]);
+}
+
+void TFormatCH::suiButton5Click() {
+    if (suiComboBox2->currentIndex() != kTifTarget)
+        return;
+    TfrmTifOption dialog(this);
+    zz::ui::prompter().ShowModal(dialog);
+    if (dialog.CompressionCode != 0)
+        TiffCompression = dialog.CompressionCode;
+}
+
+void TFormatCH::suiButton3Click() {
+    // A blank folder counts as none: outputs never land in the current folder.
+    if (zz::text::Trim(SourceFolder).isEmpty()) {
+        Warn(QStringLiteral("原始相片路径不能为空!"));
+        return;
+    }
+    if (zz::text::Trim(ExportFolder).isEmpty()) {
+        Warn(QStringLiteral("转换导出路径不能为空!"));
+        return;
+    }
+    if (suiComboBox2->currentText().isEmpty()) {
+        Warn(QStringLiteral("转换后图片的格式不能为空!"));
+        return;
+    }
+    suiProgressBar1->setValue(0);
+    ConvertJob job;
+    // A folder typed without its closing "/" still means the files inside it.
+    job.SourceFolder = zz::fs::WithSlash(zz::text::Trim(SourceFolder));
+    job.ExportFolder = zz::fs::WithSlash(zz::text::Trim(ExportFolder));
+    job.Files = ListSources(job.SourceFolder, SourceFormat);
+    TotalFiles = static_cast<int32_t>(job.Files.size());
+    if (TotalFiles == 0)
+        zz::ui::MessageBox(QStringLiteral("该路径下无此格式的照片!"), QStringLiteral("提示"));
+    DoneFiles = 0;
+    TargetExt = suiComboBox2->currentText();
+    Quality = seQuality->value();
+    job.TargetExt = TargetExt;
+    job.TargetFormat = TargetFormat;
+    job.Quality = Quality;
+    job.TiffCompression = TiffCompression;
+    StartRun(job);
+}
+
+void TFormatCH::StartRun(const ConvertJob& job) {
+    failures_.clear();
+    worker_->Start<ConvertReport>([job](const imgtools::Reporter<ConvertReport>& report,
+                                        const imgtools::StopFlag& stop) { ConvertThread(job, report, stop); },
+                                  [this](const ConvertReport& report) { ShowConvertProgress(report); });
+    suiButton3->setEnabled(false);
+}
+
+void TFormatCH::suiButton4Click() {
+    close();
+}
+
+void TFormatCH::ShowConvertProgress(const ConvertReport& report) {
+    DoneFiles = report.DoneFiles;
+    if (!report.Error.isEmpty())
+        failures_ << QStringLiteral("%1（%2）").arg(report.Name, report.Error);
+    Label7->setText(QStringLiteral("正在转换相片的格式"));
+    suiProgressBar1->setValue(imgtools::ProgressPosition(DoneFiles, TotalFiles, suiProgressBar1->minimum(),
+                                                         suiProgressBar1->maximum()));
+    if (DoneFiles != TotalFiles)
+        return;
+    QString status = QStringLiteral("相片的格式转化完成！");
+    if (!failures_.isEmpty()) {
+        status += QStringLiteral("其中 %1 个文件未能转换：").arg(failures_.size()) +
+                  failures_.mid(0, kFailuresNamed).join(QStringLiteral("、"));
+        if (failures_.size() > kFailuresNamed)
+            status += QStringLiteral("等");
+    }
+    Label7->setText(status);
+}
+
+void TFormatCH::closeEvent(QCloseEvent* event) {
+    worker_->Stop();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace picconvert
