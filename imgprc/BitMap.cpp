@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -117,6 +118,21 @@ template <class Picture> void CopyBits(Picture& picture, const Picture& source) 
                     static_cast<size_t>(picture.nLineBytes) * picture.nHeight);
 }
 
+// Makes picture the one read from a file with these headers: rows of a top-down file turned
+// bottom-up, the headers kept with the height made positive.
+void TakeLoaded(C24BitMap& picture, BITMAPFILEHEADER fileHead, BITMAPINFOHEADER infoHead,
+                const Bmp24Layout& layout, std::unique_ptr<uint8_t[]> bits) {
+    if (layout.topDown)
+        ReverseRows(bits.get(), layout.lineBytes, layout.height);
+    infoHead.biHeight = layout.height;
+    picture.BitMpHead = fileHead;
+    picture.BitMpInfoHead = infoHead;
+    picture.nWidth = layout.width;
+    picture.nHeight = layout.height;
+    picture.nLineBytes = layout.lineBytes;
+    picture.pBits = std::move(bits);
+}
+
 } // namespace
 
 bool C24BitMap::Create(int32_t width, int32_t height) {
@@ -142,31 +158,14 @@ bool C24BitMap::Load(const std::string& path) {
     if (!file.IsOpen() || !ReadFully(file.fd(), &fileHead, sizeof fileHead) ||
         !ReadFully(file.fd(), &infoHead, sizeof infoHead) || ::fstat(file.fd(), &status) != 0)
         return false;
-    if (fileHead.bfType != kBmpType || infoHead.biSize < sizeof infoHead || infoHead.biPlanes != 1 ||
-        infoHead.biBitCount != 24 || infoHead.biCompression != 0)
+    const std::optional<Bmp24Layout> layout = Bmp24LayoutOf(fileHead, infoHead, status.st_size);
+    if (!layout)
         return false;
-    const int64_t width = infoHead.biWidth;
-    const int64_t height = infoHead.biHeight < 0 ? -int64_t{infoHead.biHeight} : int64_t{infoHead.biHeight};
-    if (!SizeAllowed(width, height, 3))
+    const size_t pixelBytes = size_t(layout->lineBytes) * size_t(layout->height);
+    auto bits = AllocatePixels(int64_t(pixelBytes));
+    if (!bits || !SeekFile(file.fd(), layout->pixelsStart) || !ReadFully(file.fd(), bits.get(), pixelBytes))
         return false;
-    const int64_t lineBytes = LineBytes(width, 3);
-    const int64_t pixelBytes = lineBytes * height;
-    const int64_t pixelsStart = fileHead.bfOffBits;
-    if (pixelsStart < int64_t{sizeof fileHead} + infoHead.biSize || pixelsStart + pixelBytes > status.st_size)
-        return false;
-    auto bits = AllocatePixels(pixelBytes);
-    if (!bits || !SeekFile(file.fd(), pixelsStart) ||
-        !ReadFully(file.fd(), bits.get(), static_cast<size_t>(pixelBytes)))
-        return false;
-    if (infoHead.biHeight < 0)
-        ReverseRows(bits.get(), static_cast<int32_t>(lineBytes), static_cast<int32_t>(height));
-    infoHead.biHeight = static_cast<int32_t>(height);
-    BitMpHead = fileHead;
-    BitMpInfoHead = infoHead;
-    nWidth = static_cast<int32_t>(width);
-    nHeight = static_cast<int32_t>(height);
-    nLineBytes = static_cast<int32_t>(lineBytes);
-    pBits = std::move(bits);
+    TakeLoaded(*this, fileHead, infoHead, *layout, std::move(bits));
     return true;
 }
 
@@ -199,6 +198,30 @@ Pixel C24BitMap::GetPixel(int32_t x, int32_t y) const {
 void C24BitMap::SetPixel(int32_t x, int32_t y, const Pixel& value) {
     if (!IsEmpty())
         std::memcpy(PixelAddress(x, y), value.c.data(), 3);
+}
+
+std::optional<Bmp24Layout> Bmp24LayoutOf(const BITMAPFILEHEADER& fileHead, const BITMAPINFOHEADER& infoHead,
+                                         int64_t fileSize) {
+    if (fileHead.bfType != kBmpType || infoHead.biSize < sizeof infoHead || infoHead.biPlanes != 1 ||
+        infoHead.biBitCount != 24 || infoHead.biCompression != 0)
+        return std::nullopt;
+    const int64_t width = infoHead.biWidth;
+    const int64_t height = infoHead.biHeight < 0 ? -int64_t{infoHead.biHeight} : int64_t{infoHead.biHeight};
+    if (!SizeAllowed(width, height, 3))
+        return std::nullopt;
+    const int64_t lineBytes = LineBytes(width, 3);
+    const int64_t pixelsStart = fileHead.bfOffBits;
+    if (pixelsStart < int64_t{sizeof fileHead} + infoHead.biSize ||
+        pixelsStart + lineBytes * height > fileSize)
+        return std::nullopt;
+    return Bmp24Layout{pixelsStart, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                       static_cast<int32_t>(lineBytes), infoHead.biHeight < 0};
+}
+
+std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> Bmp24FileHeaders(int32_t width, int32_t height,
+                                                               const BITMAPINFOHEADER* loaded) {
+    return FileHeaders(loaded ? *loaded : kInfoHead24, width, height,
+                       static_cast<int32_t>(LineBytes(width, 3)), kFileHead24, kInfoHead24);
 }
 
 bool C256BitMap::Create(int32_t width, int32_t height) {

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 // Pictures in memory as uncompressed device-independent bitmaps, read and written as Windows
 // BMP files. Rows are stored bottom-up as in the file; coordinates have y = 0 at the top row.
@@ -111,6 +113,25 @@ public:
     void RolLeft90(C24BitMap& destination) const;
     void Rol180(C24BitMap& destination) const;
 };
+
+// Where the pixels of a 24-bit BMP file lie, for readers that hold a file's bytes themselves.
+struct Bmp24Layout {
+    int64_t pixelsStart = 0; // offset of the first stored row
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t lineBytes = 0;
+    bool topDown = false; // the top row is stored first
+};
+
+// The layout that a file's two headers describe in a file of fileSize bytes, by the rules of
+// C24BitMap::Load; nothing for a file that Load refuses.
+std::optional<Bmp24Layout> Bmp24LayoutOf(const BITMAPFILEHEADER& fileHead, const BITMAPINFOHEADER& infoHead,
+                                         int64_t fileSize);
+
+// The two headers that C24BitMap::Save writes before the pixels of a width x height picture:
+// a new picture's, or with the resolution of loaded (the info header of a file Load read).
+std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> Bmp24FileHeaders(int32_t width, int32_t height,
+                                                               const BITMAPINFOHEADER* loaded = nullptr);
 
 // An 8-bit picture with a 256-entry palette; a pixel is a palette index, which is the grey level
 // here since Create sets the palette to the grey ramp.
