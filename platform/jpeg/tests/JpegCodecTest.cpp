@@ -94,7 +94,8 @@ TEST(JpegCodec, WhatTheSettingsWriteTheHeaderReadsBack) {
 
     settings = JpegSettings();
     settings.grey = true;
-    JpegReader grey(Encode(settings));
+    const std::string greyFile = Encode(settings);
+    JpegReader grey(greyFile);
     ASSERT_TRUE(grey.ReadHeader());
     EXPECT_EQ(grey.Header().model, ColourModel::Grey);
     EXPECT_EQ(grey.Header().components, 1);

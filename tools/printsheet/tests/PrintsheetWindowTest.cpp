@@ -359,8 +359,9 @@ TEST(PrintsheetWindow, ThePreviewFitsThePhotoAndHidesWhatItCannotShow) {
 TEST(PrintsheetWindow, DefaultDataWithoutSettingsFileSaysSo) {
     Printsheet app;
     app.main->panel->suiButton6Click();
-    ASSERT_EQ(zz::test::Fake().Messages().size(), 1u);
-    const zz::ui::Message& shown = zz::test::Fake().Messages()[0].message;
+    const auto messages = zz::test::Fake().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const zz::ui::Message& shown = messages[0].message;
     EXPECT_EQ(shown.text, QStringLiteral("没有默认数据!"));
     EXPECT_EQ(shown.caption, "File Error");
     EXPECT_EQ(shown.buttons, zz::ui::Buttons::OkCancel);

@@ -155,8 +155,9 @@ TEST_F(Window, ASettingFileThatCannotBeWrittenKeepsTheWindowOpenAndTheMainSettin
     QDir(start.path()).mkdir("printsheet_system.ini");
     Open(test::ExampleLayout());
     form->suiButton3Click();
-    ASSERT_EQ(zz::test::Fake().Messages().size(), 1u);
-    const zz::ui::Message& shown = zz::test::Fake().Messages()[0].message;
+    const auto messages = zz::test::Fake().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const zz::ui::Message& shown = messages[0].message;
     EXPECT_EQ(shown.text, QStringLiteral("无法打开文件"));
     EXPECT_EQ(shown.caption, QStringLiteral("提示"));
     EXPECT_FALSE(shown.skinned);

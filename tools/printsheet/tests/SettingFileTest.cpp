@@ -161,8 +161,9 @@ TEST_F(SettingFiles, AMissingFileEmptiesTheTextsKeepsTheNumbersAndSaysSo) {
     EXPECT_EQ(s.destExt, "");
     EXPECT_EQ(s.rows, 4);
     EXPECT_EQ(s.lrSpacing, 6.66);
-    ASSERT_EQ(zz::test::Fake().Messages().size(), 1u);
-    const auto& shown = zz::test::Fake().Messages()[0].message;
+    const auto messages = zz::test::Fake().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& shown = messages[0].message;
     EXPECT_EQ(shown.text, QStringLiteral("无法打开文件！！"));
     EXPECT_TRUE(shown.skinned);
     EXPECT_EQ(shown.icon, zz::ui::Icon::Warning);
