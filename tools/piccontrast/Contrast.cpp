@@ -2,8 +2,6 @@
 
 #include "imgprc/Contrast.h"
 #include "imgprc/FileName.h"
-#include "imgprc/Resample.h"
-#include "imgtools/PreviewPair.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
@@ -48,9 +46,8 @@ QString AdjustInWorkDir(const imgbridge::Binding& bridge, const QString& picture
     if (!imgtools::LoadWorkingCopy(bridge, picture, TypeOf(picture), workDir, bitmap))
         return kCannotRead;
     if (previewWidth > 0) {
-        const QSize size = imgtools::PreviewSize(bitmap.nWidth, bitmap.nHeight, bitmap.nWidth, previewWidth);
         imgprc::C24BitMap preview;
-        if (!imgprc::ResizeBitMap(bitmap, preview, size.width(), size.height()))
+        if (!imgtools::ShrinkToWidth(bitmap, preview, previewWidth))
             return kCannotRead;
         bitmap.CopyFrom(preview);
     }

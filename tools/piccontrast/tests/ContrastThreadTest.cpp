@@ -1,26 +1,15 @@
-#include "Pictures.h"
-
 #include "imgprc/FileName.h"
 #include "imgtools/PictureFolder.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
+#include "imgtools/tests/Pictures.h"
 #include "tools/piccontrast/Contrast.h"
 #include "tools/piccontrast/Form1.h"
 
-#include <QTemporaryDir>
 #include <vector>
 
 using namespace piccontrast;
-using namespace piccontrast::test;
+using namespace imgtools::test;
 
 namespace {
-
-struct Folders {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
-    Folders() { zz::fs::SetProgramDir(zz::test::BinDir()); }
-};
 
 std::vector<IMG_INFO_OUT> RunWorker(const IMG_INFO_IN& job) {
     std::vector<IMG_INFO_OUT> reports;
@@ -98,8 +87,8 @@ TEST(ContrastThread, TonesFollowTheAutomaticAndManualRules) {
     };
     for (const Row& r : rows) {
         Folders f;
-        MakePicture(f.src + "a.bmp", 60, 40, "BMP", r.left, r.right);
-        MakePicture(f.src + "b.jpg", 60, 40, "JPG", r.left, r.right);
+        MakeTones(f.src + "a.bmp", 60, 40, "BMP", r.left, r.right);
+        MakeTones(f.src + "b.jpg", 60, 40, "JPG", r.left, r.right);
         const auto reports = RunWorker(Job(f.src, f.out, r.params));
         ASSERT_EQ(reports.size(), 2u);
         for (const IMG_INFO_OUT& report : reports) {
@@ -115,12 +104,9 @@ TEST(ContrastThread, TonesFollowTheAutomaticAndManualRules) {
 // photo.bmp beside it, and a picture that cannot be read writes nothing.
 TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIsNamed) {
     Folders f;
-    MakePicture(f.src + "photo.jpg", 60, 40, "JPG");
-    MakePicture(f.src + "photo.bmp", 60, 40, "BMP");
-    QFile broken(f.src + "broken.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    MakeTones(f.src + "photo.jpg", 60, 40, "JPG");
+    MakeTones(f.src + "photo.bmp", 60, 40, "BMP");
+    WriteBytes(f.src + "broken.jpg", "not a picture");
     const QByteArray jpg = Bytes(f.src + "photo.jpg"), bmp = Bytes(f.src + "photo.bmp");
 
     const auto reports = RunWorker(Job(f.src, f.out + " ", {true, -20, 40}));
@@ -148,8 +134,8 @@ TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIs
 // and nothing else is left there; a folder typed without its closing slash holds the outputs.
 TEST(ContrastThread, TheSourceFolderAsOutputReplacesThePictures) {
     Folders f;
-    MakePicture(f.src + "a.jpg", 60, 40, "JPG");
-    MakePicture(f.src + "b.bmp", 60, 40, "BMP");
+    MakeTones(f.src + "a.jpg", 60, 40, "JPG");
+    MakeTones(f.src + "b.bmp", 60, 40, "BMP");
     const auto reports = RunWorker(Job(f.src, f.srcDir.path(), {false, 20, 10}));
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(Entries(f.src), QStringList({"a.jpg", "b.bmp"}));

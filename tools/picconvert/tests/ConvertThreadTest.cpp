@@ -1,10 +1,7 @@
 #include "Pictures.h"
 
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
 #include "tools/picconvert/Conversion.h"
 
-#include <QTemporaryDir>
 #include <vector>
 
 using namespace picconvert;
@@ -12,13 +9,8 @@ using namespace picconvert::test;
 
 namespace {
 
-struct FolderRun {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct FolderRun : Folders {
     std::vector<ConvertReport> reports;
-
-    FolderRun() { zz::fs::SetProgramDir(zz::test::BinDir()); }
 
     ConvertJob Job(imgprc::ImageFormat target, const QString& targetExt, int option = 0) const {
         ConvertJob job;

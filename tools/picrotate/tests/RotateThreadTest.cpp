@@ -1,25 +1,16 @@
-#include "Pictures.h"
-
 #include "imgtools/PictureFolder.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
+#include "imgtools/tests/Pictures.h"
 #include "tools/picrotate/Rotation.h"
 
-#include <QTemporaryDir>
 #include <vector>
 
 using namespace picrotate;
-using namespace picrotate::test;
+using namespace imgtools::test;
 
 namespace {
 
-struct FolderRun {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct FolderRun : Folders {
     std::vector<IMG_INFO_OUT> reports;
-
-    FolderRun() { zz::fs::SetProgramDir(zz::test::BinDir()); }
 
     void Go(int angle, const QString& outputFolder) {
         IMG_INFO_IN job;
@@ -77,6 +68,22 @@ TEST(RotateThread, OtherAnglesTurnAboutTheTopLeftCornerAndKeepTheSize) {
     EXPECT_EQ(Bytes(run.out + "b.bmp").at(28), 24);
 }
 
+// The bitmap class reads only 24-bit BMPs: an 8-bit grey one is turned through a converted
+// working copy and written back as a 24-bit BMP.
+TEST(RotateThread, ABmpOfAnotherDepthIsTurnedThroughAWorkingCopy) {
+    FolderRun run;
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    ASSERT_TRUE(grey.save(run.src + "g.bmp", "BMP"));
+    ASSERT_NE(Bytes(run.src + "g.bmp").at(28), 24);
+    run.Go(90, run.out);
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_TRUE(run.reports[0].strError.isEmpty()) << run.reports[0].strError.toStdString();
+    EXPECT_EQ(Bytes(run.out + "g.bmp").at(28), 24);
+    EXPECT_EQ(QImage(run.out + "g.bmp").size(), QSize(30, 40));
+    EXPECT_EQ(Entries(run.src), QStringList({"g.bmp"}));
+}
+
 TEST(RotateThread, TheSourceFolderAsOutputReplacesEachPictureByItsTurn) {
     FolderRun run;
     MakePicture(run.src + "a.jpg", 40, 30, "JPG");
@@ -94,10 +101,7 @@ TEST(RotateThread, TheSourceFolderAsOutputReplacesEachPictureByItsTurn) {
 
 TEST(RotateThread, APictureThatCannotBeReadIsReportedAsFailedAndTheRunGoesOn) {
     FolderRun run;
-    QFile broken(run.src + "a.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    WriteBytes(run.src + "a.jpg", "not a picture");
     MakePicture(run.src + "b.jpg", 40, 30, "JPG");
     run.Go(90, run.out);
     ASSERT_EQ(run.reports.size(), 2u);
