@@ -3,11 +3,27 @@
 #include "imgprc/FileName.h"
 #include "imgprc/Resample.h"
 #include "imgtools/PreviewPair.h"
+#include "platform/fs/Files.h"
+#include "platform/text/Exception.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace imgtools {
+
+QString
+WorkOnPicture(const std::function<QString(const imgbridge::Binding& bridge, const QString& workDir)>& work) {
+    try {
+        const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg, imgbridge::Entry::Mix2});
+        const auto folder = zz::fs::MakeWorkDir();
+        if (!folder)
+            throw zz::Exception(QStringLiteral("无法创建临时文件夹"));
+        return work(bridge, folder->path());
+    } catch (const zz::Exception& e) {
+        return e.message();
+    }
+}
 
 std::string NativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();

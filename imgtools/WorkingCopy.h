@@ -4,12 +4,20 @@
 #include "imgprc/BitMap.h"
 
 #include <QString>
+#include <functional>
 #include <string>
 
 // The working copies of the image tools' pixel work, all in a private working folder of the
 // operation (workDir), never beside the user's pictures: a picture read as a 24-bit bitmap, its
 // shrunken copy for a preview, and a result passed through Mix2 before it is shown or written.
 namespace imgtools {
+
+// One picture of a folder run, worked on by work(bridge, workDir) with the conversion library's
+// ImgToImg and Mix2 and a private working folder: "" or why the picture failed, which is what
+// work returns or the message of a zz::Exception that it or the library raised, so the run goes
+// on with the next picture.
+QString
+WorkOnPicture(const std::function<QString(const imgbridge::Binding& bridge, const QString& workDir)>& work);
 
 // A path as imgprc's file functions take it: in the file system's own encoding.
 std::string NativePath(const QString& path);

@@ -5,17 +5,13 @@
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
-#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace picrotate {
 namespace {
-
-using imgbridge::Entry;
 
 bool SameFile(const QString& a, const QString& b) {
     const QFileInfo first(a), second(b);
@@ -94,15 +90,9 @@ IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, cons
     report.strDstPath = output;
     report.nAngle = job.nAngle;
     report.nIndex = index;
-    try {
-        const imgbridge::Binding bridge({Entry::ImgToImg, Entry::Mix2});
-        const auto work = zz::fs::MakeWorkDir();
-        if (!work)
-            throw zz::Exception(QStringLiteral("无法创建临时文件夹"));
-        report.strError = TurnAndPass(bridge, source, output, job.nAngle, work->path());
-    } catch (const zz::Exception& e) {
-        report.strError = e.message();
-    }
+    report.strError = imgtools::WorkOnPicture([&](const imgbridge::Binding& bridge, const QString& workDir) {
+        return TurnAndPass(bridge, source, output, job.nAngle, workDir);
+    });
     return report;
 }
 
