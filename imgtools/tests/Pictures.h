@@ -2,6 +2,7 @@
 
 #include "imgtools/ImageWorker.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,9 @@
 
 // Pictures, folders and folder runs for the image tools' tests.
 namespace imgtools::test {
+
+using zz::test::ReadBytes;
+using zz::test::WriteBytes;
 
 inline const QRgb kRed = qRgb(220, 30, 30);
 inline const QRgb kBlue = qRgb(30, 30, 220);
@@ -45,17 +49,6 @@ inline QString MakePicture(const QString& path, int width, int height, const cha
 inline QString MakeTones(const QString& path, int width, int height, const char* format, int left = 100,
                          int right = 150) {
     return MakePicture(path, width, height, format, Grey(left), Grey(right), 100);
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-inline QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every entry of a folder, hidden ones and folders included.

@@ -107,7 +107,7 @@ TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIs
     MakeTones(f.src + "photo.jpg", 60, 40, "JPG");
     MakeTones(f.src + "photo.bmp", 60, 40, "BMP");
     WriteBytes(f.src + "broken.jpg", "not a picture");
-    const QByteArray jpg = Bytes(f.src + "photo.jpg"), bmp = Bytes(f.src + "photo.bmp");
+    const QByteArray jpg = ReadBytes(f.src + "photo.jpg"), bmp = ReadBytes(f.src + "photo.bmp");
 
     const auto reports = RunWorker(Job(f.src, f.out + " ", {true, -20, 40}));
     ASSERT_EQ(reports.size(), 3u);
@@ -122,11 +122,11 @@ TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIs
     EXPECT_TRUE(reports[1].strError.isEmpty() && reports[2].strError.isEmpty());
 
     EXPECT_EQ(Entries(f.src), QStringList({"broken.jpg", "photo.bmp", "photo.jpg"}));
-    EXPECT_EQ(Bytes(f.src + "photo.jpg"), jpg);
-    EXPECT_EQ(Bytes(f.src + "photo.bmp"), bmp);
+    EXPECT_EQ(ReadBytes(f.src + "photo.jpg"), jpg);
+    EXPECT_EQ(ReadBytes(f.src + "photo.bmp"), bmp);
     EXPECT_EQ(Entries(f.out), QStringList({"photo.bmp", "photo.jpg"}));
-    EXPECT_TRUE(Bytes(f.out + "photo.jpg").startsWith("\xFF\xD8"));
-    EXPECT_TRUE(Bytes(f.out + "photo.bmp").startsWith("BM"));
+    EXPECT_TRUE(ReadBytes(f.out + "photo.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(ReadBytes(f.out + "photo.bmp").startsWith("BM"));
     EXPECT_EQ(QImage(f.out + "photo.bmp").size(), QSize(60, 40));
 }
 

@@ -151,7 +151,7 @@ TEST(PiccontrastWindow, OnePictureIsAdjustedIntoTheOutputFolderInItsOwnKind) {
         }
         app.form->suiButton4Click();
         const QString output = app.out + r.name;
-        EXPECT_TRUE(Bytes(output).startsWith(r.signature)) << r.name;
+        EXPECT_TRUE(ReadBytes(output).startsWith(r.signature)) << r.name;
         EXPECT_EQ(QImage(output).size(), QSize(400, 300)) << r.name;
         EXPECT_TRUE(HasTones(QImage(output), r.left, r.right)) << r.name << " neutral " << r.neutral;
         EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(400, 300)) << r.name;
@@ -185,12 +185,12 @@ TEST(PiccontrastWindow, AFolderRunAdjustsEveryPictureAndPagesThroughThem) {
     app.Open(MakeTones(app.src + "photo.jpg", 400, 300, "JPG"));
     MakeTones(app.src + "photo.bmp", 300, 400, "BMP");
     EXPECT_EQ(app.form->suiEdit1->text(), app.src);
-    const QByteArray jpg = Bytes(app.src + "photo.jpg"), bmp = Bytes(app.src + "photo.bmp");
+    const QByteArray jpg = ReadBytes(app.src + "photo.jpg"), bmp = ReadBytes(app.src + "photo.bmp");
     app.RunFolder();
 
     EXPECT_EQ(Entries(app.src), QStringList({"photo.bmp", "photo.jpg"}));
-    EXPECT_EQ(Bytes(app.src + "photo.jpg"), jpg);
-    EXPECT_EQ(Bytes(app.src + "photo.bmp"), bmp);
+    EXPECT_EQ(ReadBytes(app.src + "photo.jpg"), jpg);
+    EXPECT_EQ(ReadBytes(app.src + "photo.bmp"), bmp);
     EXPECT_EQ(Entries(app.out), QStringList({"photo.bmp", "photo.jpg"}));
     EXPECT_TRUE(HasTones(QImage(app.out + "photo.jpg"), 90, 180));
     EXPECT_TRUE(HasTones(QImage(app.out + "photo.bmp"), 90, 180));

@@ -210,7 +210,7 @@ TEST(PicconvertWindow, AllTypesToPngConvertEveryPictureFileAndLeaveAnExistingCop
     EXPECT_EQ(app.form->Label7->text(), kDone);
     EXPECT_TRUE(zz::test::Fake().Messages().empty()); // no box at the end of a run
     EXPECT_EQ(Entries(app.out), QStringList({"a.PNG", "b.PNG", "bmp.PNG", "d.png", "e.PNG"}));
-    EXPECT_EQ(Bytes(app.out + "d.png"), "an earlier copy");
+    EXPECT_EQ(ReadBytes(app.out + "d.png"), "an earlier copy");
     for (const char* name : {"a.PNG", "bmp.PNG", "e.PNG"})
         EXPECT_TRUE(HasHalves(QImage(app.out + name, "PNG"))) << name;
     EXPECT_TRUE(HasHalves(QImage(app.out + "b.PNG", "PNG"), 24));
@@ -242,13 +242,13 @@ TEST(PicconvertWindow, SameTypeFilesInTheirOwnFolderArePassedOverYetTheRunComple
     Picconvert app;
     MakePicture(app.src + "a.bmp", "BMP");
     MakePicture(app.src + "b.jpg", "JPG");
-    const QByteArray png = Bytes(MakePicture(app.src + "d.png", "PNG"));
+    const QByteArray png = ReadBytes(MakePicture(app.src + "d.png", "PNG"));
     app.ChooseFolders(app.src, app.src);
     Picconvert::Pick(app.form->suiComboBox2, 2);
     EXPECT_EQ(app.Run(), QList<int>({33, 66, 100}));
     EXPECT_EQ(app.form->Label7->text(), kDone);
     EXPECT_EQ(Entries(app.src), QStringList({"a.PNG", "a.bmp", "b.PNG", "b.jpg", "d.png"}));
-    EXPECT_EQ(Bytes(app.src + "d.png"), png);
+    EXPECT_EQ(ReadBytes(app.src + "d.png"), png);
 }
 
 TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) {

@@ -47,7 +47,7 @@ TEST(PicrotateWindow, AJpgTurnedAQuarterClockwiseIsWrittenUnderItsNameWithItsPre
     const QImage turned(app.out + "a.jpg");
     ASSERT_EQ(turned.size(), QSize(300, 400));
     EXPECT_TRUE(IsRed(turned.pixel(150, 20)) && IsBlue(turned.pixel(150, 380)));
-    EXPECT_TRUE(Bytes(app.out + "a.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(ReadBytes(app.out + "a.jpg").startsWith("\xFF\xD8"));
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
     EXPECT_EQ(app.form->SrcImage->height(), 157);
     EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 280));
@@ -159,14 +159,14 @@ TEST(PicrotateWindow, AngleZeroInSingleModeWritesAByteCopyAndNeverCopiesAFileOnt
         app.Open(picture);
         app.form->btnNotRol->click();
         app.form->suiButton4Click();
-        EXPECT_EQ(Bytes(app.out + name), Bytes(picture)) << name;
+        EXPECT_EQ(ReadBytes(app.out + name), ReadBytes(picture)) << name;
         EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
     }
     app.ChooseOutput(app.src);
-    const QByteArray before = Bytes(app.src + "a.jpg");
+    const QByteArray before = ReadBytes(app.src + "a.jpg");
     app.Open(app.src + "a.jpg");
     app.form->suiButton4Click();
-    EXPECT_EQ(Bytes(app.src + "a.jpg"), before);
+    EXPECT_EQ(ReadBytes(app.src + "a.jpg"), before);
 }
 
 // Written into its own folder, a BMP is replaced by its turn, and the left preview still shows

@@ -48,8 +48,8 @@ TEST(RotateThread, TurnsEveryPictureIntoTheOutputFolderAndReportsItsOutputPath) 
         ASSERT_EQ(turned.size(), QSize(30, 40)) << names[i].toStdString();
         EXPECT_TRUE(IsRed(turned.pixel(15, 5)) && IsBlue(turned.pixel(15, 35))) << names[i].toStdString();
     }
-    EXPECT_TRUE(Bytes(run.out + "a.jpg").startsWith("\xFF\xD8"));
-    EXPECT_TRUE(Bytes(run.out + "B.Bmp").startsWith("BM"));
+    EXPECT_TRUE(ReadBytes(run.out + "a.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(ReadBytes(run.out + "B.Bmp").startsWith("BM"));
     // No working copy anywhere near the user's folders.
     EXPECT_EQ(Entries(run.src), QStringList({"B.Bmp", "a.jpg", "c.png"}));
     EXPECT_EQ(Entries(run.out), QStringList({"B.Bmp", "a.jpg"}));
@@ -65,7 +65,7 @@ TEST(RotateThread, OtherAnglesTurnAboutTheTopLeftCornerAndKeepTheSize) {
             EXPECT_EQ(QImage(run.out + name).size(), QSize(40, 30)) << name << " at " << angle;
     }
     // Angle 0 still passes every output through the JPEG pass: the BMP is a 24-bit BMP again.
-    EXPECT_EQ(Bytes(run.out + "b.bmp").at(28), 24);
+    EXPECT_EQ(ReadBytes(run.out + "b.bmp").at(28), 24);
 }
 
 // The bitmap class reads only 24-bit BMPs: an 8-bit grey one is turned through a converted
@@ -75,11 +75,11 @@ TEST(RotateThread, ABmpOfAnotherDepthIsTurnedThroughAWorkingCopy) {
     QImage grey(40, 30, QImage::Format_Grayscale8);
     grey.fill(90);
     ASSERT_TRUE(grey.save(run.src + "g.bmp", "BMP"));
-    ASSERT_NE(Bytes(run.src + "g.bmp").at(28), 24);
+    ASSERT_NE(ReadBytes(run.src + "g.bmp").at(28), 24);
     run.Go(90, run.out);
     ASSERT_EQ(run.reports.size(), 1u);
     EXPECT_TRUE(run.reports[0].strError.isEmpty()) << run.reports[0].strError.toStdString();
-    EXPECT_EQ(Bytes(run.out + "g.bmp").at(28), 24);
+    EXPECT_EQ(ReadBytes(run.out + "g.bmp").at(28), 24);
     EXPECT_EQ(QImage(run.out + "g.bmp").size(), QSize(30, 40));
     EXPECT_EQ(Entries(run.src), QStringList({"g.bmp"}));
 }
