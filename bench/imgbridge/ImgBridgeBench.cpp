@@ -28,12 +28,8 @@ constexpr int kQuality = 90;
 
 // Photo-like content: a smooth background and a few shapes, so the JPEGs have real detail.
 QImage Photo(int i) {
-    QImage photo(600, 800, QImage::Format_RGB32);
+    QImage photo = bench::Background({600, 800}, i, 80, 230, 160, 90);
     QPainter painter(&photo);
-    QLinearGradient background(0, 0, 600, 800);
-    background.setColorAt(0, QColor::fromHsv(i % 360, 80, 230));
-    background.setColorAt(1, QColor::fromHsv((i * 7) % 360, 160, 90));
-    painter.fillRect(photo.rect(), background);
     painter.setBrush(QColor::fromHsv((i * 13) % 360, 200, 200));
     painter.drawEllipse(150, 150 + i % 50, 300, 380);
     painter.end();

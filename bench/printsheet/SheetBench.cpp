@@ -30,12 +30,8 @@ const QString kFont = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.t
 
 // Photo-like content: a smooth background and a head-like shape, so the JPEGs have real detail.
 QImage Photo(int i) {
-    QImage photo(413, 531, QImage::Format_RGB32);
+    QImage photo = bench::Background({413, 531}, i, 60, 235, 140, 120);
     QPainter painter(&photo);
-    QLinearGradient background(0, 0, 413, 531);
-    background.setColorAt(0, QColor::fromHsv(i % 360, 60, 235));
-    background.setColorAt(1, QColor::fromHsv((i * 7) % 360, 140, 120));
-    painter.fillRect(photo.rect(), background);
     painter.setBrush(QColor::fromHsv((i * 13) % 360, 120, 200));
     painter.drawEllipse(96, 80 + i % 40, 220, 300);
     painter.end();

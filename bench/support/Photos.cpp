@@ -32,13 +32,20 @@ QStringList PhotoFolder::Paths() const {
     return paths;
 }
 
-QImage Portrait(int i) {
-    QImage photo(600, 800, QImage::Format_RGB32);
+QImage Background(QSize size, int i, int lightSaturation, int lightValue, int darkSaturation, int darkValue) {
+    QImage photo(size, QImage::Format_RGB32);
     QPainter painter(&photo);
-    QLinearGradient background(0, 0, 600, 800);
-    background.setColorAt(0, QColor::fromHsv(i % 360, 70, 230));
-    background.setColorAt(1, QColor::fromHsv((i * 7) % 360, 160, 90));
+    QLinearGradient background(0, 0, size.width(), size.height());
+    background.setColorAt(0, QColor::fromHsv(i % 360, lightSaturation, lightValue));
+    background.setColorAt(1, QColor::fromHsv((i * 7) % 360, darkSaturation, darkValue));
     painter.fillRect(photo.rect(), background);
+    painter.end();
+    return photo;
+}
+
+QImage Portrait(int i) {
+    QImage photo = Background({600, 800}, i, 70, 230, 160, 90);
+    QPainter painter(&photo);
     painter.setBrush(QColor::fromHsv(25, 90, 235));
     painter.drawEllipse(180, 120 + i % 40, 240, 300);
     painter.setBrush(QColor::fromHsv((i * 13) % 360, 120, 70));

@@ -35,6 +35,11 @@ private:
     QStringList names_;
 };
 
+// A picture of size with a smooth background from its top-left to its bottom-right corner: from
+// a light colour (hue i) to a dark one (hue 7 i), each of the saturation and value given. The
+// start of each photo the benches draw.
+QImage Background(QSize size, int i, int lightSaturation, int lightValue, int darkSaturation, int darkValue);
+
 // A photo-like picture of 600 x 800, a little different for each i: a smooth background, a face
 // and shoulders, some texture.
 QImage Portrait(int i);
