@@ -12,8 +12,7 @@
 
 namespace imgtools {
 
-QString
-WorkOnPicture(const std::function<QString(const imgbridge::Binding& bridge, const QString& workDir)>& work) {
+QString WorkOnPicture(const PictureWork& work) {
     try {
         const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg, imgbridge::Entry::Mix2});
         const auto folder = zz::fs::MakeWorkDir();

@@ -12,12 +12,14 @@
 // shrunken copy for a preview, and a result passed through Mix2 before it is shown or written.
 namespace imgtools {
 
-// One picture of a folder run, worked on by work(bridge, workDir) with the conversion library's
-// ImgToImg and Mix2 and a private working folder: "" or why the picture failed, which is what
-// work returns or the message of a zz::Exception that it or the library raised, so the run goes
-// on with the next picture.
-QString
-WorkOnPicture(const std::function<QString(const imgbridge::Binding& bridge, const QString& workDir)>& work);
+// The work on one picture of a folder run, with the conversion library and a working folder:
+// "" or why the picture failed.
+using PictureWork = std::function<QString(const imgbridge::Binding& bridge, const QString& workDir)>;
+
+// Does work with the conversion library's ImgToImg and Mix2 and a private working folder: what
+// work returns, or the message of a zz::Exception that it or the library raised, so a folder run
+// goes on with the next picture.
+QString WorkOnPicture(const PictureWork& work);
 
 // A path as imgprc's file functions take it: in the file system's own encoding.
 std::string NativePath(const QString& path);
