@@ -4,17 +4,14 @@
 // read by hand as the floor, all on one thread. Each way runs 5 times; the medians give the
 // ratios printed after the table, beside the peak memory each way adds.
 #include "bench/support/Measure.h"
+#include "bench/support/Photos.h"
 #include "bench/support/TimesReporter.h"
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
-#include "platform/fs/Folders.h"
 #include "platform/fs/ReplaceFile.h"
 
 #include <Magick++.h>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,32 +26,21 @@ namespace {
 constexpr int kPhotos = 200;
 constexpr int kQuality = 90;
 
-struct Photos {
-    QTemporaryDir dir;
-    QStringList jpegs;
-};
-
 // Photo-like content: a smooth background and a few shapes, so the JPEGs have real detail.
-const Photos& TestPhotos() {
-    static const Photos photos = [] {
-        Photos made;
-        for (int i = 0; i < kPhotos; ++i) {
-            QImage photo(600, 800, QImage::Format_RGB32);
-            QPainter painter(&photo);
-            QLinearGradient background(0, 0, 600, 800);
-            background.setColorAt(0, QColor::fromHsv(i % 360, 80, 230));
-            background.setColorAt(1, QColor::fromHsv((i * 7) % 360, 160, 90));
-            painter.fillRect(photo.rect(), background);
-            painter.setBrush(QColor::fromHsv((i * 13) % 360, 200, 200));
-            painter.drawEllipse(150, 150 + i % 50, 300, 380);
-            painter.end();
-            const QString path = made.dir.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
-            photo.save(path, "JPG", kQuality);
-            made.jpegs << path;
-        }
-        return made;
-    }();
-    return photos;
+QImage Photo(int i) {
+    QImage photo = bench::Background({600, 800}, i, 80, 230, 160, 90);
+    QPainter painter(&photo);
+    painter.setBrush(QColor::fromHsv((i * 13) % 360, 200, 200));
+    painter.drawEllipse(150, 150 + i % 50, 300, 380);
+    painter.end();
+    return photo;
+}
+
+// The photos as JPEGs of quality 90.
+const QStringList& TestPhotos() {
+    static const bench::PhotoFolder photos(kPhotos, Photo, "JPG", QStringLiteral("jpg"));
+    static const QStringList jpegs = photos.Paths();
+    return jpegs;
 }
 
 std::string Named(const QString& jpeg, const char* suffix) {
@@ -64,7 +50,7 @@ std::string Named(const QString& jpeg, const char* suffix) {
 bool ImgToImgRoundTrip() {
     static const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
     bool done = true;
-    for (const QString& jpeg : TestPhotos().jpegs) {
+    for (const QString& jpeg : TestPhotos()) {
         const QString bmp = imgprc::ChangeExt(jpeg, "_lib.bmp");
         done = bridge.ImgToImg(jpeg, bmp, imgprc::FormatJpg, imgprc::FormatBmp, 0) &&
                bridge.ImgToImg(bmp, imgprc::ChangeExt(jpeg, "_lib.jpg"), imgprc::FormatBmp, imgprc::FormatJpg,
@@ -76,7 +62,7 @@ bool ImgToImgRoundTrip() {
 
 bool MagickRoundTrip() {
     try {
-        for (const QString& jpeg : TestPhotos().jpegs) {
+        for (const QString& jpeg : TestPhotos()) {
             Magick::Image photo(jpeg.toStdString());
             photo.write("BMP3:" + Named(jpeg, "_im.bmp")); // the plain 24-bit form the library writes
             Magick::Image bitmap(Named(jpeg, "_im.bmp"));
@@ -169,7 +155,7 @@ bool BmpToJpeg(const std::string& bmp, const std::string& jpeg) {
 
 bool LibjpegRoundTrip() {
     bool done = true;
-    for (const QString& jpeg : TestPhotos().jpegs)
+    for (const QString& jpeg : TestPhotos())
         done = JpegToBmp(jpeg.toStdString(), Named(jpeg, "_tj.bmp")) &&
                BmpToJpeg(Named(jpeg, "_tj.bmp"), Named(jpeg, "_tj.jpg")) && done;
     return done;
@@ -192,9 +178,7 @@ void Run(benchmark::State& state, const Way& way) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::UseOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
+    const auto gui = bench::StartGui(argc, argv);
     Magick::InitializeMagick(*argv);
     // One thread for both ways: on a shared machine Magick's OpenMP threads wait on each other
     // and the figures would measure the machine's load, not the work.

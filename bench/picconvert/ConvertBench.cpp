@@ -2,14 +2,11 @@
 // TIFF with PackBits into another folder (reports go nowhere), beside `mogrify -format png` and
 // `mogrify -format tif -compress RLE` (PackBits) on copies of the same files in one process.
 // Run from anywhere: build/bench/picconvert_bench
-#include "bench/common/ImageTools.h"
-#include "platform/fs/Folders.h"
+#include "bench/support/Mogrify.h"
+#include "bench/support/Photos.h"
 #include "tools/picconvert/Conversion.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -18,17 +15,11 @@ constexpr int kPhotos = 200;
 constexpr int kPackBits = 32773;
 
 QString Photos() {
-    return bench::PhotoFolder(kPhotos, "BMP", QStringLiteral("bmp"));
+    static const bench::PhotoFolder photos(kPhotos, bench::Portrait, "BMP", QStringLiteral("bmp"));
+    return photos.Path();
 }
 
-// The best time of each bench, by name.
-std::map<std::string, double> best;
-
-void Record(benchmark::State& state, const std::string& name, double ms) {
-    state.SetIterationTime(ms / 1000);
-    best[name] = best.count(name) ? std::min(best[name], ms) : ms;
-    state.counters["photos"] = kPhotos;
-}
+bench::BestTimes best;
 
 void Worker(benchmark::State& state, const std::string& name, imgprc::ImageFormat target, const QString& ext,
             int option) {
@@ -44,23 +35,14 @@ void Worker(benchmark::State& state, const std::string& name, imgprc::ImageForma
         job.Files = picconvert::ListSources(source, imgprc::FormatBmp);
         int failed = 0;
         imgtools::StopFlag stop{false};
-        Record(state, name, bench::TimeMs([&] {
-                   picconvert::ConvertThread(
-                       job, [&](const picconvert::ConvertReport& r) { failed += !r.Error.isEmpty(); }, stop);
-               }));
+        best.Record(state, name, bench::TimeMs([&] {
+                        picconvert::ConvertThread(
+                            job, [&](const picconvert::ConvertReport& r) { failed += !r.Error.isEmpty(); },
+                            stop);
+                    }));
+        state.counters["photos"] = kPhotos;
         if (failed > 0 || job.Files.size() != kPhotos)
             state.SkipWithError("pictures failed");
-    }
-}
-
-void Mogrify(benchmark::State& state, const std::string& name, const QStringList& options) {
-    for (auto _ : state) {
-        const double ms = bench::MogrifyCopies(Photos(), QStringLiteral("bmp"), options);
-        if (ms < 0) {
-            state.SkipWithError("mogrify failed");
-            continue;
-        }
-        Record(state, name, ms);
     }
 }
 
@@ -68,13 +50,15 @@ void BM_ConvertThreadPng(benchmark::State& state) {
     Worker(state, "worker png", imgprc::FormatPng, QStringLiteral("PNG"), 0);
 }
 void BM_MogrifyPng(benchmark::State& state) {
-    Mogrify(state, "mogrify png", {"-format", "png"});
+    bench::MogrifyCase(state, best, "mogrify png", Photos(), QStringLiteral("bmp"), {"-format", "png"},
+                       kPhotos);
 }
 void BM_ConvertThreadTiff(benchmark::State& state) {
     Worker(state, "worker tiff", imgprc::FormatTif, QStringLiteral("TIF"), kPackBits);
 }
 void BM_MogrifyTiff(benchmark::State& state) {
-    Mogrify(state, "mogrify tiff", {"-format", "tif", "-compress", "RLE"});
+    bench::MogrifyCase(state, best, "mogrify tiff", Photos(), QStringLiteral("bmp"),
+                       {"-format", "tif", "-compress", "RLE"}, kPhotos);
 }
 
 BENCHMARK(BM_ConvertThreadPng)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
@@ -86,24 +70,15 @@ BENCHMARK(BM_ConvertThreadTiff)
     ->Repetitions(3);
 BENCHMARK(BM_MogrifyTiff)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-void PrintRatio(const char* what, const std::string& worker, const std::string& mogrify) {
-    if (!best.count(worker) || !best.count(mogrify))
-        return;
-    std::printf("%s: best of each: ConvertThread %.0f ms, mogrify %.0f ms for %d photos; ConvertThread / "
-                "mogrify = %.2f (goal: at most 0.5)\n",
-                what, best[worker], best[mogrify], kPhotos, best[worker] / best[mogrify]);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
+    const auto gui = bench::StartGui(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatio("BMP to PNG", "worker png", "mogrify png");
-    PrintRatio("BMP to TIFF (PackBits)", "worker tiff", "mogrify tiff");
+    bench::PrintAgainstMogrify(best, "worker png", "mogrify png", "ConvertThread", kPhotos, "BMP to PNG");
+    bench::PrintAgainstMogrify(best, "worker tiff", "mogrify tiff", "ConvertThread", kPhotos,
+                               "BMP to TIFF (PackBits)");
     return 0;
 }

@@ -6,21 +6,18 @@
 // on a fresh copy of the table; the medians give the ratio, of the time passed and of the
 // processor time used (each commit waits for the disk, which a busy machine makes uneven).
 // Run from anywhere: build/bench/picload_bench
+#include "bench/support/Photos.h"
+#include "bench/support/Tables.h"
 #include "extlib/imgbridge/Binding.h"
 #include "framework/DataModule.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "tools/picfetch/JpegToBmp.h"
 #include "tools/picload/ImportRun.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,17 +28,6 @@
 namespace {
 
 constexpr int kPhotos = 1000;
-
-// A 320 x 400 picture with enough texture that its JPEG is about 25 KB.
-QImage Picture(int seed) {
-    QImage image(320, 400, QImage::Format_RGB888);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y,
-                           qRgb((x + seed) % 256, random.bounded(40) + (y % 120), random.bounded(50) + 100));
-    return image;
-}
 
 QString Key(int i) {
     return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -59,27 +45,16 @@ struct Fixture {
         QDir().mkpath(photos);
         std::vector<QImage> pictures;
         for (int seed = 0; seed < 16; ++seed)
-            pictures.push_back(Picture(seed));
+            pictures.push_back(bench::TexturedPicture(seed));
         for (int i = 0; i < kPhotos; ++i) {
             const QString path = photos + Key(i).toLower() + ".jpg";
             pictures[size_t(i % 16)].save(path, "JPG", 80);
             bytes += QFileInfo(path).size();
         }
         table = dir.filePath("people.mdb");
-        sqlite3* db = nullptr;
-        sqlite3_open(table.toUtf8().constData(), &db);
-        sqlite3_exec(db, "create table people(id text, photo blob); begin", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into people(id) values(?)", -1, &insert, nullptr);
-        for (int i = 0; i < kPhotos; ++i) {
-            const QByteArray key = Key(i).toUtf8();
-            sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        bench::MakeTable(table, "create table people(id text, photo blob)",
+                         "insert into people(id) values(?)", kPhotos,
+                         [](int i) { return QVariantList{Key(i)}; });
     }
 
     // A fresh copy of the empty table, for one run.
@@ -170,16 +145,13 @@ double Median(const std::vector<Cost>& costs, double Cost::*part) {
     std::vector<double> values;
     for (const Cost& cost : costs)
         values.push_back(cost.*part);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return bench::Median(values);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
+    const auto gui = bench::StartGui(argc, argv);
     const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
     const Fixture fixture;
     std::vector<Cost> run, baseline;

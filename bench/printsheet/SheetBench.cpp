@@ -5,23 +5,20 @@
 // same photos out two by three to a page with labels and red borders. Prints sheets per second
 // of each and the time ratio run / montage (goal: at most 0.5).
 // Run by hand: build/bench/printsheet_bench
+#include "bench/support/BestTimes.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Photos.h"
 #include "extlib/imgbridge/Binding.h"
 #include "extlib/piccompose/Cpiccompose.h"
-#include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "tools/printsheet/GenerationRun.h"
 #include "tools/printsheet/LibraryComposition.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -31,31 +28,19 @@ constexpr int kSheets = (kPhotos + kPerSheet - 1) / kPerSheet;
 const QString kMontage = QStringLiteral("/usr/bin/montage-im6.q16"); // Debian's, not a wrapper
 const QString kFont = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"); // the captions' font
 
-struct Photos {
-    QTemporaryDir dir;
-    QStringList files;
-};
-
 // Photo-like content: a smooth background and a head-like shape, so the JPEGs have real detail.
-const Photos& TestPhotos() {
-    static const Photos photos = [] {
-        Photos made;
-        for (int i = 0; i < kPhotos; ++i) {
-            QImage photo(413, 531, QImage::Format_RGB32);
-            QPainter painter(&photo);
-            QLinearGradient background(0, 0, 413, 531);
-            background.setColorAt(0, QColor::fromHsv(i % 360, 60, 235));
-            background.setColorAt(1, QColor::fromHsv((i * 7) % 360, 140, 120));
-            painter.fillRect(photo.rect(), background);
-            painter.setBrush(QColor::fromHsv((i * 13) % 360, 120, 200));
-            painter.drawEllipse(96, 80 + i % 40, 220, 300);
-            painter.end();
-            const QString name = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-            photo.save(made.dir.filePath(name), "JPG", 90);
-            made.files << name;
-        }
-        return made;
-    }();
+QImage Photo(int i) {
+    QImage photo = bench::Background({413, 531}, i, 60, 235, 140, 120);
+    QPainter painter(&photo);
+    painter.setBrush(QColor::fromHsv((i * 13) % 360, 120, 200));
+    painter.drawEllipse(96, 80 + i % 40, 220, 300);
+    painter.end();
+    return photo;
+}
+
+// The photos as JPEGs of quality 90.
+const bench::PhotoFolder& TestPhotos() {
+    static const bench::PhotoFolder photos(kPhotos, Photo, "JPG", QStringLiteral("jpg"));
     return photos;
 }
 
@@ -86,13 +71,12 @@ printsheet::setting Layout() {
     return s;
 }
 
-std::optional<double> runMs, montageMs;
+bench::BestTimes best;
 
-void RecordTime(benchmark::State& state, std::optional<double>& slot,
-                std::chrono::steady_clock::time_point start, const QString& folder, const QString& pattern) {
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    slot = slot ? std::min(*slot, ms) : ms;
+void RecordTime(benchmark::State& state, const std::string& name, std::chrono::steady_clock::time_point start,
+                const QString& folder, const QString& pattern) {
+    const double ms = bench::MsSince(start);
+    best.Keep(name, ms);
     const qsizetype sheets = QDir(folder).entryList({pattern}, QDir::Files).size();
     if (sheets != kSheets)
         state.SkipWithError("wrong number of sheets");
@@ -100,7 +84,7 @@ void RecordTime(benchmark::State& state, std::optional<double>& slot,
 }
 
 void BM_PrintSheetRun(benchmark::State& state) {
-    const Photos& photos = TestPhotos();
+    const bench::PhotoFolder& photos = TestPhotos();
     const printsheet::setting layout = Layout();
     const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
     for (auto _ : state) {
@@ -108,13 +92,13 @@ void BM_PrintSheetRun(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         printsheet::LibraryComposition library(ThePiccompose());
         const printsheet::RunParts parts{layout, zz::fs::WithSlash(out.path()), library, bridge};
-        printsheet::ComposeFromFiles(zz::fs::WithSlash(photos.dir.path()), photos.files, parts);
-        RecordTime(state, runMs, start, out.path(), "MV*.jpg");
+        printsheet::ComposeFromFiles(photos.Path(), photos.Names(), parts);
+        RecordTime(state, "run", start, out.path(), "MV*.jpg");
     }
 }
 
 void BM_MontageCommand(benchmark::State& state) {
-    const Photos& photos = TestPhotos();
+    const bench::PhotoFolder& photos = TestPhotos();
     for (auto _ : state) {
         QTemporaryDir out;
         const auto start = std::chrono::steady_clock::now();
@@ -126,13 +110,13 @@ void BM_MontageCommand(benchmark::State& state) {
                                      "-border",     "1",     "-label",       "%t",
                                      "-font",       kFont,   "-pointsize",   "48",
                                      "-density",    "300",   "-quality",     "90"};
-            for (const QString& file : photos.files.mid(first, kPerSheet))
-                arguments << photos.dir.filePath(file);
+            for (const QString& file : photos.Names().mid(first, kPerSheet))
+                arguments << photos.Path() + file;
             arguments << out.filePath(QStringLiteral("sheet%1.jpg").arg(first / kPerSheet));
-            if (QProcess::execute(kMontage, arguments) != 0)
+            if (!bench::RunProgram(kMontage, arguments).ok)
                 state.SkipWithError("montage failed");
         }
-        RecordTime(state, montageMs, start, out.path(), "sheet*.jpg");
+        RecordTime(state, "montage", start, out.path(), "sheet*.jpg");
     }
 }
 
@@ -142,11 +126,11 @@ BENCHMARK(BM_MontageCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
+    const auto gui = bench::StartGui(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto runMs = best.Of("run"), montageMs = best.Of("montage");
     if (runMs && montageMs)
         std::printf("best of each for %d photos on %d sheets: run %.0f ms (%.1f sheets/s), montage %.0f ms "
                     "(%.1f sheets/s); run / montage = %.2f\n",

@@ -1,5 +1,6 @@
 #include "bench/support/Measure.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,11 @@ double Ms(const timeval& time) {
 }
 
 } // namespace
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 long PeakKiB() {
     rusage usage{};

@@ -1,11 +1,28 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Memory and program runs for the benchmarks, which print memory beside their times.
+// Times, memory and program runs for the benchmarks, which print memory beside their times.
 namespace bench {
+
+// The milliseconds passed since start, by the steady clock.
+inline double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The milliseconds run() takes.
+template <class Run> double TimeMs(Run&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return MsSince(start);
+}
+
+// The middle value of values (of an even count, the upper of the two middle ones); values must
+// not be empty.
+double Median(std::vector<double> values);
 
 // The memory, in KiB, that work needs at its peak beyond what the process held before it: free
 // memory is given back to the system, the peak resident size is reset, work runs once, and the

@@ -1,6 +1,7 @@
 #include "imgtools/WorkingCopy.h"
 #include "imgprc/FileName.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
@@ -54,12 +55,10 @@ TEST(WorkingCopy, AnyPictureLoadsAsA24BitBitmap) {
         EXPECT_EQ(Files(work), r.workFiles) << r.name;
     }
     QTemporaryDir pictures, work;
-    QFile broken(pictures.filePath("broken.jpg"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    zz::test::WriteBytes(pictures.filePath("broken.jpg"), "not a picture");
     imgprc::C24BitMap bitmap;
-    EXPECT_FALSE(LoadWorkingCopy(Bridge(), broken.fileName(), imgprc::FormatJpg, work.path(), bitmap));
+    EXPECT_FALSE(
+        LoadWorkingCopy(Bridge(), pictures.filePath("broken.jpg"), imgprc::FormatJpg, work.path(), bitmap));
     EXPECT_TRUE(bitmap.IsEmpty());
 }
 
@@ -74,9 +73,7 @@ TEST(WorkingCopy, APassThroughMix2EndsInTheResultsKind) {
         const QString passed = PassThroughMix2(Bridge(), bitmap, jpeg, 90, work.path());
         ASSERT_FALSE(passed.isEmpty());
         EXPECT_EQ(imgprc::ExtractExt(passed), jpeg ? "jpg" : "bmp");
-        QFile file(passed);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.read(2) == (jpeg ? QByteArray("\xFF\xD8") : QByteArray("BM")));
+        EXPECT_TRUE(zz::test::ReadBytes(passed).startsWith(jpeg ? "\xFF\xD8" : "BM"));
         const QImage image(passed);
         ASSERT_EQ(image.size(), QSize(30, 20));
         EXPECT_NEAR(qBlue(image.pixel(15, 10)), 40, 3);

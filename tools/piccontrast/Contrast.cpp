@@ -2,15 +2,10 @@
 
 #include "imgprc/Contrast.h"
 #include "imgprc/FileName.h"
-#include "imgprc/Resample.h"
-#include "imgtools/PreviewPair.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
-#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
-
-#include <QTemporaryDir>
 
 namespace piccontrast {
 
@@ -48,9 +43,8 @@ QString AdjustInWorkDir(const imgbridge::Binding& bridge, const QString& picture
     if (!imgtools::LoadWorkingCopy(bridge, picture, TypeOf(picture), workDir, bitmap))
         return kCannotRead;
     if (previewWidth > 0) {
-        const QSize size = imgtools::PreviewSize(bitmap.nWidth, bitmap.nHeight, bitmap.nWidth, previewWidth);
         imgprc::C24BitMap preview;
-        if (!imgprc::ResizeBitMap(bitmap, preview, size.width(), size.height()))
+        if (!imgtools::ShrinkToWidth(bitmap, preview, previewWidth))
             return kCannotRead;
         bitmap.CopyFrom(preview);
     }
@@ -69,19 +63,14 @@ IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, co
     report.strSrcPath = job.strSrcDir + name;
     report.strDstPath = outputFolder + name;
     report.nIndex = index;
-    try {
-        const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg, imgbridge::Entry::Mix2});
-        const auto work = zz::fs::MakeWorkDir();
-        if (!work)
-            throw zz::Exception(QStringLiteral("无法创建临时文件夹"));
+    report.strError = imgtools::WorkOnPicture([&](const imgbridge::Binding& bridge, const QString& workDir) {
         QString passed;
-        report.strError = AdjustInWorkDir(bridge, report.strSrcPath, {job.bAuto, job.nParamA, job.nParamB}, 0,
-                                          work->path(), passed);
-        if (report.strError.isEmpty() && !zz::fs::CopyWholeFile(passed, report.strDstPath))
-            report.strError = kCannotWrite;
-    } catch (const zz::Exception& e) {
-        report.strError = e.message();
-    }
+        const QString error = AdjustInWorkDir(bridge, report.strSrcPath,
+                                              {job.bAuto, job.nParamA, job.nParamB}, 0, workDir, passed);
+        if (!error.isEmpty())
+            return error;
+        return zz::fs::CopyWholeFile(passed, report.strDstPath) ? QString() : kCannotWrite;
+    });
     return report;
 }
 

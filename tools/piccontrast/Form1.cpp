@@ -2,11 +2,12 @@
 
 #include "framework/DirFrm.h"
 #include "imgprc/FileName.h"
+#include "imgtools/PreviewPair.h"
+#include "imgtools/WindowParts.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -26,10 +27,6 @@ constexpr int kAutoLightness = -2;
 constexpr int kAutoBrightness = 8;
 constexpr int kNeutralLightness = 0;
 constexpr int kNeutralBrightness = 10;
-
-QString FolderOf(const QString& path) {
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
 
 QSlider* TrackBar(QWidget* parent, int minimum, int maximum, int position) {
     auto* bar = new QSlider(Qt::Horizontal, parent);
@@ -56,12 +53,13 @@ TForm1::TForm1() {
     setWindowTitle(QStringLiteral("对比度调整"));
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    worker_ = new imgtools::ImageWorker(this);
 
     auto* layout = new QHBoxLayout(central);
     layout->addWidget(BuildImages());
     layout->addWidget(BuildChoices());
     setFixedSize(sizeHint().expandedTo(QSize(880, 480)));
+    // A folder run keeps "确定" until its thread has ended.
+    worker_ = new imgtools::ImageWorker(this, suiButton4);
 
     using zz::ui::OnClick;
     OnClick(suiButton1, this, [this] { suiButton1Click(); });
@@ -77,44 +75,26 @@ TForm1::TForm1() {
     OnClick(SpeedButton3, this, [this] { SpeedButton3Click(); });
     OnClick(SpeedButton2, this, [this] { SpeedButton2Click(); });
     OnClick(SpeedButton4, this, [this] { SpeedButton4Click(); });
-    // A folder run keeps "确定" until its thread has ended.
-    zz::ui::On(worker_, &imgtools::ImageWorker::Finished, this, [this] { suiButton4->setEnabled(true); });
 }
 
 QWidget* TForm1::BuildImages() {
-    auto* box = new QWidget(this);
-    Label1 = new QLabel(kOriginal, box);
-    Label2 = new QLabel(QStringLiteral("调整后"), box);
-    QWidget* left = imgtools::ImageSlot(box, 210, 280, SrcImage, Panel1);
-    QWidget* right = imgtools::ImageSlot(box, 220, 280, DestImage, Panel2);
-    paging_ = imgtools::PagingButtons::Make(box);
+    const imgtools::ImagesPane pane =
+        imgtools::MakeImagesPane(this, {QStringLiteral("调整后"), 220, kStatus, 450,
+                                        QStringLiteral("注：本操作只针对bmp和jpg格式图片")});
+    Label1 = pane.pictureCaption;
+    Label2 = pane.resultCaption;
+    SrcImage = pane.picture;
+    DestImage = pane.result;
+    Panel1 = pane.picturePanel;
+    Panel2 = pane.resultPanel;
+    paging_ = pane.paging;
     SpeedButton1 = paging_.first;
     SpeedButton3 = paging_.previous;
     SpeedButton2 = paging_.next;
     SpeedButton4 = paging_.last;
-    Label3 = new QLabel(kStatus, box);
-    Label3->setMinimumWidth(450);
-    Label3->setWordWrap(true);
-    Label4 = new QLabel(QStringLiteral("注：本操作只针对bmp和jpg格式图片"), box);
-    Label4->setStyleSheet(QStringLiteral("color: red"));
-
-    auto* images = new QGridLayout;
-    images->addWidget(Label1, 0, 0);
-    images->addWidget(Label2, 0, 1);
-    images->addWidget(left, 1, 0);
-    images->addWidget(right, 1, 1);
-    auto* pages = new QHBoxLayout;
-    pages->addStretch();
-    for (QToolButton* button : {SpeedButton1, SpeedButton3, SpeedButton2, SpeedButton4})
-        pages->addWidget(button);
-    pages->addStretch();
-    auto* layout = new QVBoxLayout(box);
-    layout->addLayout(images);
-    layout->addLayout(pages);
-    layout->addWidget(Label3);
-    layout->addWidget(Label4);
-    layout->addStretch();
-    return box;
+    Label3 = pane.status;
+    Label4 = pane.note;
+    return pane.box;
 }
 
 QGroupBox* TForm1::BuildContrast(QWidget* parent) {
@@ -133,36 +113,23 @@ QGroupBox* TForm1::BuildContrast(QWidget* parent) {
 
 QWidget* TForm1::BuildChoices() {
     auto* box = new QWidget(this);
-    suiRadioGroup1 = new QGroupBox(QStringLiteral("处理类型"), box);
-    suiRadioButton1 = new QRadioButton(QStringLiteral("单张"), suiRadioGroup1);
-    suiRadioButton2 = new QRadioButton(QStringLiteral("多张"), suiRadioGroup1);
-    suiRadioButton1->setChecked(true);
-    auto* modes = new QHBoxLayout(suiRadioGroup1);
-    modes->addWidget(suiRadioButton1);
-    modes->addWidget(suiRadioButton2);
+    const imgtools::ModeGroup modes = imgtools::MakeModeGroup(box);
+    suiRadioGroup1 = modes.group;
+    suiRadioButton1 = modes.single;
+    suiRadioButton2 = modes.batch;
 
-    suiGroupBox1 = new QGroupBox(QStringLiteral("路径选择"), box);
-    suiEdit1 = new QLineEdit(QStringLiteral(" "), suiGroupBox1);
-    suiEdit2 = new QLineEdit(QStringLiteral(" "), suiGroupBox1);
-    suiButton1 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
-    suiButton3 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
-    auto* paths = new QGridLayout(suiGroupBox1);
-    paths->addWidget(new QLabel(QStringLiteral("原路径："), suiGroupBox1), 0, 0);
-    paths->addWidget(suiEdit1, 0, 1);
-    paths->addWidget(suiButton1, 0, 2);
-    paths->addWidget(new QLabel(QStringLiteral("处理后："), suiGroupBox1), 1, 0);
-    paths->addWidget(suiEdit2, 1, 1);
-    paths->addWidget(suiButton3, 1, 2);
+    const imgtools::PathGroup paths = imgtools::MakePathGroup(
+        box, QStringLiteral("原路径："), QStringLiteral("处理后："), QStringLiteral(" "));
+    suiGroupBox1 = paths.group;
+    suiEdit1 = paths.source;
+    suiEdit2 = paths.output;
+    suiButton1 = paths.browseSource;
+    suiButton3 = paths.browseOutput;
 
-    suiProgressBar1 = new QProgressBar(box);
-    suiProgressBar1->setRange(0, 100);
-    suiProgressBar1->setValue(0);
-    suiButton4 = new QPushButton(QStringLiteral("确定"), box);
-    suiButton5 = new QPushButton(QStringLiteral("退出"), box);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(suiButton4);
-    buttons->addWidget(suiButton5);
+    const imgtools::RunRow run = imgtools::MakeRunRow(box, QStringLiteral("确定"));
+    suiProgressBar1 = run.progress;
+    suiButton4 = run.start;
+    suiButton5 = run.exit;
 
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(suiRadioGroup1);
@@ -170,7 +137,7 @@ QWidget* TForm1::BuildChoices() {
     layout->addWidget(BuildContrast(box));
     layout->addStretch();
     layout->addWidget(suiProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(run.buttons);
     box->setMinimumWidth(370);
     return box;
 }
@@ -191,10 +158,9 @@ void TForm1::suiButton1Click() {
     const QString path = zz::ui::prompter().OpenFile(request);
     if (path.isEmpty() || KindOf(path) == Kind::Other)
         return;
-    Folder.CurrentFile = path;
-    Folder.SourceFolder = FolderOf(path);
+    Folder.Open(path);
     suiEdit1->setText(SingleMode ? path : Folder.SourceFolder);
-    if (!ShowOpenedPicture()) {
+    if (!imgtools::ShowPicture(Folder.CurrentFile, TypeOf(Folder.CurrentFile), {SrcImage, DestImage})) {
         zz::ui::MessageBox(QStringLiteral("无法读取相片“%1”！").arg(imgprc::ExtractName(path)),
                            QStringLiteral("提示"));
         return;
@@ -309,17 +275,7 @@ void TForm1::SetWorkerInfo(const IMG_INFO_IN& job) {
 
 void TForm1::StartWorker() {
     failures_.clear();
-    worker_->Start<IMG_INFO_OUT>(
-        [job = Job](const imgtools::Reporter<IMG_INFO_OUT>& report, const imgtools::StopFlag& stop) {
-            ContrastThread(job, report, stop);
-        },
-        [this](const IMG_INFO_OUT& report) { ShowContrastProgress(report); });
-    suiButton4->setEnabled(false);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    worker_->Stop();
-    QMainWindow::closeEvent(event);
+    worker_->Start(ContrastThread, Job, [this](const IMG_INFO_OUT& report) { ShowContrastProgress(report); });
 }
 
 } // namespace piccontrast

@@ -97,14 +97,10 @@ public:
     // The folder run's worker (tests wait for its Finished).
     imgtools::ImageWorker* Worker() const { return worker_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     QWidget* BuildImages();
     QWidget* BuildChoices();
     QGroupBox* BuildContrast(QWidget* parent);
-    bool ShowOpenedPicture();
     QString OutputPath(const QString& name) const;
     void Page(imgtools::Page page);
 

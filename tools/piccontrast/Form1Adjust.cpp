@@ -22,18 +22,6 @@ QString TForm1::OutputPath(const QString& name) const {
     return zz::fs::WithSlash(zz::text::Trim(OutDir)) + name;
 }
 
-bool TForm1::ShowOpenedPicture() {
-    if (KindOf(Folder.CurrentFile) == Kind::Bmp)
-        return SrcImage->LoadFromFile(Folder.CurrentFile) && DestImage->LoadFromFile(Folder.CurrentFile);
-    const auto work = zz::fs::MakeWorkDir();
-    if (!work)
-        return false;
-    const QString bmp = work->filePath(QStringLiteral("picture.bmp"));
-    const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
-    return bridge.ImgToImg(Folder.CurrentFile, bmp, TypeOf(Folder.CurrentFile), imgprc::FormatBmp, 0) &&
-           SrcImage->LoadFromFile(bmp) && DestImage->LoadFromFile(bmp);
-}
-
 QString TForm1::AdjustFile(const QString& path, int32_t final) {
     const QString name = imgprc::ExtractName(path);
     const Kind kind = KindOf(path);

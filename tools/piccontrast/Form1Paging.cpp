@@ -1,8 +1,6 @@
-#include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
-#include "platform/text/Exception.h"
-#include "platform/ui/Prompter.h"
+#include "imgtools/RunProgress.h"
 #include "tools/piccontrast/Form1.h"
 
 #include <QDir>
@@ -19,19 +17,14 @@ QString FindNextImage(const imgtools::ImageFolder& folder) {
 
 void TForm1::ShowContrastProgress(const IMG_INFO_OUT& report) {
     Folder.CurrentFile = report.strSrcPath;
-    suiProgressBar1->setValue(imgtools::ProgressPosition(
-        report.nIndex, Folder.TotalFiles, suiProgressBar1->minimum(), suiProgressBar1->maximum()));
-    Label3->setText(QStringLiteral("正在处理") + Folder.CurrentFile);
-    if (!report.strError.isEmpty())
-        failures_ << QStringLiteral("%1：%2").arg(imgprc::ExtractName(report.strSrcPath), report.strError);
+    imgtools::ShowRunProgress(*suiProgressBar1, *Label3, Folder, report.nIndex,
+                              imgprc::ExtractName(report.strSrcPath), report.strError, failures_);
     ShowCurrentPair();
-    if (report.nIndex != Folder.TotalFiles)
-        return;
-    Label3->setText(Folder.SourceFolder + QStringLiteral("下的相片对比度调整完成！"));
-    QString text = QStringLiteral("对比度调整完成");
-    if (!failures_.isEmpty())
-        text += QStringLiteral("\n\n有 %1 张相片未能调整：\n").arg(failures_.size()) + failures_.join(u'\n');
-    zz::ui::MessageBox(text, QStringLiteral("提示"));
+    if (report.nIndex == Folder.TotalFiles)
+        imgtools::ShowRunEnd(*Label3, Folder.SourceFolder,
+                             {QStringLiteral("下的相片对比度调整完成！"), QStringLiteral("对比度调整完成"),
+                              QStringLiteral("\n\n有 %1 张相片未能调整：\n")},
+                             failures_);
 }
 
 void TForm1::ShowCurrentPair() {
@@ -46,19 +39,7 @@ void TForm1::ShowCurrentPair() {
         DestImage->Fit();
         return;
     }
-    std::optional<imgtools::PreviewPair> pair;
-    try {
-        pair = imgtools::MakePreviewPair(imgbridge::Binding({imgbridge::Entry::ImgToImg}), Folder.CurrentFile,
-                                         output, TypeOf(name));
-    } catch (const zz::Exception&) {
-        // Only a preview: the run itself names what failed.
-    }
-    if (!pair)
-        return;
-    SrcImage->SetPicture(pair->picture);
-    SrcImage->Fit();
-    DestImage->SetPicture(pair->result);
-    DestImage->Fit();
+    imgtools::ShowPreviewPair(*SrcImage, *DestImage, Folder.CurrentFile, output, TypeOf(name));
 }
 
 // "第一页" draws the pair before it names the picture; the other three name it first.

@@ -2,13 +2,13 @@
 
 #include "framework/DirFrm.h"
 #include "imgtools/PictureFolder.h"
+#include "imgtools/WindowParts.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 #include "tools/picconvert/Tifoptiondlg.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -38,27 +38,23 @@ TFormatCH::TFormatCH() {
     setWindowTitle(QStringLiteral("图像格式转换"));
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    worker_ = new imgtools::ImageWorker(this);
 
     Label7 = new QLabel(QStringLiteral("状态栏"), central);
     Label7->setWordWrap(true);
-    suiProgressBar1 = new QProgressBar(central);
-    suiProgressBar1->setRange(0, 100);
-    suiProgressBar1->setValue(0);
-    suiButton3 = new QPushButton(QStringLiteral("转换"), central);
-    suiButton4 = new QPushButton(QStringLiteral("退出"), central);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(suiButton3);
-    buttons->addWidget(suiButton4);
+    const imgtools::RunRow run = imgtools::MakeRunRow(central, QStringLiteral("转换"));
+    suiProgressBar1 = run.progress;
+    suiButton3 = run.start;
+    suiButton4 = run.exit;
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(BuildFolders());
     layout->addWidget(BuildTypes());
     layout->addStretch();
     layout->addWidget(Label7);
     layout->addWidget(suiProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(run.buttons);
     setFixedSize(sizeHint().expandedTo(QSize(480, 340)));
+    // A run keeps "转换" until its thread has ended: two runs must not write the same files.
+    worker_ = new imgtools::ImageWorker(this, suiButton3);
 
     using zz::ui::OnClick;
     OnClick(suiButton2, this, [this] { suiButton2Click(); });
@@ -68,23 +64,16 @@ TFormatCH::TFormatCH() {
     OnClick(suiButton5, this, [this] { suiButton5Click(); });
     OnClick(suiButton3, this, [this] { suiButton3Click(); });
     OnClick(suiButton4, this, [this] { suiButton4Click(); });
-    // A run keeps "转换" until its thread has ended: two runs must not write the same files.
-    zz::ui::On(worker_, &imgtools::ImageWorker::Finished, this, [this] { suiButton3->setEnabled(true); });
 }
 
 QWidget* TFormatCH::BuildFolders() {
-    suiGroupBox1 = new QGroupBox(QStringLiteral("路径选择"), this);
-    suiEdit1 = new QLineEdit(suiGroupBox1);
-    suiEdit2 = new QLineEdit(suiGroupBox1);
-    suiButton2 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
-    suiButton1 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
-    auto* grid = new QGridLayout(suiGroupBox1);
-    grid->addWidget(new QLabel(QStringLiteral("原始图像路径："), suiGroupBox1), 0, 0);
-    grid->addWidget(suiEdit1, 0, 1);
-    grid->addWidget(suiButton2, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("转换导出路径："), suiGroupBox1), 1, 0);
-    grid->addWidget(suiEdit2, 1, 1);
-    grid->addWidget(suiButton1, 1, 2);
+    const imgtools::PathGroup paths = imgtools::MakePathGroup(this, QStringLiteral("原始图像路径："),
+                                                              QStringLiteral("转换导出路径："), QString());
+    suiGroupBox1 = paths.group;
+    suiEdit1 = paths.source;
+    suiEdit2 = paths.output;
+    suiButton2 = paths.browseSource;
+    suiButton1 = paths.browseOutput;
     return suiGroupBox1;
 }
 
@@ -209,10 +198,7 @@ void TFormatCH::suiButton3Click() {
 
 void TFormatCH::StartRun(const ConvertJob& job) {
     failures_.clear();
-    worker_->Start<ConvertReport>([job](const imgtools::Reporter<ConvertReport>& report,
-                                        const imgtools::StopFlag& stop) { ConvertThread(job, report, stop); },
-                                  [this](const ConvertReport& report) { ShowConvertProgress(report); });
-    suiButton3->setEnabled(false);
+    worker_->Start(ConvertThread, job, [this](const ConvertReport& report) { ShowConvertProgress(report); });
 }
 
 void TFormatCH::suiButton4Click() {
@@ -236,11 +222,6 @@ void TFormatCH::ShowConvertProgress(const ConvertReport& report) {
             status += QStringLiteral("等");
     }
     Label7->setText(status);
-}
-
-void TFormatCH::closeEvent(QCloseEvent* event) {
-    worker_->Stop();
-    QMainWindow::closeEvent(event);
 }
 
 } // namespace picconvert

@@ -66,9 +66,6 @@ public:
     // The run's worker (tests wait for its Finished).
     imgtools::ImageWorker* Worker() const { return worker_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     QWidget* BuildFolders();
     QWidget* BuildTypes();

@@ -9,15 +9,6 @@ namespace printsheet {
 
 using zz::text::Trim;
 
-namespace {
-
-bool IsOneFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(QChar(0));
-}
-
-} // namespace
-
 QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule) {
     QString name = Trim(query.FieldByName(rule.prefixField).AsString());
     if (rule.connector.isEmpty() || rule.suffixField.isEmpty())
@@ -45,7 +36,7 @@ PhotoFolder::PhotoFolder(const QString& folder, const QString& type) : folder_(f
 }
 
 QString PhotoFolder::Lookup(const QString& name) const {
-    if (!IsOneFileName(name))
+    if (!zz::fs::IsOneFileName(name))
         return {};
     return files_.value((name + u'.' + type_).toUpper());
 }

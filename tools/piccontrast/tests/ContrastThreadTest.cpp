@@ -1,26 +1,15 @@
-#include "Pictures.h"
-
 #include "imgprc/FileName.h"
 #include "imgtools/PictureFolder.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
+#include "imgtools/tests/Pictures.h"
 #include "tools/piccontrast/Contrast.h"
 #include "tools/piccontrast/Form1.h"
 
-#include <QTemporaryDir>
 #include <vector>
 
 using namespace piccontrast;
-using namespace piccontrast::test;
+using namespace imgtools::test;
 
 namespace {
-
-struct Folders {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
-    Folders() { zz::fs::SetProgramDir(zz::test::BinDir()); }
-};
 
 std::vector<IMG_INFO_OUT> RunWorker(const IMG_INFO_IN& job) {
     std::vector<IMG_INFO_OUT> reports;
@@ -98,8 +87,8 @@ TEST(ContrastThread, TonesFollowTheAutomaticAndManualRules) {
     };
     for (const Row& r : rows) {
         Folders f;
-        MakePicture(f.src + "a.bmp", 60, 40, "BMP", r.left, r.right);
-        MakePicture(f.src + "b.jpg", 60, 40, "JPG", r.left, r.right);
+        MakeTones(f.src + "a.bmp", 60, 40, "BMP", r.left, r.right);
+        MakeTones(f.src + "b.jpg", 60, 40, "JPG", r.left, r.right);
         const auto reports = RunWorker(Job(f.src, f.out, r.params));
         ASSERT_EQ(reports.size(), 2u);
         for (const IMG_INFO_OUT& report : reports) {
@@ -115,13 +104,10 @@ TEST(ContrastThread, TonesFollowTheAutomaticAndManualRules) {
 // photo.bmp beside it, and a picture that cannot be read writes nothing.
 TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIsNamed) {
     Folders f;
-    MakePicture(f.src + "photo.jpg", 60, 40, "JPG");
-    MakePicture(f.src + "photo.bmp", 60, 40, "BMP");
-    QFile broken(f.src + "broken.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
-    const QByteArray jpg = Bytes(f.src + "photo.jpg"), bmp = Bytes(f.src + "photo.bmp");
+    MakeTones(f.src + "photo.jpg", 60, 40, "JPG");
+    MakeTones(f.src + "photo.bmp", 60, 40, "BMP");
+    WriteBytes(f.src + "broken.jpg", "not a picture");
+    const QByteArray jpg = ReadBytes(f.src + "photo.jpg"), bmp = ReadBytes(f.src + "photo.bmp");
 
     const auto reports = RunWorker(Job(f.src, f.out + " ", {true, -20, 40}));
     ASSERT_EQ(reports.size(), 3u);
@@ -136,11 +122,11 @@ TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIs
     EXPECT_TRUE(reports[1].strError.isEmpty() && reports[2].strError.isEmpty());
 
     EXPECT_EQ(Entries(f.src), QStringList({"broken.jpg", "photo.bmp", "photo.jpg"}));
-    EXPECT_EQ(Bytes(f.src + "photo.jpg"), jpg);
-    EXPECT_EQ(Bytes(f.src + "photo.bmp"), bmp);
+    EXPECT_EQ(ReadBytes(f.src + "photo.jpg"), jpg);
+    EXPECT_EQ(ReadBytes(f.src + "photo.bmp"), bmp);
     EXPECT_EQ(Entries(f.out), QStringList({"photo.bmp", "photo.jpg"}));
-    EXPECT_TRUE(Bytes(f.out + "photo.jpg").startsWith("\xFF\xD8"));
-    EXPECT_TRUE(Bytes(f.out + "photo.bmp").startsWith("BM"));
+    EXPECT_TRUE(ReadBytes(f.out + "photo.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(ReadBytes(f.out + "photo.bmp").startsWith("BM"));
     EXPECT_EQ(QImage(f.out + "photo.bmp").size(), QSize(60, 40));
 }
 
@@ -148,8 +134,8 @@ TEST(ContrastThread, PicturesSideBySideAreAdjustedUnderTheirNamesAndABrokenOneIs
 // and nothing else is left there; a folder typed without its closing slash holds the outputs.
 TEST(ContrastThread, TheSourceFolderAsOutputReplacesThePictures) {
     Folders f;
-    MakePicture(f.src + "a.jpg", 60, 40, "JPG");
-    MakePicture(f.src + "b.bmp", 60, 40, "BMP");
+    MakeTones(f.src + "a.jpg", 60, 40, "JPG");
+    MakeTones(f.src + "b.bmp", 60, 40, "BMP");
     const auto reports = RunWorker(Job(f.src, f.srcDir.path(), {false, 20, 10}));
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(Entries(f.src), QStringList({"a.jpg", "b.bmp"}));

@@ -1,31 +1,20 @@
-#include "Pictures.h"
-
 #include "framework/DirFrm.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
+#include "imgtools/tests/Pictures.h"
 #include "tools/piccontrast/Form1.h"
 
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <memory>
 
 using namespace piccontrast;
-using namespace piccontrast::test;
+using namespace imgtools::test;
 
 namespace {
 
 // The contrast tool's two forms, with a source and an output folder of their own.
-struct Piccontrast {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct Piccontrast : Folders {
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
     std::unique_ptr<TdirFrm> dir = std::make_unique<TdirFrm>();
 
-    Piccontrast() {
-        zz::fs::SetProgramDir(zz::test::BinDir());
-        dirFrm = dir.get();
-    }
+    Piccontrast() { dirFrm = dir.get(); }
 
     void Open(const QString& path) {
         zz::test::Fake().paths.push_back(path);
@@ -46,13 +35,7 @@ struct Piccontrast {
     }
     void FolderMode() { form->suiRadioButton2->setChecked(true); }
     // "确定" in folder mode, waiting for the worker to end.
-    void RunFolder() {
-        QSignalSpy finished(form->Worker(), &imgtools::ImageWorker::Finished);
-        form->suiButton4Click();
-        EXPECT_FALSE(form->suiButton4->isEnabled());
-        ASSERT_TRUE(finished.wait(60000));
-        EXPECT_TRUE(form->suiButton4->isEnabled());
-    }
+    void RunFolder() { RunToEnd(form->suiButton4, form->Worker(), form->suiProgressBar1); }
 };
 
 void ExpectOneMessage(const QString& text) {
@@ -76,7 +59,7 @@ TEST(PiccontrastWindow, StartingWithoutAPictureOrABlankOutputFolderIsRefused) {
         ExpectOneMessage(QStringLiteral("请选择一张相片，或者指定一个文件夹."));
     }
     Piccontrast app;
-    app.Open(MakePicture(app.src + "a.jpg", 40, 30, "JPG"));
+    app.Open(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
     // A cancelled dialog leaves the edit's design blank, which counts as no folder.
     app.ChooseOutput("");
     EXPECT_EQ(app.form->OutDir, " ");
@@ -89,7 +72,7 @@ TEST(PiccontrastWindow, StartingWithoutAPictureOrABlankOutputFolderIsRefused) {
 TEST(PiccontrastWindow, OpeningAPngChangesOnlyTheStatusLineAndTheProgressBar) {
     Piccontrast app;
     app.form->suiProgressBar1->setValue(40);
-    app.Open(MakePicture(app.src + "a.png", 40, 30, "PNG"));
+    app.Open(MakeTones(app.src + "a.png", 40, 30, "PNG"));
     EXPECT_EQ(app.form->Label3->text(), QStringLiteral("正在打开"));
     EXPECT_EQ(app.form->suiProgressBar1->value(), 0);
     EXPECT_TRUE(app.form->Folder.CurrentFile.isEmpty());
@@ -104,7 +87,7 @@ TEST(PiccontrastWindow, OpeningAPngChangesOnlyTheStatusLineAndTheProgressBar) {
 TEST(PiccontrastWindow, ABarMoveRedrawsA210WidePreviewAndWritesNothing) {
     Piccontrast app;
     app.ChooseOutput(app.out);
-    app.Open(MakePicture(app.src + "a.jpg", 400, 300, "JPG"));
+    app.Open(MakeTones(app.src + "a.jpg", 400, 300, "JPG"));
     EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("a.jpg已经打开"));
     EXPECT_EQ(app.form->suiProgressBar1->value(), 100);
     EXPECT_FALSE(app.form->Panel1->isVisibleTo(app.form.get()) ||
@@ -122,7 +105,7 @@ TEST(PiccontrastWindow, ABarMoveRedrawsA210WidePreviewAndWritesNothing) {
 
 TEST(PiccontrastWindow, TheAutomaticBoxSetsAndLocksTheBarsAndRedrawsThePreview) {
     Piccontrast app;
-    app.Open(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
+    app.Open(MakeTones(app.src + "a.bmp", 400, 300, "BMP"));
     app.form->chbAutoContrast->setChecked(true);
     EXPECT_EQ(app.form->tbLightness->value(), -2);
     EXPECT_EQ(app.form->tbBrightness->value(), 8);
@@ -161,14 +144,14 @@ TEST(PiccontrastWindow, OnePictureIsAdjustedIntoTheOutputFolderInItsOwnKind) {
         Piccontrast app;
         zz::test::Fake().Reset();
         app.ChooseOutput(app.out);
-        app.Open(MakePicture(app.src + r.name, 400, 300, r.format));
+        app.Open(MakeTones(app.src + r.name, 400, 300, r.format));
         if (r.neutral) {
             app.form->tbLightness->setValue(0);
             app.form->tbBrightness->setValue(10);
         }
         app.form->suiButton4Click();
         const QString output = app.out + r.name;
-        EXPECT_TRUE(Bytes(output).startsWith(r.signature)) << r.name;
+        EXPECT_TRUE(ReadBytes(output).startsWith(r.signature)) << r.name;
         EXPECT_EQ(QImage(output).size(), QSize(400, 300)) << r.name;
         EXPECT_TRUE(HasTones(QImage(output), r.left, r.right)) << r.name << " neutral " << r.neutral;
         EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(400, 300)) << r.name;
@@ -183,10 +166,7 @@ TEST(PiccontrastWindow, OnePictureIsAdjustedIntoTheOutputFolderInItsOwnKind) {
 TEST(PiccontrastWindow, APictureThatCannotBeReadIsNamedAndNothingIsWritten) {
     Piccontrast app;
     app.ChooseOutput(app.out);
-    QFile broken(app.src + "broken.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    WriteBytes(app.src + "broken.jpg", "not a picture");
     app.Open(app.src + "broken.jpg");
     ExpectOneMessage(QStringLiteral("无法读取相片“broken.jpg”！"));
     zz::test::Fake().Reset();
@@ -202,15 +182,15 @@ TEST(PiccontrastWindow, AFolderRunAdjustsEveryPictureAndPagesThroughThem) {
     Piccontrast app;
     app.ChooseOutput(app.out);
     app.FolderMode();
-    app.Open(MakePicture(app.src + "photo.jpg", 400, 300, "JPG"));
-    MakePicture(app.src + "photo.bmp", 300, 400, "BMP");
+    app.Open(MakeTones(app.src + "photo.jpg", 400, 300, "JPG"));
+    MakeTones(app.src + "photo.bmp", 300, 400, "BMP");
     EXPECT_EQ(app.form->suiEdit1->text(), app.src);
-    const QByteArray jpg = Bytes(app.src + "photo.jpg"), bmp = Bytes(app.src + "photo.bmp");
+    const QByteArray jpg = ReadBytes(app.src + "photo.jpg"), bmp = ReadBytes(app.src + "photo.bmp");
     app.RunFolder();
 
     EXPECT_EQ(Entries(app.src), QStringList({"photo.bmp", "photo.jpg"}));
-    EXPECT_EQ(Bytes(app.src + "photo.jpg"), jpg);
-    EXPECT_EQ(Bytes(app.src + "photo.bmp"), bmp);
+    EXPECT_EQ(ReadBytes(app.src + "photo.jpg"), jpg);
+    EXPECT_EQ(ReadBytes(app.src + "photo.bmp"), bmp);
     EXPECT_EQ(Entries(app.out), QStringList({"photo.bmp", "photo.jpg"}));
     EXPECT_TRUE(HasTones(QImage(app.out + "photo.jpg"), 90, 180));
     EXPECT_TRUE(HasTones(QImage(app.out + "photo.bmp"), 90, 180));

@@ -1,10 +1,7 @@
 #include "Pictures.h"
 
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
 #include "tools/picconvert/Conversion.h"
 
-#include <QTemporaryDir>
 #include <vector>
 
 using namespace picconvert;
@@ -12,13 +9,8 @@ using namespace picconvert::test;
 
 namespace {
 
-struct FolderRun {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct FolderRun : Folders {
     std::vector<ConvertReport> reports;
-
-    FolderRun() { zz::fs::SetProgramDir(zz::test::BinDir()); }
 
     ConvertJob Job(imgprc::ImageFormat target, const QString& targetExt, int option = 0) const {
         ConvertJob job;
@@ -139,19 +131,19 @@ TEST(ConvertThread, ASameTypeFileIsCopiedOnlyWhenAbsentAndNeverOntoItself) {
     run.Go(run.Job(imgprc::FormatPng, "PNG"));
     ASSERT_EQ(run.reports.size(), 2u);
     EXPECT_TRUE(run.reports[0].Error.isEmpty() && run.reports[1].Error.isEmpty());
-    EXPECT_EQ(Bytes(run.out + "D.png"), "kept");
-    EXPECT_EQ(Bytes(run.out + "f.PNG"), Bytes(run.src + "f.png"));
+    EXPECT_EQ(ReadBytes(run.out + "D.png"), "kept");
+    EXPECT_EQ(ReadBytes(run.out + "f.PNG"), ReadBytes(run.src + "f.png"));
     EXPECT_EQ(Entries(run.out), QStringList({"D.png", "f.PNG"}));
 
     // Exported into its own folder: each destination names its source, nothing is written, and
     // every file is still reported.
-    const QByteArray before = Bytes(png);
+    const QByteArray before = ReadBytes(png);
     ConvertJob same = run.Job(imgprc::FormatPng, "PNG");
     same.ExportFolder = run.src;
     run.Go(same);
     EXPECT_EQ(run.reports.size(), 2u);
     EXPECT_EQ(Entries(run.src), QStringList({"d.png", "f.png"}));
-    EXPECT_EQ(Bytes(png), before);
+    EXPECT_EQ(ReadBytes(png), before);
 }
 
 TEST(ConvertThread, FailuresAreReportedByNameAndTheRunGoesOn) {

@@ -1,13 +1,9 @@
 #include "Pictures.h"
 
 #include "framework/DirFrm.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
 #include "tools/picconvert/FormatCH.h"
 #include "tools/picconvert/Tifoptiondlg.h"
 
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -17,17 +13,11 @@ using namespace picconvert::test;
 namespace {
 
 // The conversion tool's window and folder dialog, with a source and an export folder.
-struct Picconvert {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct Picconvert : Folders {
     std::unique_ptr<TFormatCH> form = std::make_unique<TFormatCH>();
     std::unique_ptr<TdirFrm> dir = std::make_unique<TdirFrm>();
 
-    Picconvert() {
-        zz::fs::SetProgramDir(zz::test::BinDir());
-        dirFrm = dir.get();
-    }
+    Picconvert() { dirFrm = dir.get(); }
 
     // "浏览" with the folder dialog answering folder ("确定"), or cancelled when folder is empty.
     void Browse(QPushButton* button, const QString& folder) {
@@ -41,7 +31,7 @@ struct Picconvert {
         });
         button->click();
     }
-    void Folders(const QString& source, const QString& target) {
+    void ChooseFolders(const QString& source, const QString& target) {
         Browse(form->suiButton2, source);
         Browse(form->suiButton1, target);
     }
@@ -51,18 +41,7 @@ struct Picconvert {
         emit list->activated(index);
     }
     // "转换", waiting for the worker to end; the positions the bar took.
-    QList<int> Run() {
-        QSignalSpy progress(form->suiProgressBar1, &QProgressBar::valueChanged);
-        QSignalSpy finished(form->Worker(), &imgtools::ImageWorker::Finished);
-        form->suiButton3->click();
-        EXPECT_FALSE(form->suiButton3->isEnabled());
-        EXPECT_TRUE(finished.wait(60000));
-        EXPECT_TRUE(form->suiButton3->isEnabled());
-        QList<int> positions;
-        for (const QList<QVariant>& signal : progress)
-            positions << signal[0].toInt();
-        return positions;
-    }
+    QList<int> Run() { return RunToEnd(form->suiButton3, form->Worker(), form->suiProgressBar1); }
     // "选项" with the options dialog answered by choose.
     void Options(std::function<void(TfrmTifOption&)> choose) {
         zz::test::Fake().modals.push_back([choose](QDialog& dialog) {
@@ -203,7 +182,7 @@ TEST(PicconvertWindow, FoldersCountOnlyThroughBrowseAndMissingChoicesAreRefusedI
 
     // No target: the last refusal, even with both folders.
     Picconvert fresh;
-    fresh.Folders(app.src, app.out);
+    fresh.ChooseFolders(app.src, app.out);
     EXPECT_EQ(fresh.form->SourceFolder, app.src);
     fake.Reset();
     fresh.form->suiButton3->click();
@@ -221,7 +200,7 @@ TEST(PicconvertWindow, AllTypesToPngConvertEveryPictureFileAndLeaveAnExistingCop
     MakePicture(app.src + "bmp", "BMP");
     ASSERT_TRUE(QDir(app.src).mkdir("x.jpg"));
     WriteBytes(app.out + "d.png", "an earlier copy");
-    app.Folders(app.src, app.out);
+    app.ChooseFolders(app.src, app.out);
     Picconvert::Pick(app.form->suiComboBox2, 2);
 
     EXPECT_EQ(app.Run(), QList<int>({20, 40, 60, 80, 100}));
@@ -231,7 +210,7 @@ TEST(PicconvertWindow, AllTypesToPngConvertEveryPictureFileAndLeaveAnExistingCop
     EXPECT_EQ(app.form->Label7->text(), kDone);
     EXPECT_TRUE(zz::test::Fake().Messages().empty()); // no box at the end of a run
     EXPECT_EQ(Entries(app.out), QStringList({"a.PNG", "b.PNG", "bmp.PNG", "d.png", "e.PNG"}));
-    EXPECT_EQ(Bytes(app.out + "d.png"), "an earlier copy");
+    EXPECT_EQ(ReadBytes(app.out + "d.png"), "an earlier copy");
     for (const char* name : {"a.PNG", "bmp.PNG", "e.PNG"})
         EXPECT_TRUE(HasHalves(QImage(app.out + name, "PNG"))) << name;
     EXPECT_TRUE(HasHalves(QImage(app.out + "b.PNG", "PNG"), 24));
@@ -242,7 +221,7 @@ TEST(PicconvertWindow, TheChosenQualityAndCompressionReachTheFiles) {
     Picconvert app;
     MakePicture(app.src + "a.bmp", "BMP");
     MakePicture(app.src + "b.png", "PNG");
-    app.Folders(app.src, app.out);
+    app.ChooseFolders(app.src, app.out);
     Picconvert::Pick(app.form->suiComboBox1, 1); // BMP only
     Picconvert::Pick(app.form->suiComboBox2, 1);
     app.form->seQuality->setValue(60);
@@ -263,20 +242,20 @@ TEST(PicconvertWindow, SameTypeFilesInTheirOwnFolderArePassedOverYetTheRunComple
     Picconvert app;
     MakePicture(app.src + "a.bmp", "BMP");
     MakePicture(app.src + "b.jpg", "JPG");
-    const QByteArray png = Bytes(MakePicture(app.src + "d.png", "PNG"));
-    app.Folders(app.src, app.src);
+    const QByteArray png = ReadBytes(MakePicture(app.src + "d.png", "PNG"));
+    app.ChooseFolders(app.src, app.src);
     Picconvert::Pick(app.form->suiComboBox2, 2);
     EXPECT_EQ(app.Run(), QList<int>({33, 66, 100}));
     EXPECT_EQ(app.form->Label7->text(), kDone);
     EXPECT_EQ(Entries(app.src), QStringList({"a.PNG", "a.bmp", "b.PNG", "b.jpg", "d.png"}));
-    EXPECT_EQ(Bytes(app.src + "d.png"), png);
+    EXPECT_EQ(ReadBytes(app.src + "d.png"), png);
 }
 
 TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) {
     Picconvert app;
     WriteBytes(app.src + "c.gif", "GIF89a");
     MakePicture(app.src + "a.bmp", "BMP");
-    app.Folders(app.src, app.out);
+    app.ChooseFolders(app.src, app.out);
     Picconvert::Pick(app.form->suiComboBox1, 2); // JPG only
     Picconvert::Pick(app.form->suiComboBox2, 2);
     app.Run();
@@ -293,7 +272,7 @@ TEST(PicconvertWindow, TheFinalStatusNamesTheFilesThatFailed) {
     Picconvert app;
     WriteBytes(app.src + "a.bmp", "not a picture");
     MakePicture(app.src + "b.bmp", "BMP");
-    app.Folders(app.src, app.out);
+    app.ChooseFolders(app.src, app.out);
     Picconvert::Pick(app.form->suiComboBox2, 2);
     EXPECT_EQ(app.Run(), QList<int>({50, 100}));
     EXPECT_EQ(app.form->Label7->text(), kDone + QStringLiteral("其中 1 个文件未能转换：a.bmp（无法转换）"));

@@ -2,64 +2,30 @@
 
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
+#include "imgtools/tests/Pictures.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QString>
-#include <gtest/gtest.h>
 
-// Pictures and independent readers for the conversion tool's tests.
+// The conversion tool's sample picture and the independent readers its tests check outputs with.
 namespace picconvert::test {
+
+using namespace imgtools::test;
 
 // A 40 x 30 picture, the left half red and the right half blue, so a conversion that loses or
 // swaps pixels shows. Written by Qt, or for a TIFF through a BMP and the conversion library.
 inline QString MakePicture(const QString& path, const char* format) {
-    QImage image(40, 30, QImage::Format_RGB32);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            image.setPixel(x, y, x < 20 ? qRgb(220, 30, 30) : qRgb(30, 30, 220));
-    if (QByteArray(format) == "TIF") {
-        const QString bmp = path + ".bmp";
-        EXPECT_TRUE(image.save(bmp, "BMP"));
-        const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
-        EXPECT_TRUE(bridge.ImgToImg(bmp, path, imgprc::FormatBmp, imgprc::FormatTif, 1))
-            << path.toStdString();
-        QFile::remove(bmp);
-    } else {
-        EXPECT_TRUE(image.save(path, format, 95)) << path.toStdString();
-    }
+    if (QByteArray(format) != "TIF")
+        return imgtools::test::MakePicture(path, 40, 30, format);
+    const QString bmp = imgtools::test::MakePicture(path + ".bmp", 40, 30, "BMP");
+    const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
+    EXPECT_TRUE(bridge.ImgToImg(bmp, path, imgprc::FormatBmp, imgprc::FormatTif, 1)) << path.toStdString();
+    QFile::remove(bmp);
     return path;
 }
 
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-inline QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The picture keeps its halves: red on the left, blue on the right (exactly, for a lossless
-// type).
+// The sample's halves, in its own size (exactly, for a lossless type).
 inline bool HasHalves(const QImage& picture, int tolerance = 0) {
-    const auto near = [tolerance](QRgb got, QRgb want) {
-        return std::abs(qRed(got) - qRed(want)) <= tolerance &&
-               std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
-               std::abs(qBlue(got) - qBlue(want)) <= tolerance;
-    };
-    return picture.size() == QSize(40, 30) && near(picture.pixel(5, 15), qRgb(220, 30, 30)) &&
-           near(picture.pixel(35, 15), qRgb(30, 30, 220));
-}
-
-// Every entry of a folder, hidden ones and folders included.
-inline QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return picture.size() == QSize(40, 30) && imgtools::test::HasHalves(picture, kRed, kBlue, tolerance);
 }
 
 inline QString Run(const QString& program, const QStringList& arguments) {

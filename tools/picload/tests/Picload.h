@@ -6,6 +6,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/picload/DM.h"
 #include "tools/picload/Form1.h"
@@ -24,12 +25,6 @@ inline void WritePhoto(const QString& path, int width, int height, const char* f
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
     ASSERT_TRUE(image.save(path, format)) << path.toStdString();
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // The import tool's forms in their start-up order, with the start folder, "drive C" and a

@@ -221,7 +221,7 @@ TEST(PicloadWindow, APhotoThatCannotBeConvertedEndsTheRunAndStoresNothingForIt) 
                          "insert into people(id) values('a001'), ('a002'), ('a003');");
         WritePhoto(app.Photo(QStringLiteral("a001.%1").arg(c.kind)), 12, 16,
                    c.kind == QByteArray("bmp") ? "BMP" : "JPG");
-        WriteBytes(app.Photo(c.bad), c.content);
+        zz::test::WriteBytes(app.Photo(c.bad), c.content);
         WritePhoto(app.Photo(QStringLiteral("a003.%1").arg(c.kind)), 12, 16,
                    c.kind == QByteArray("bmp") ? "BMP" : "JPG");
         app.Open(db);

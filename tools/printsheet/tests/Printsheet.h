@@ -4,6 +4,7 @@
 #include "framework/QueryFrm.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/printsheet/DM.h"
 #include "tools/printsheet/IniMemoFrm.h"

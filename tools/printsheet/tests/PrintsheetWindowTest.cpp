@@ -256,10 +256,7 @@ TEST(PrintsheetRun, AFailedPhotoEndsTheRunNamingItAndLeavesNoWorkFiles) {
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.path().toUtf8());
     app.Photo("a.jpg");
-    QFile broken(app.layout.srcPath + "b.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    zz::test::WriteBytes(app.layout.srcPath + "b.jpg", "not a picture");
     app.main->suiButton2->click();
     qputenv("TMPDIR", oldTemp);
     ASSERT_EQ(zz::test::Fake().Texts().size(), 1);

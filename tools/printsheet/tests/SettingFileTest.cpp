@@ -1,4 +1,5 @@
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/printsheet/Setting.h"
 
@@ -8,19 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace printsheet;
+using zz::test::ReadBytes;
+using zz::test::WriteBytes;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 setting Sample() {
     setting s;
@@ -102,7 +94,7 @@ struct SettingFiles : ::testing::Test {
 TEST_F(SettingFiles, TheFileHoldsTheTwentySixLinesByteForByte) {
     EXPECT_EQ(SettingFilePath(), path);
     ASSERT_EQ(WriteSetting(Sample()), 0);
-    EXPECT_EQ(ReadAll(path), Joined(sampleLines, "\r\n"));
+    EXPECT_EQ(ReadBytes(path), Joined(sampleLines, "\r\n"));
 
     setting back;
     EXPECT_EQ(ReadSetting(back), 0);
@@ -123,7 +115,7 @@ TEST_F(SettingFiles, LineEndsBlanksAndLongTextsReadTheSame) {
     for (const QByteArray& text : {Joined(lines, "\r\n"), Joined(lines, "\n"), Joined(bare, "\n"),
                                    // numbers may share lines: only their order counts
                                    Joined(lines.mid(0, 4), "\n") + bare.mid(4).join("\t ") + "\n"}) {
-        Put(path, text);
+        WriteBytes(path, text);
         setting s;
         ASSERT_EQ(ReadSetting(s, path), 0);
         EXPECT_EQ(s.srcPath, QString::fromLatin1(longFolder));
@@ -139,7 +131,7 @@ TEST_F(SettingFiles, LineEndsBlanksAndLongTextsReadTheSame) {
 TEST_F(SettingFiles, AValueThatDoesNotParseKeepsItAndEveryLaterMember) {
     QList<QByteArray> lines = sampleLines;
     lines[6] = "three hundred";
-    Put(path, Joined(lines, "\r\n"));
+    WriteBytes(path, Joined(lines, "\r\n"));
     setting s;
     s.dpi = 77;
     s.rows = 9;
@@ -170,11 +162,11 @@ TEST_F(SettingFiles, AMissingFileEmptiesTheTextsKeepsTheNumbersAndSaysSo) {
 }
 
 TEST_F(SettingFiles, AFailedWriteKeepsTheOldFile) {
-    Put(path, "old");
+    WriteBytes(path, "old");
     EXPECT_EQ(WriteSetting(Sample(), start.filePath("missing/printsheet_system.ini")), 1);
     QDir(start.path()).mkdir("folder.ini");
     EXPECT_EQ(WriteSetting(Sample(), start.filePath("folder.ini")), 1);
-    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(ReadBytes(path), "old");
 }
 
 TEST_F(SettingFiles, PresetSizesComeFromTheSizeFileOrTheBuiltInTexts) {
@@ -196,7 +188,7 @@ TEST_F(SettingFiles, PresetSizesComeFromTheSizeFileOrTheBuiltInTexts) {
     for (const Case& c : cases) {
         QFile::remove(start.filePath("printsheet_picsizedef.ini"));
         if (c.file != nullptr)
-            Put(start.filePath("printsheet_picsizedef.ini"), c.file);
+            WriteBytes(start.filePath("printsheet_picsizedef.ini"), c.file);
         const PicSize size = ReadPicSize(c.index);
         EXPECT_EQ(size.width, c.width) << (c.file ? c.file : "no file");
         EXPECT_EQ(size.height, c.height) << (c.file ? c.file : "no file");
