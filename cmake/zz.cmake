@@ -31,7 +31,7 @@ endfunction()
 # zz_add_subfolders(): adds every subfolder of the current folder that has a CMakeLists.txt
 # (one benchmark or fuzz target a folder).
 function(zz_add_subfolders)
-  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(dir IN LISTS entries)
     if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
       add_subdirectory(${dir})

@@ -39,6 +39,12 @@ QString InterBaseConnectionString(const QString& path) {
         {{"Provider", "IBOLE.Provider.v4"}, {"Persist Security Info", "False"}, {"Data Source", path}});
 }
 
+QString ExcelConnectionString(const QString& path) {
+    return Build({{"Provider", "Microsoft.Jet.OLEDB.4.0"},
+                  {"Data Source", path},
+                  {"Extended Properties", "Excel 8.0"}});
+}
+
 TDM::TDM(const ToolFiles& files) : Files(files) {
     ADOConnection1 = new zz::ado::TADOConnection(this);
     ADOConnection3 = new zz::ado::TADOConnection(this);
@@ -123,12 +129,10 @@ QString TDM::OpenDataFile() {
     FileStem = stem;
     ADOConnection1->Close();
     if (kind == QLatin1String("xls")) {
-        const QString working = StartFile(QStringLiteral("tempxls.mdb"));
-        if (!zz::fs::CopyWholeFile(StartFile(QStringLiteral("dispPic/tempxls.mdb")), working))
-            throw zz::Exception(QStringLiteral("无法复制工作数据库 %1").arg(working));
-        ImportExcelSheet(path);
-        ADOConnection1->Close();
-        connectionString = JetConnectionString(working);
+        const std::optional<QString> workbook = WorkbookConnectionString(path);
+        if (!workbook)
+            return QStringLiteral("error");
+        connectionString = *workbook;
     }
     ADOConnection1->SetConnectionString(connectionString);
     try {
@@ -145,6 +149,15 @@ QString TDM::OpenDataFile() {
         ADOConnection1->Close();
         return QStringLiteral("error");
     }
+}
+
+std::optional<QString> TDM::WorkbookConnectionString(const QString& path) {
+    const QString working = StartFile(QStringLiteral("tempxls.mdb"));
+    if (!zz::fs::CopyWholeFile(StartFile(QStringLiteral("dispPic/tempxls.mdb")), working))
+        throw zz::Exception(QStringLiteral("无法复制工作数据库 %1").arg(working));
+    ImportExcelSheet(path);
+    ADOConnection1->Close();
+    return JetConnectionString(working);
 }
 
 } // namespace framework

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace framework {
 
@@ -59,6 +60,13 @@ public:
     // that ADOConnection1 opens; the grid gets one column per header.
     void ImportExcelSheet(const QString& path);
 
+    // The step of OpenDataFile that makes a chosen workbook a data source: the connection
+    // string that reaches its first sheet as the table "tempxls", or nothing when the workbook
+    // cannot be used (OpenDataFile then returns "error"). This one imports the sheet into a
+    // fresh working database "tempxls.mdb" of the start folder; a tool that reaches workbooks
+    // another way overrides it.
+    virtual std::optional<QString> WorkbookConnectionString(const QString& path);
+
     // Where the main grid's columns are set after an import (the window installs it).
     std::function<void(const QStringList& columns)> SetGridColumns;
 
@@ -78,5 +86,7 @@ extern TDM* DM;
 QString JetConnectionString(const QString& path);
 QString FoxProConnectionString(const QString& folder);
 QString InterBaseConnectionString(const QString& path);
+// A workbook opened in place, its sheets the tables (the import tool's way).
+QString ExcelConnectionString(const QString& path);
 
 } // namespace framework

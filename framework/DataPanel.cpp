@@ -109,6 +109,7 @@ void TDataPanel::OpenTable(const QString& table, const std::vector<QComboBox*>& 
     query.Parameters().Clear();
     query.Open();
     FitColumns();
+    TableOpened();
 }
 
 void TDataPanel::FitColumns() {
@@ -130,15 +131,23 @@ void TDataPanel::suiButton4Click() {
         return;
     const bool foxPro = DataKind == QLatin1String("dbf");
     const bool excel = DataKind == QLatin1String("xls");
+    if (foxPro && !foxProOpensChosenTable) {
+        ListTables(DM->ADOConnection1->GetTableNames(), false);
+        cbTableName->setEditText(QString()); // the last source's table is no table here
+        return;
+    }
     const QStringList names = DM->ADOConnection1->GetTableNames();
     ListTables(names, excel);
-    // A FoxPro folder opens on the table of the chosen file, other sources on their first table.
-    const qsizetype chosen = foxPro ? std::max<qsizetype>(0, names.indexOf(DM->FileStem)) : 0;
+    // A FoxPro folder opens on the table of the chosen file, a workbook on its sheet (which
+    // may share a folder with other tables), other sources on their first table.
+    const QString wanted = foxPro ? DM->FileStem : excel ? QStringLiteral("tempxls") : QString();
+    const qsizetype chosen = wanted.isEmpty() ? 0 : std::max<qsizetype>(0, names.indexOf(wanted));
     if (!names.isEmpty())
         cbTableName->setCurrentIndex(int(chosen));
     if (!excel)
         gridModel->SetColumns({});
-    if (Trim(cbTableName->currentText()).isEmpty())
+    // Emptying the list keeps the old text: a source without tables must not open it.
+    if (names.isEmpty() || Trim(cbTableName->currentText()).isEmpty())
         return;
     OpenTable(cbTableName->currentText(), lists_.onOpenFile, lists_.noneFirst);
     lblState->setText(QStringLiteral("数据文件打开成功!!"));
@@ -146,6 +155,8 @@ void TDataPanel::suiButton4Click() {
 
 void TDataPanel::suiButton5Click() {
     Bind();
+    if (waitBeforeDataLink)
+        Timer1->start();
     DM->OpenDataLink();
     Timer1->start();
 }
@@ -169,7 +180,7 @@ void TDataPanel::Timer2Timer() {
             Timer2->stop();
             return;
         }
-        OpenTable(cbTableName->currentText(), lists_.onOther);
+        OpenTable(cbTableName->currentText(), lists_.onDataLink.value_or(lists_.onOther));
         lblState->setText(QStringLiteral("数据链接打开成功!!"));
     } catch (const zz::Exception&) {
     }

@@ -1,11 +1,13 @@
 #include "imgprc/BitMap.h"
 
 #include "imgprc/BinFile.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -72,12 +74,18 @@ std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> FileHeaders(BITMAPINFOHEADER info,
     return {file, info};
 }
 
-bool WriteBmpFile(const std::string& path, const std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER>& headers,
-                  const void* palette, size_t paletteBytes, const uint8_t* bits, size_t bitsBytes) {
-    const FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    return file.IsOpen() && WriteFully(file.fd(), &headers.first, sizeof headers.first) &&
-           WriteFully(file.fd(), &headers.second, sizeof headers.second) &&
-           WriteFully(file.fd(), palette, paletteBytes) && WriteFully(file.fd(), bits, bitsBytes);
+// The headers, the palette (if any) and the pixels as one BMP file into fd: the header block
+// goes out in one write, the pixels in another.
+bool WriteBmp(int fd, const std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER>& headers, const RGBQUAD* palette,
+              size_t paletteEntries, const uint8_t* bits, size_t bitsBytes) {
+    std::array<uint8_t, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)> head;
+    const size_t paletteBytes = std::min<size_t>(paletteEntries, 256) * sizeof(RGBQUAD);
+    std::memcpy(head.data(), &headers.first, sizeof headers.first);
+    std::memcpy(head.data() + sizeof headers.first, &headers.second, sizeof headers.second);
+    if (paletteBytes > 0)
+        std::memcpy(head.data() + sizeof headers.first + sizeof headers.second, palette, paletteBytes);
+    return zz::fs::WriteAll(fd, head.data(), sizeof headers.first + sizeof headers.second + paletteBytes) &&
+           zz::fs::WriteAll(fd, bits, bitsBytes);
 }
 
 // Turns rows stored top row first into the bottom-up order of the buffer.
@@ -110,6 +118,21 @@ template <class Picture> void CopyBits(Picture& picture, const Picture& source) 
                     static_cast<size_t>(picture.nLineBytes) * picture.nHeight);
 }
 
+// Makes picture the one read from a file with these headers: rows of a top-down file turned
+// bottom-up, the headers kept with the height made positive.
+void TakeLoaded(C24BitMap& picture, BITMAPFILEHEADER fileHead, BITMAPINFOHEADER infoHead,
+                const Bmp24Layout& layout, std::unique_ptr<uint8_t[]> bits) {
+    if (layout.topDown)
+        ReverseRows(bits.get(), layout.lineBytes, layout.height);
+    infoHead.biHeight = layout.height;
+    picture.BitMpHead = fileHead;
+    picture.BitMpInfoHead = infoHead;
+    picture.nWidth = layout.width;
+    picture.nHeight = layout.height;
+    picture.nLineBytes = layout.lineBytes;
+    picture.pBits = std::move(bits);
+}
+
 } // namespace
 
 bool C24BitMap::Create(int32_t width, int32_t height) {
@@ -135,39 +158,26 @@ bool C24BitMap::Load(const std::string& path) {
     if (!file.IsOpen() || !ReadFully(file.fd(), &fileHead, sizeof fileHead) ||
         !ReadFully(file.fd(), &infoHead, sizeof infoHead) || ::fstat(file.fd(), &status) != 0)
         return false;
-    if (fileHead.bfType != kBmpType || infoHead.biSize < sizeof infoHead || infoHead.biPlanes != 1 ||
-        infoHead.biBitCount != 24 || infoHead.biCompression != 0)
+    const std::optional<Bmp24Layout> layout = Bmp24LayoutOf(fileHead, infoHead, status.st_size);
+    if (!layout)
         return false;
-    const int64_t width = infoHead.biWidth;
-    const int64_t height = infoHead.biHeight < 0 ? -int64_t{infoHead.biHeight} : int64_t{infoHead.biHeight};
-    if (!SizeAllowed(width, height, 3))
+    const size_t pixelBytes = size_t(layout->lineBytes) * size_t(layout->height);
+    auto bits = AllocatePixels(int64_t(pixelBytes));
+    if (!bits || !SeekFile(file.fd(), layout->pixelsStart) || !ReadFully(file.fd(), bits.get(), pixelBytes))
         return false;
-    const int64_t lineBytes = LineBytes(width, 3);
-    const int64_t pixelBytes = lineBytes * height;
-    const int64_t pixelsStart = fileHead.bfOffBits;
-    if (pixelsStart < int64_t{sizeof fileHead} + infoHead.biSize || pixelsStart + pixelBytes > status.st_size)
-        return false;
-    auto bits = AllocatePixels(pixelBytes);
-    if (!bits || !SeekFile(file.fd(), pixelsStart) ||
-        !ReadFully(file.fd(), bits.get(), static_cast<size_t>(pixelBytes)))
-        return false;
-    if (infoHead.biHeight < 0)
-        ReverseRows(bits.get(), static_cast<int32_t>(lineBytes), static_cast<int32_t>(height));
-    infoHead.biHeight = static_cast<int32_t>(height);
-    BitMpHead = fileHead;
-    BitMpInfoHead = infoHead;
-    nWidth = static_cast<int32_t>(width);
-    nHeight = static_cast<int32_t>(height);
-    nLineBytes = static_cast<int32_t>(lineBytes);
-    pBits = std::move(bits);
+    TakeLoaded(*this, fileHead, infoHead, *layout, std::move(bits));
     return true;
 }
 
 bool C24BitMap::Save(const std::string& path) const {
+    return !IsEmpty() && zz::fs::ReplaceFile(path, [this](int fd) { return WriteTo(fd); });
+}
+
+bool C24BitMap::WriteTo(int fd) const {
     if (IsEmpty())
         return false;
     const auto headers = FileHeaders(BitMpInfoHead, nWidth, nHeight, nLineBytes, kFileHead24, kInfoHead24);
-    return WriteBmpFile(path, headers, nullptr, 0, pBits.get(), static_cast<size_t>(nLineBytes) * nHeight);
+    return WriteBmp(fd, headers, nullptr, 0, pBits.get(), static_cast<size_t>(nLineBytes) * nHeight);
 }
 
 uint8_t* C24BitMap::PixelAddress(int32_t x, int32_t y) {
@@ -188,6 +198,30 @@ Pixel C24BitMap::GetPixel(int32_t x, int32_t y) const {
 void C24BitMap::SetPixel(int32_t x, int32_t y, const Pixel& value) {
     if (!IsEmpty())
         std::memcpy(PixelAddress(x, y), value.c.data(), 3);
+}
+
+std::optional<Bmp24Layout> Bmp24LayoutOf(const BITMAPFILEHEADER& fileHead, const BITMAPINFOHEADER& infoHead,
+                                         int64_t fileSize) {
+    if (fileHead.bfType != kBmpType || infoHead.biSize < sizeof infoHead || infoHead.biPlanes != 1 ||
+        infoHead.biBitCount != 24 || infoHead.biCompression != 0)
+        return std::nullopt;
+    const int64_t width = infoHead.biWidth;
+    const int64_t height = infoHead.biHeight < 0 ? -int64_t{infoHead.biHeight} : int64_t{infoHead.biHeight};
+    if (!SizeAllowed(width, height, 3))
+        return std::nullopt;
+    const int64_t lineBytes = LineBytes(width, 3);
+    const int64_t pixelsStart = fileHead.bfOffBits;
+    if (pixelsStart < int64_t{sizeof fileHead} + infoHead.biSize ||
+        pixelsStart + lineBytes * height > fileSize)
+        return std::nullopt;
+    return Bmp24Layout{pixelsStart, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                       static_cast<int32_t>(lineBytes), infoHead.biHeight < 0};
+}
+
+std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> Bmp24FileHeaders(int32_t width, int32_t height,
+                                                               const BITMAPINFOHEADER* loaded) {
+    return FileHeaders(loaded ? *loaded : kInfoHead24, width, height,
+                       static_cast<int32_t>(LineBytes(width, 3)), kFileHead24, kInfoHead24);
 }
 
 bool C256BitMap::Create(int32_t width, int32_t height) {
@@ -213,11 +247,15 @@ void C256BitMap::Clear() {
 }
 
 bool C256BitMap::Save(const std::string& path) const {
+    return !IsEmpty() && zz::fs::ReplaceFile(path, [this](int fd) { return WriteTo(fd); });
+}
+
+bool C256BitMap::WriteTo(int fd) const {
     if (IsEmpty())
         return false;
     const auto headers = FileHeaders(BitMpInfoHead, nWidth, nHeight, nLineBytes, kFileHead8, kInfoHead8);
-    return WriteBmpFile(path, headers, Palette.data(), sizeof Palette, pBits.get(),
-                        static_cast<size_t>(nLineBytes) * nHeight);
+    return WriteBmp(fd, headers, Palette.data(), Palette.size(), pBits.get(),
+                    static_cast<size_t>(nLineBytes) * nHeight);
 }
 
 uint8_t* C256BitMap::PixelAddress(int32_t x, int32_t y) {
@@ -244,11 +282,11 @@ void C256BitMap::FillRect(const std::array<Point, 4>& corners) {
         return;
     // Painting is idempotent, so walking the clamped range paints exactly the pixels that every
     // clamped position of the rectangle reaches, however far outside the picture it lies.
+    const int32_t left = std::clamp(from.x, 0, nWidth - 1);
     const int32_t right = std::clamp(to.x, 0, nWidth - 1);
     const int32_t bottom = std::clamp(to.y, 0, nHeight - 1);
-    for (int32_t x = std::clamp(from.x, 0, nWidth - 1); x <= right; ++x)
-        for (int32_t y = std::clamp(from.y, 0, nHeight - 1); y <= bottom; ++y)
-            *PixelAddress(x, y) = 0;
+    for (int32_t y = std::clamp(from.y, 0, nHeight - 1); y <= bottom; ++y)
+        std::memset(PixelAddress(left, y), 0, static_cast<size_t>(right - left) + 1);
 }
 
 } // namespace imgprc

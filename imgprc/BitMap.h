@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 // Pictures in memory as uncompressed device-independent bitmaps, read and written as Windows
 // BMP files. Rows are stored bottom-up as in the file; coordinates have y = 0 at the top row.
@@ -86,8 +88,14 @@ public:
     bool Load(const std::string& path);
 
     // Writes the picture as a BMP file, replacing any file there, with a consistent header: only
-    // the resolution fields of a loaded picture's header are carried over.
+    // the resolution fields of a loaded picture's header are carried over. The file is written
+    // whole beside path and renamed over it (zz::fs::ReplaceFile): a link at path is replaced,
+    // never followed, and a failed save leaves what was there.
     bool Save(const std::string& path) const;
+
+    // The same BMP file written into the open descriptor fd from its current position; false
+    // for an empty picture or a failed write.
+    bool WriteTo(int fd) const;
 
     bool IsEmpty() const { return !pBits; }
 
@@ -105,6 +113,25 @@ public:
     void RolLeft90(C24BitMap& destination) const;
     void Rol180(C24BitMap& destination) const;
 };
+
+// Where the pixels of a 24-bit BMP file lie, for readers that hold a file's bytes themselves.
+struct Bmp24Layout {
+    int64_t pixelsStart = 0; // offset of the first stored row
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t lineBytes = 0;
+    bool topDown = false; // the top row is stored first
+};
+
+// The layout that a file's two headers describe in a file of fileSize bytes, by the rules of
+// C24BitMap::Load; nothing for a file that Load refuses.
+std::optional<Bmp24Layout> Bmp24LayoutOf(const BITMAPFILEHEADER& fileHead, const BITMAPINFOHEADER& infoHead,
+                                         int64_t fileSize);
+
+// The two headers that C24BitMap::Save writes before the pixels of a width x height picture:
+// a new picture's, or with the resolution of loaded (the info header of a file Load read).
+std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER> Bmp24FileHeaders(int32_t width, int32_t height,
+                                                               const BITMAPINFOHEADER* loaded = nullptr);
 
 // An 8-bit picture with a 256-entry palette; a pixel is a palette index, which is the grey level
 // here since Create sets the palette to the grey ramp.
@@ -135,8 +162,12 @@ public:
     // Releases the buffer and leaves an empty picture.
     void Clear();
 
-    // Writes the picture as an 8-bit BMP file with its palette, replacing any file there.
+    // Writes the picture as an 8-bit BMP file with its palette, replacing any file there as
+    // C24BitMap::Save does.
     bool Save(const std::string& path) const;
+
+    // The same BMP file written into the open descriptor fd from its current position.
+    bool WriteTo(int fd) const;
 
     bool IsEmpty() const { return !pBits; }
 

@@ -2,6 +2,8 @@
 
 #include "platform/text/Exception.h"
 
+#include <QEvent>
+
 namespace imgtools {
 
 void WorkerThread::run() {
@@ -10,6 +12,16 @@ void WorkerThread::run() {
         body_(*this);
     } catch (...) {
     }
+}
+
+ImageWorker::ImageWorker(QObject* window, QAbstractButton* start) : QObject(window), start_(start) {
+    window->installEventFilter(this);
+}
+
+bool ImageWorker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Close)
+        Stop();
+    return QObject::eventFilter(watched, event);
 }
 
 void ImageWorker::Stop() {
@@ -24,6 +36,8 @@ void ImageWorker::Launch(WorkerThread* thread) {
     }
     connect(thread, &QThread::finished, this, [this] {
         running_ = false;
+        if (start_)
+            start_->setEnabled(true);
         emit Finished();
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -34,6 +48,8 @@ void ImageWorker::Launch(WorkerThread* thread) {
     }
     thread_ = thread;
     running_ = true;
+    if (start_)
+        start_->setEnabled(false);
 }
 
 } // namespace imgtools

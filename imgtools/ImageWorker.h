@@ -2,6 +2,7 @@
 
 #include "platform/ui/Guard.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 // How an image tool window runs its folder worker. The worker loop is a plain function of its
 // job (a copy), a reporter and a stop flag, so it runs on any thread; ImageWorker runs it on a
@@ -67,7 +69,9 @@ private:
 class ImageWorker : public QObject {
     Q_OBJECT
 public:
-    explicit ImageWorker(QObject* window) : QObject(window) {}
+    // Closing window stops the run. The window's start button, when given, is disabled from Start
+    // until the run's thread has ended: two runs must not write the same files.
+    explicit ImageWorker(QObject* window, QAbstractButton* start = nullptr);
     ~ImageWorker() override { Stop(); }
 
     // Starts loop on a new thread; each report reaches onReport on this object's thread (the
@@ -76,6 +80,15 @@ public:
     template <class Report>
     void Start(std::function<void(const Reporter<Report>&, const StopFlag&)> loop,
                std::function<void(const Report&)> onReport);
+
+    // Starts a folder worker (RotateThread and the like) on its own copy of job.
+    template <class Job, class Report>
+    void Start(void (*worker)(Job, const Reporter<Report>&, const StopFlag&), const Job& job,
+               std::type_identity_t<std::function<void(const Report&)>> onReport) {
+        Start<Report>([worker, job](const Reporter<Report>& report,
+                                    const StopFlag& stop) { worker(job, report, stop); },
+                      std::move(onReport));
+    }
 
     // From Start until the thread has ended (Finished).
     bool Running() const { return running_; }
@@ -90,10 +103,14 @@ signals:
     // The thread of the run has ended; emitted on this object's thread.
     void Finished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Launch(WorkerThread* thread);
 
     QPointer<WorkerThread> thread_;
+    QPointer<QAbstractButton> start_;
     bool running_ = false;
 };
 

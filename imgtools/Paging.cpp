@@ -28,7 +28,7 @@ void PagingButtons::SetEnabled(bool enabled) const {
         button->setEnabled(enabled);
 }
 
-void TurnPage(Page page, ImageFolder& folder, const PagingButtons& buttons) {
+void TurnPage(Page page, ImageFolder& folder, const PagingButtons& buttons, FindImage findNext) {
     switch (page) {
     case Page::First:
         folder.CurrentFile = folder.FirstImage;
@@ -50,7 +50,7 @@ void TurnPage(Page page, ImageFolder& folder, const PagingButtons& buttons) {
     case Page::Next:
         buttons.previous->setEnabled(true);
         if (folder.CurrentFile != folder.LastImage)
-            folder.CurrentFile = FindNextImage(folder);
+            folder.CurrentFile = findNext(folder);
         else
             buttons.next->setEnabled(false);
         break;

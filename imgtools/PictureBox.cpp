@@ -14,6 +14,18 @@ int FittedHeight(int width, int maxHeight, int pictureWidth, int pictureHeight) 
     return std::clamp(static_cast<int>(height), 1, maxHeight);
 }
 
+QWidget* ImageSlot(QWidget* parent, int width, int maxHeight, PictureBox*& image, QFrame*& panel) {
+    auto* slot = new QWidget(parent);
+    slot->setFixedSize(width, maxHeight);
+    image = new PictureBox(width, maxHeight, slot);
+    panel = new QFrame(slot);
+    panel->setGeometry(0, 0, width, maxHeight);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->setPalette(QPalette(Qt::white));
+    return slot;
+}
+
 PictureBox::PictureBox(int width, int maxHeight, QWidget* parent) : QLabel(parent), maxHeight_(maxHeight) {
     setFixedSize(width, maxHeight);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

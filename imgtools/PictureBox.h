@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 
@@ -32,6 +33,10 @@ private:
     QImage picture_;
     int maxHeight_;
 };
+
+// An image control of width x maxHeight in a slot of that size, under the blank white panel
+// that covers it until the window hides the panel.
+QWidget* ImageSlot(QWidget* parent, int width, int maxHeight, PictureBox*& image, QFrame*& panel);
 
 // The height Fit gives a control of width for a picture of pictureWidth x pictureHeight.
 int FittedHeight(int width, int maxHeight, int pictureWidth, int pictureHeight);

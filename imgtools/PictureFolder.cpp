@@ -24,6 +24,11 @@ QStringList ListPictures(const QString& folder) {
     return pictures;
 }
 
+void ImageFolder::Open(const QString& path) {
+    CurrentFile = path;
+    SourceFolder = path.left(path.lastIndexOf(u'/') + 1);
+}
+
 void ImageFolder::Count(const QStringList& pictures) {
     TotalFiles = static_cast<int32_t>(pictures.size());
     FirstImage = pictures.isEmpty() ? QString() : SourceFolder + pictures.first();

@@ -28,6 +28,9 @@ struct ImageFolder {
     QString LastImage;
     int32_t TotalFiles = 0;
 
+    // The picture at path becomes the current file and its folder the source folder.
+    void Open(const QString& path);
+
     // Counts pictures (ListPictures of SourceFolder) for a run.
     void Count(const QStringList& pictures);
 };

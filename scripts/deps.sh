@@ -15,12 +15,12 @@ packages=(
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
   postgresql odbc-postgresql
   libjpeg62-turbo-dev
-  libmagick++-6.q16-dev imagemagick
+  libmagick++-6.q16-dev imagemagick libopencv-imgproc-dev
   fonts-wqy-zenhei
   zbar-tools zxing-cpp-tools
   python3-dbf python3-xlwt
   libtiff-tools poppler-utils
-  libzint-dev
+  libzint-dev zint
   xvfb x11-apps xauth xdotool
 )
 

@@ -6,7 +6,7 @@
 # Each recipe, scripts/screenshots/<recipe>.sh, sets `caption` (the main window's title) and
 # `crop` (WxH+X+Y of the screen) and defines `prepare` (fills "$work", the start folder, with
 # demo data) and `act` (the clicks and keys that bring the window to the state shown). Recipes
-# may use "$root" (the source tree) and "$work".
+# may use "$root" (the source tree), "$work" and `portrait BACKGROUND CLOTHES FILE`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,6 +16,13 @@ recipe=scripts/screenshots/$name.sh
 [ -f "$recipe" ] || { echo "no recipe $recipe" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+
+# A small portrait as a JPEG file: a face and shoulders on a coloured background.
+portrait() {
+  convert -size 90x120 "xc:$1" -fill '#f1c9a5' -draw 'ellipse 45,48 20,25 0,360' \
+    -fill '#333333' -draw 'ellipse 45,30 21,12 180,360' \
+    -fill "$2" -draw 'ellipse 45,125 40,38 180,360' -quality 90 "jpg:$3"
+}
 
 screen=1100x700
 # shellcheck source=/dev/null

@@ -3,7 +3,8 @@
 #include "barcode/symbolgen/Pdf417Bitmap.h"
 #include "barcode/symbolgen/Pdf417Codewords.h"
 #include "barcode/symbolgen/Pdf417ErrorCorrection.h"
-#include "barcode/symbolgen/WriteWholeFile.h"
+
+#include <unistd.h>
 
 namespace symbolgen {
 namespace {
@@ -33,5 +34,5 @@ void Make(const unsigned char* data, std::int32_t length, const char* bmpPath, s
         return;
     if (!symbolgen::WithinLimits(data, length, columns, ecLevel, rowHeight) ||
         !symbolgen::MakePdf417Image(data, length, columns, ecLevel, bmpPath, rowHeight))
-        symbolgen::RemoveFile(bmpPath);
+        unlink(bmpPath); // a stale symbol must not pass for the new one
 }

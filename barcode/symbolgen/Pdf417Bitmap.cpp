@@ -1,7 +1,7 @@
 #include "barcode/symbolgen/Pdf417Bitmap.h"
 
 #include "barcode/symbolgen/Pdf417Patterns.h"
-#include "barcode/symbolgen/WriteWholeFile.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
 
@@ -120,7 +120,9 @@ bool Pdf417WriteBitmap(int columns, int ecLevel, const std::vector<std::int32_t>
     const int rows = static_cast<int>(codewords.size()) / columns;
     const std::vector<std::uint8_t> file =
         Pdf417BmpFile(Pdf417Modules(columns, ecLevel, codewords), RowModules(columns), rows, rowHeight);
-    return WriteWholeFile(file.data(), file.size(), bmpPath);
+    // The symbol gets the mode any new file of the caller gets, whatever was at the path before.
+    return zz::fs::ReplaceFileWith(bmpPath, file.data(), file.size(),
+                                   static_cast<int>(zz::fs::UsualFileMode()));
 }
 
 } // namespace symbolgen

@@ -27,8 +27,9 @@ std::vector<std::uint8_t> Pdf417Modules(int columns, int ecLevel, const std::vec
 std::vector<std::uint8_t> Pdf417BmpFile(const std::vector<std::uint8_t>& modules, int rowModules, int rows,
                                         int rowHeight);
 
-// Draws the complete codeword list and writes it to bmpPath; false when the file could not be
-// written (no file is left then).
+// Draws the complete codeword list and writes it whole to bmpPath, replacing what is there (a
+// link is replaced, never followed); false when the file could not be written, leaving what was
+// there.
 bool Pdf417WriteBitmap(int columns, int ecLevel, const std::vector<std::int32_t>& codewords,
                        const char* bmpPath, int rowHeight);
 

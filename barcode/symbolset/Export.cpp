@@ -1,10 +1,10 @@
 #include "barcode/symbolset/Make.h"
 
-#include "barcode/symbolset/BmpOutput.h"
 #include "barcode/symbolset/LinearImage.h"
 
 #include <cstdint>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +27,7 @@ __attribute__((visibility("default"))) void Make(const char* text, int32_t type,
     if (bmpPath == nullptr || !CopyField(job.path, bmpPath))
         return;
     if (text == nullptr || !CopyField(job.text, text) || height < 1 || height > MaxHeight) {
-        symbolset::RemoveFile(job.path);
+        unlink(job.path); // a stale symbol must not pass for the new one
         return;
     }
     job.height = height;

@@ -64,6 +64,8 @@ void LinearBarcode::DrawBars(std::string_view pattern, imgprc::C256BitMap& canva
 }
 
 imgprc::Point RotatePoint(int32_t x, int32_t y, double angle) {
+    if (angle == 0)
+        return {x, y}; // what the formula gives, without two calls of the maths library a corner
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     return {static_cast<int32_t>(std::floor(x * c + y * s)), static_cast<int32_t>(std::floor(y * c - x * s))};

@@ -1,17 +1,20 @@
 #include "barcode/symbolset/LinearImage.h"
 
-#include "barcode/symbolset/BmpOutput.h"
 #include "barcode/symbolset/LinearBarcode.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace symbolset {
 
 int32_t ScannedWidth(const imgprc::C256BitMap& canvas) {
-    const int32_t row = canvas.nHeight < 21 ? canvas.nHeight - 1 : 20;
+    if (canvas.IsEmpty())
+        return 0;
+    const uint8_t* row = canvas.PixelAddress(0, canvas.nHeight < 21 ? canvas.nHeight - 1 : 20);
     for (int32_t x = canvas.nWidth - 1; x >= 1; --x)
-        if (canvas.GetPixel(x, row) == 0)
+        if (row[x] == 0)
             return x + 1;
     return 0;
 }
@@ -47,8 +50,12 @@ bool DrawLinearImage(const BarcodeJob& job, imgprc::C256BitMap& picture) {
 
 void MakeLinearImage(const BarcodeJob& job) {
     imgprc::C256BitMap picture;
-    if (!DrawLinearImage(job, picture) || !SaveWholeBmp(picture, job.path))
-        RemoveFile(job.path);
+    // The symbol gets the mode any new file of the caller gets, whatever was at the path before.
+    const int mode = static_cast<int>(zz::fs::UsualFileMode());
+    if (!DrawLinearImage(job, picture) ||
+        !zz::fs::ReplaceFile(
+            job.path, [&picture](int fd) { return picture.WriteTo(fd); }, mode))
+        unlink(job.path); // a stale symbol must not pass for the new one
 }
 
 } // namespace symbolset

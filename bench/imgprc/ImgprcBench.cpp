@@ -1,265 +1,285 @@
-// Each operation of the image library beside the same kind of operation in Magick++ on the same
-// 3000 x 4000 picture in memory, and a memcpy of the pixel buffer as the floor. Magick++ is held
-// to one thread, as the library has one. The ratios ours / Magick++ and ours / memcpy are
-// printed after the table.
+// Each operation of the image library beside OpenCV doing the same work on the same 3000 x 4000
+// 24-bit picture in memory: both work on 8 bits a channel, OpenCV is held to one thread as the
+// library has one, and each side writes into a picture it allocates, as the library does. The
+// floor is a copy of the pixels into a freshly allocated buffer. Every case runs 10 times; the
+// medians give the ratios printed after the table, beside each case's peak extra memory.
+#include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/TimesReporter.h"
 #include "imgprc/BitMap.h"
 #include "imgprc/Contrast.h"
 #include "imgprc/Resample.h"
 #include "imgprc/Rotate.h"
 
-#include <Magick++.h>
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 3000;
 constexpr int kHeight = 4000;
+constexpr int kRepetitions = 10;
 
-// A photograph-like picture: smooth gradients with some grain, rows top first, no padding.
-std::vector<uint8_t> MakeTopDownPixels() {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-    uint32_t grain = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            grain = grain * 1103515245u + 12345u;
-            const int noise = static_cast<int>(grain >> 27) - 16;
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 3];
-            p[0] = static_cast<uint8_t>(std::clamp(40 + x * 150 / kWidth + noise, 0, 255));
-            p[1] = static_cast<uint8_t>(std::clamp(30 + y * 180 / kHeight + noise, 0, 255));
-            p[2] = static_cast<uint8_t>(std::clamp(60 + (x + y) * 120 / (kWidth + kHeight) + noise, 0, 255));
-        }
-    return pixels;
-}
-
+// A photograph-like picture: smooth gradients with some grain, in both layouts (the library's
+// rows bottom-up, OpenCV's top-down), the same pixels.
 struct Pictures {
     imgprc::C24BitMap ours;
-    Magick::Image magick;
+    cv::Mat peer = cv::Mat(kHeight, kWidth, CV_8UC3);
 
     Pictures() {
-        const std::vector<uint8_t> pixels = MakeTopDownPixels();
         ours.Create(kWidth, kHeight);
+        uint32_t grain = 12345;
         for (int y = 0; y < kHeight; ++y)
-            std::memcpy(ours.PixelAddress(0, y), &pixels[static_cast<size_t>(y) * kWidth * 3], kWidth * 3);
-        magick.read(kWidth, kHeight, "BGR", Magick::CharPixel, pixels.data());
+            for (int x = 0; x < kWidth; ++x) {
+                grain = grain * 1103515245u + 12345u;
+                const int noise = static_cast<int>(grain >> 27) - 16;
+                uint8_t* p = peer.ptr<uint8_t>(y) + 3 * x;
+                p[0] = static_cast<uint8_t>(std::clamp(40 + x * 150 / kWidth + noise, 0, 255));
+                p[1] = static_cast<uint8_t>(std::clamp(30 + y * 180 / kHeight + noise, 0, 255));
+                p[2] =
+                    static_cast<uint8_t>(std::clamp(60 + (x + y) * 120 / (kWidth + kHeight) + noise, 0, 255));
+                std::memcpy(ours.PixelAddress(x, y), p, 3);
+            }
     }
 };
 
-Pictures& Source() {
-    static Pictures pictures;
+const Pictures& Source() {
+    static const Pictures pictures;
     return pictures;
 }
 
-// A private copy of the Magick++ picture, made outside the timing.
-Magick::Image FreshMagick(benchmark::State& state) {
-    state.PauseTiming();
-    Magick::Image image(Source().magick);
-    image.modifyImage();
-    state.ResumeTiming();
-    return image;
+size_t PixelBytes() {
+    return static_cast<size_t>(Source().ours.nLineBytes) * Source().ours.nHeight;
 }
 
-void FreshOurs(benchmark::State& state, imgprc::C24BitMap& picture) {
-    state.PauseTiming();
-    picture.CopyFrom(Source().ours);
-    state.ResumeTiming();
+// The floor: what any operation that writes a new picture of this size pays at least.
+void CopyToNewBuffer() {
+    const std::unique_ptr<uint8_t[]> target(new uint8_t[PixelBytes()]);
+    std::memcpy(target.get(), Source().ours.pBits.get(), PixelBytes());
+    benchmark::DoNotOptimize(target.get());
+    benchmark::ClobberMemory();
 }
 
-void Memcpy(benchmark::State& state) {
-    const imgprc::C24BitMap& source = Source().ours;
-    const size_t bytes = static_cast<size_t>(source.nLineBytes) * source.nHeight;
-    std::vector<uint8_t> target(bytes);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.pBits.get(), bytes);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-void OursRolRight90(benchmark::State& state) {
-    imgprc::C24BitMap turned;
-    for (auto _ : state)
-        Source().ours.RolRight90(turned);
-}
-
-void MagickRotate90(benchmark::State& state) {
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        image.rotate(90);
-    }
-}
-
-void OursRol180(benchmark::State& state) {
-    imgprc::C24BitMap turned;
-    for (auto _ : state)
-        Source().ours.Rol180(turned);
-}
-
-void MagickRotate180(benchmark::State& state) {
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        image.rotate(180);
-    }
-}
-
-void OursRolAngle30(benchmark::State& state) {
-    imgprc::C24BitMap turned;
-    for (auto _ : state)
-        imgprc::RolAngle(Source().ours, turned, 30);
-}
-
-void MagickRotate30(benchmark::State& state) {
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        image.rotate(30);
-    }
-}
-
-void OursResize(benchmark::State& state) {
-    imgprc::C24BitMap resized;
-    for (auto _ : state)
-        imgprc::ResizeBitMap(Source().ours, resized, kWidth / 2, kHeight / 2);
-}
-
-// The whole file round trip the tools use: load, resample, save (the page cache holds both files).
-void OursResizeBmpFile(benchmark::State& state) {
-    char folder[] = "/tmp/imgprc_bench_XXXXXX";
-    if (!::mkdtemp(folder)) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    const std::string source = std::string(folder) + "/source.bmp";
-    const std::string resized = std::string(folder) + "/resized.bmp";
-    Source().ours.Save(source);
-    for (auto _ : state)
-        imgprc::ResizeBmpFile(source, resized, kWidth / 2, kHeight / 2);
-    std::remove(source.c_str());
-    std::remove(resized.c_str());
-    ::rmdir(folder);
-}
-
-void MagickResizeTriangle(benchmark::State& state) {
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        image.filterType(Magick::TriangleFilter);
-        image.resize(Magick::Geometry(kWidth / 2, kHeight / 2));
-    }
-}
-
-void OursToGray(benchmark::State& state) {
-    imgprc::C256BitMap grey;
-    for (auto _ : state)
-        imgprc::ToGray(Source().ours, grey);
-}
-
-void MagickGrayscale(benchmark::State& state) {
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        image.grayscale(MagickCore::Rec601LumaPixelIntensityMethod);
-    }
-}
-
-void OursAutoContrast(benchmark::State& state) {
-    imgprc::C24BitMap picture;
-    for (auto _ : state) {
-        FreshOurs(state, picture);
-        imgprc::AutoContrast(picture, -2, 8);
-    }
-}
-
-void MagickContrastStretch(benchmark::State& state) {
-    const double clipped = static_cast<double>(kWidth) * kHeight / 300;
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        image.contrastStretch(clipped, static_cast<double>(kWidth) * kHeight - clipped);
-    }
-}
-
-void OursAdjustContrast(benchmark::State& state) {
-    imgprc::C24BitMap picture;
-    for (auto _ : state) {
-        FreshOurs(state, picture);
-        imgprc::AdjustContrast(picture, 20, 5);
-    }
-}
-
-void MagickLevel(benchmark::State& state) {
-    for (auto _ : state) {
-        Magick::Image image = FreshMagick(state);
-        using MagickCore::Quantum; // QuantumRange names it unqualified
-        image.level(0.1 * QuantumRange, 0.9 * QuantumRange);
-    }
-}
-
-// Operations as (ours, Magick++) pairs, in the order of the report; the file round trip has no
-// in-memory counterpart.
-const std::vector<std::pair<std::string, std::string>> kPairs = {
-    {"OursRolRight90", "MagickRotate90"},  {"OursRol180", "MagickRotate180"},
-    {"OursRolAngle30", "MagickRotate30"},  {"OursResize", "MagickResizeTriangle"},
-    {"OursToGray", "MagickGrayscale"},     {"OursAutoContrast", "MagickContrastStretch"},
-    {"OursAdjustContrast", "MagickLevel"}, {"OursResizeBmpFile", ""},
+// One case: the work, and what has to be fresh before each run of it (outside the timing).
+struct Case {
+    const char* name;
+    void (*work)();
+    void (*prepare)() = nullptr;
 };
 
-// Prints the usual table and keeps each benchmark's mean time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
+// The in-place contrast operations change their picture, so each run starts from a fresh copy.
+imgprc::C24BitMap ourCopy;
+cv::Mat peerCopy;
+void PrepareOurCopy() {
+    ourCopy.CopyFrom(Source().ours);
+}
+void PreparePeerCopy() {
+    Source().peer.copyTo(peerCopy);
+}
 
-    std::map<std::string, double> times;
+// The half-size resize of the library samples source pixel 2i: OpenCV's nearest neighbour gives
+// the same pixels; its bilinear filter centres pixels and so averages four (not the same filter).
+const Case kCases[] = {
+    {"CopyToNewBuffer", CopyToNewBuffer},
+    {"OursRolRight90",
+     [] {
+         imgprc::C24BitMap turned;
+         Source().ours.RolRight90(turned);
+     }},
+    {"CvRotate90",
+     [] {
+         cv::Mat turned;
+         cv::rotate(Source().peer, turned, cv::ROTATE_90_CLOCKWISE);
+     }},
+    {"OursRol180",
+     [] {
+         imgprc::C24BitMap turned;
+         Source().ours.Rol180(turned);
+     }},
+    {"CvRotate180",
+     [] {
+         cv::Mat turned;
+         cv::rotate(Source().peer, turned, cv::ROTATE_180);
+     }},
+    {"OursRolAngle30",
+     [] {
+         imgprc::C24BitMap turned;
+         imgprc::RolAngle(Source().ours, turned, 30);
+     }},
+    {"CvWarpAffine30",
+     [] {
+         // The library's turn about the top-left corner on the same canvas, edge pixels beyond it:
+         // destination (x, y) samples source (x cos + y sin, y cos - x sin), bilinearly.
+         const double radians = 30 * M_PI / 180;
+         const cv::Matx23d map(std::cos(radians), std::sin(radians), 0, -std::sin(radians), std::cos(radians),
+                               0);
+         cv::Mat turned;
+         cv::warpAffine(Source().peer, turned, map, Source().peer.size(),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+     }},
+    {"OursResizeHalf",
+     [] {
+         imgprc::C24BitMap half;
+         imgprc::ResizeBitMap(Source().ours, half, kWidth / 2, kHeight / 2);
+     }},
+    {"CvResizeNearest",
+     [] {
+         cv::Mat half;
+         cv::resize(Source().peer, half, {kWidth / 2, kHeight / 2}, 0, 0, cv::INTER_NEAREST);
+     }},
+    {"CvResizeBilinear",
+     [] {
+         cv::Mat half;
+         cv::resize(Source().peer, half, {kWidth / 2, kHeight / 2}, 0, 0, cv::INTER_LINEAR);
+     }},
+    {"OursToGray",
+     [] {
+         imgprc::C256BitMap grey;
+         imgprc::ToGray(Source().ours, grey);
+     }},
+    {"CvBgrToGray",
+     [] {
+         cv::Mat grey;
+         cv::cvtColor(Source().peer, grey, cv::COLOR_BGR2GRAY);
+     }},
+    {"OursAutoContrast", [] { imgprc::AutoContrast(ourCopy, -2, 8); }, PrepareOurCopy},
+    {"CvAutoContrast",
+     [] {
+         // The same steps: grey levels, their histogram, the clipped levels, one table for all channels.
+         cv::Mat grey;
+         cv::cvtColor(peerCopy, grey, cv::COLOR_BGR2GRAY);
+         const int channels[] = {0};
+         const int bins[] = {256};
+         const float range[] = {0, 256};
+         const float* ranges[] = {range};
+         cv::Mat histogram;
+         cv::calcHist(&grey, 1, channels, cv::Mat(), histogram, 1, bins, ranges);
+         const double limit = static_cast<double>(kWidth) * kHeight / 300;
+         int lo = 0;
+         for (double counted = 0; lo < 255 && (counted += histogram.at<float>(lo)) <= limit;)
+             ++lo;
+         int hi = 255;
+         for (double counted = 0; hi > 0 && (counted += histogram.at<float>(hi)) <= limit;)
+             --hi;
+         cv::Mat table(1, 256, CV_8U);
+         for (int v = 0; v < 256; ++v)
+             table.at<uint8_t>(v) =
+                 cv::saturate_cast<uint8_t>((255 - 16) * (v - lo) / std::max(1, hi - lo) + 10);
+         cv::LUT(peerCopy, table, peerCopy);
+     },
+     PreparePeerCopy},
+    {"OursAdjustContrast", [] { imgprc::AdjustContrast(ourCopy, 20, 5); }, PrepareOurCopy},
+    {"CvAdjustContrast",
+     [] {
+         // Each channel's range in one pass over the pixels as rows of three, then one table a
+         // channel, applied in place.
+         const cv::Mat channels = peerCopy.reshape(1, static_cast<int>(peerCopy.total()));
+         cv::Mat low;
+         cv::Mat high;
+         cv::reduce(channels, low, 0, cv::REDUCE_MIN);
+         cv::reduce(channels, high, 0, cv::REDUCE_MAX);
+         cv::Mat table(1, 256, CV_8UC3);
+         for (int c = 0; c < 3; ++c) {
+             const double lo = low.at<uint8_t>(c);
+             const double hi = high.at<uint8_t>(c);
+             const double scale = hi > lo ? (hi - lo + 40) / (hi - lo) : 1;
+             for (int v = 0; v < 256; ++v)
+                 table.at<cv::Vec3b>(v)[c] =
+                     cv::saturate_cast<uint8_t>((v - (lo + hi) / 2) * scale + (lo + hi) / 2 + 5);
+         }
+         cv::LUT(peerCopy, table, peerCopy);
+     },
+     PreparePeerCopy},
+    {"OursResizeBmpFile",
+     [] {
+         // The whole file round trip the tools run: load, resample, save (the page cache holds
+         // both files).
+         if (!imgprc::ResizeBmpFile((bench::ScratchFolder() / "source.bmp").string(),
+                                    (bench::ScratchFolder() / "half.bmp").string(), kWidth / 2, kHeight / 2))
+             std::abort();
+     },
+     [] {
+         if (!std::filesystem::exists((bench::ScratchFolder() / "source.bmp").string()) &&
+             !Source().ours.Save((bench::ScratchFolder() / "source.bmp").string()))
+             std::abort();
+     }},
 };
+
+void Run(benchmark::State& state, const Case& c) {
+    for (auto _ : state) {
+        if (c.prepare != nullptr) {
+            state.PauseTiming();
+            c.prepare();
+            state.ResumeTiming();
+        }
+        c.work();
+    }
+}
+
+// Ours beside its peer, in the order of the report.
+const std::array<std::pair<const char*, const char*>, 9> kPairs = {{
+    {"OursRolRight90", "CvRotate90"},
+    {"OursRol180", "CvRotate180"},
+    {"OursRolAngle30", "CvWarpAffine30"},
+    {"OursResizeHalf", "CvResizeNearest"},
+    {"OursResizeHalf", "CvResizeBilinear"},
+    {"OursToGray", "CvBgrToGray"},
+    {"OursAutoContrast", "CvAutoContrast"},
+    {"OursAdjustContrast", "CvAdjustContrast"},
+    {"OursResizeBmpFile", nullptr},
+}};
+
+long PeakExtraMiB(const Case& c) {
+    if (c.prepare != nullptr)
+        c.prepare();
+    return bench::PeakExtraKiB(c.work) / 1024;
+}
 
 } // namespace
 
-BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursRolRight90)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickRotate90)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursRol180)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickRotate180)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursRolAngle30)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickRotate30)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursResize)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursResizeBmpFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickResizeTriangle)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursToGray)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickGrayscale)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursAutoContrast)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickContrastStretch)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursAdjustContrast)->Unit(benchmark::kMillisecond);
-BENCHMARK(MagickLevel)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    Magick::InitializeMagick(*argv);
-    Magick::ResourceLimits::thread(1);
+    cv::setNumThreads(1);
     benchmark::Initialize(&argc, argv);
     Source();
-    RatioReporter reporter;
+    for (const Case& c : kCases)
+        benchmark::RegisterBenchmark(c.name, Run, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRepetitions);
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // A ratio whose benchmark did not run (filtered out) shows as "-".
-    const auto ratio = [&reporter](const std::string& ours, const std::string& other) {
-        const auto o = reporter.times.find(ours);
-        const auto d = reporter.times.find(other);
-        char text[32] = "-";
-        if (o != reporter.times.end() && d != reporter.times.end())
-            std::snprintf(text, sizeof text, "%.2f", o->second / d->second);
-        return std::string(text);
-    };
-    std::printf("\n%-20s %12s %14s\n", "operation", "ours/Magick", "ours/memcpy");
-    for (const auto& [ours, magick] : kPairs)
-        std::printf("%-20s %12s %14s\n", ours.c_str(), ratio(ours, magick).c_str(),
-                    ratio(ours, "Memcpy").c_str());
+
+    std::printf("\nmedian of %d runs; peak extra memory of one run\n", kRepetitions);
+    std::printf("%-20s %-18s %10s %12s %10s %10s\n", "ours", "peer", "ours/peer", "ours/floor", "ours MiB",
+                "peer MiB");
+    for (const auto& [ours, peer] : kPairs) {
+        if (reporter.Find(ours) == nullptr)
+            continue;
+        const auto caseNamed = [](const char* name) -> const Case* {
+            for (const Case& c : kCases)
+                if (name != nullptr && std::string(c.name) == name)
+                    return &c;
+            return nullptr;
+        };
+        const Case* peerCase = caseNamed(peer);
+        std::printf("%-20s %-18s %10s %12s %10ld %10s\n", ours, peer != nullptr ? peer : "-",
+                    peer != nullptr ? reporter.Ratio(ours, peer).c_str() : "-",
+                    reporter.Ratio(ours, "CopyToNewBuffer").c_str(), PeakExtraMiB(*caseNamed(ours)),
+                    peerCase != nullptr ? std::to_string(PeakExtraMiB(*peerCase)).c_str() : "-");
+    }
+    bench::RemoveScratchFolder();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 // sorting) and SQLite inserts of the same rows in one transaction with one prepared
 // statement. Three runs of each; prints the times and the ratio of the medians.
 //   build/bench/namegrab_bench [files]
+#include "bench/support/Measure.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "tools/namegrab/NameRun.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,11 +114,10 @@ double Median(const char* label, const std::function<int()>& run, const QString&
         Empty(database);
         const auto start = std::chrono::steady_clock::now();
         const int rows = run();
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds.push_back(bench::MsSince(start) / 1000);
         std::printf("%-28s run %d: %8.3f s, %d rows\n", label, i + 1, seconds.back(), rows);
     }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[kRuns / 2];
+    return bench::Median(seconds);
 }
 
 } // namespace

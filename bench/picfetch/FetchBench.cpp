@@ -5,11 +5,13 @@
 // measurement opens the table in the grid.
 //
 // Each side runs in a child process of its own (this program started again with --side), so
-// its peak resident memory (the child's ru_maxrss, from wait4) is its own and no side inherits
-// what another touched. The time is what the child measures from before it opens the data to
-// the last photo written.
+// its peak resident memory is its own and no side inherits what another touched; its time is
+// the child's whole run, start included.
 //
 // Run from anywhere: build/bench/picfetch_bench [records]
+#include "bench/support/Measure.h"
+#include "bench/support/Photos.h"
+#include "bench/support/Tables.h"
 #include "extlib/imgbridge/Binding.h"
 #include "framework/DataModule.h"
 #include "platform/ado/Connection.h"
@@ -24,18 +26,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,45 +41,27 @@ namespace {
 constexpr int kDefaultRecords = 100000;
 constexpr int kDistinctPhotos = 16;
 
-// A 160 x 200 picture with enough texture that its JPEG takes about 25 KB.
+// A textured picture as a JPEG of about 25 KB.
 QByteArray Photo(int seed) {
-    QImage image(160, 200, QImage::Format_RGB888);
-    QRandomGenerator random(quint32(seed + 1));
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y,
-                           qRgb((x * 3 + seed) % 256, int(random.bounded(120)) + (y % 120),
-                                int(random.bounded(160)) + 60));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 94);
+    bench::TexturedPicture(seed).save(&buffer, "JPG", 80);
     return bytes;
 }
 
 // The table P(name, photo) of records rows; returns the photos' mean size in bytes.
 qint64 MakeDatabase(const QString& path, int records) {
     std::vector<QByteArray> photos;
-    qint64 bytes = 0;
     for (int i = 0; i < kDistinctPhotos; ++i)
         photos.push_back(Photo(i));
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "create table P(name text, photo blob); begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into P values(?, ?)", -1, &insert, nullptr);
-    for (int i = 0; i < records; ++i) {
-        const QByteArray& photo = photos[size_t(i % kDistinctPhotos)];
-        bytes += photo.size();
-        const QByteArray name = "person" + QByteArray::number(i);
-        sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(insert, 2, photo.constData(), int(photo.size()), SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    qint64 bytes = 0;
+    bench::MakeTable(path, "create table P(name text, photo blob)", "insert into P values(?, ?)", records,
+                     [&](int i) {
+                         const QByteArray& photo = photos[size_t(i % kDistinctPhotos)];
+                         bytes += photo.size();
+                         return QVariantList{QStringLiteral("person%1").arg(i), photo};
+                     });
     return bytes / records;
 }
 
@@ -145,88 +125,51 @@ int Grid(const QString& db) {
     return model.rowCount();
 }
 
-// One side in this process: prints its count and its seconds.
-int RunSide(const QString& side, const QString& db, const QString& out) {
-    QElapsedTimer timer;
-    timer.start();
-    const int count = side == QLatin1String("ours")       ? Ours(db, out)
-                      : side == QLatin1String("baseline") ? Baseline(db, out)
-                                                          : Grid(db);
-    std::printf("%d %.3f\n", count, double(timer.nsecsElapsed()) / 1e9);
-    return 0;
-}
-
-struct Outcome {
-    int count = 0;
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-// This program started again for one side; its own time and its peak resident memory.
-Outcome Measure(const char* self, const QString& side, const QString& db, const QString& out) {
-    const std::vector<std::string> arguments = {self, "--side", side.toStdString(), db.toStdString(),
-                                                out.toStdString()};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(channel[1], STDOUT_FILENO);
-        close(channel[0]);
-        close(channel[1]);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    close(channel[1]);
-    std::string answer;
-    char chunk[256];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;)
-        answer.append(chunk, size_t(got));
-    close(channel[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    Outcome outcome;
-    std::sscanf(answer.c_str(), "%d %lf", &outcome.count, &outcome.seconds);
-    outcome.peakMiB = double(usage.ru_maxrss) / 1024;
-    return outcome;
+// One side in this process; it fails unless every record gave its photo.
+int RunSide(const QString& side, const QString& db, const QString& out, int records) {
+    const int written = side == QLatin1String("ours") ? Ours(db, out) : Baseline(db, out);
+    return written == records ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenPlatform();
     QApplication app(argc, argv);
     zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
-    if (argc == 5 && QLatin1String(argv[1]) == QLatin1String("--side"))
+    if (argc == 6 && QLatin1String(argv[1]) == QLatin1String("--side"))
         return RunSide(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                       QString::fromLocal8Bit(argv[4]));
+                       QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]));
 
     const int records = argc > 1 ? std::atoi(argv[1]) : kDefaultRecords;
+    if (records <= 0) {
+        std::fprintf(stderr, "usage: %s [records]\n", argv[0]);
+        return EXIT_FAILURE;
+    }
     QTemporaryDir folder;
     const QString db = folder.filePath(QStringLiteral("photos.mdb"));
     const qint64 photoBytes = MakeDatabase(db, records);
     std::printf("%d records, photos of %.1f KB on average, %.0f MB in the file\n", records,
                 double(photoBytes) / 1024, double(QFileInfo(db).size()) / 1024 / 1024);
 
-    const Outcome grid = Measure(argv[0], QStringLiteral("grid"), db, QString());
-    std::printf("grid: %d rows shown in %.2f s, peak RSS %.0f MB\n", grid.count, grid.seconds, grid.peakMiB);
-    Outcome sides[2];
+    bench::ProgramRun sides[2];
     const char* names[2] = {"ours", "baseline"};
     for (int i = 0; i < 2; ++i) {
         const QString out = folder.filePath(QString::fromLatin1(names[i]));
         QDir().mkpath(out);
-        sides[i] = Measure(argv[0], QString::fromLatin1(names[i]), db, out);
+        sides[i] = bench::RunProgram({"/proc/self/exe", "--side", names[i], db.toStdString(),
+                                      out.toStdString(), std::to_string(records)});
         QDir(out).removeRecursively();
-        std::printf("%-8s %d photos in %.1f s, peak RSS %.0f MB\n", names[i], sides[i].count,
-                    sides[i].seconds, sides[i].peakMiB);
+        std::printf("%-8s %s in %.1f s, peak RSS %.0f MB\n", names[i],
+                    sides[i].ok ? "every photo" : "FAILED", sides[i].realMs / 1000,
+                    double(sides[i].peakKiB) / 1024);
     }
-    if (sides[1].seconds > 0)
-        std::printf("ratio ours / baseline: time %.2f, peak RSS %.2f\n", sides[0].seconds / sides[1].seconds,
-                    sides[0].peakMiB / sides[1].peakMiB);
-    return 0;
+    if (sides[1].realMs > 0)
+        std::printf("ratio ours / baseline: time %.2f, peak RSS %.2f\n", sides[0].realMs / sides[1].realMs,
+                    double(sides[0].peakKiB) / double(sides[1].peakKiB));
+
+    int shown = 0;
+    const double gridMs = bench::TimeMs([&] { shown = Grid(db); });
+    std::printf("grid: %d rows shown in %.2f s\n", shown, gridMs / 1000);
+    return sides[0].ok && sides[1].ok && shown == records ? EXIT_SUCCESS : EXIT_FAILURE;
 }

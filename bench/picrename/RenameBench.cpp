@@ -3,6 +3,8 @@
 // the same files to the same names with std::filesystem::copy_file, the paths known. Each
 // side runs three times, alternately, into a fresh save folder; the medians give the ratio.
 // Run from anywhere: build/bench/picrename_bench
+#include "bench/support/Measure.h"
+#include "bench/support/Tables.h"
 #include "framework/DataModule.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
@@ -13,11 +15,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -50,33 +50,12 @@ struct Fixture {
             file.write(bytes);
             photos.push_back(photo);
         }
-        sqlite3* db = nullptr;
-        sqlite3_open(database.toUtf8().constData(), &db);
-        sqlite3_exec(db, "create table P(old text, new text); begin", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into P values(?, ?)", -1, &insert, nullptr);
-        for (int i = 0; i < kPhotos; ++i) {
-            const QByteArray name = photos[i].name.toUtf8();
-            const QByteArray renamed = QByteArray::number(i);
-            sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, renamed.constData(), int(renamed.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        bench::MakeTable(database, "create table P(old text, new text)", "insert into P values(?, ?)",
+                         kPhotos, [this](int i) {
+                             return QVariantList{photos[i].name, QString::number(i)};
+                         });
     }
 };
-
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
@@ -100,7 +79,7 @@ int main(int argc, char** argv) {
             into.saveFolder = save.path();
             const auto start = std::chrono::steady_clock::now();
             const picrename::RenameResult result = picrename::RenamePictures(query, into);
-            run.push_back(Seconds(start));
+            run.push_back(bench::MsSince(start) / 1000);
             if (result.copied != kPhotos)
                 std::printf("the run copied %d photos, not %d\n", result.copied, kPhotos);
         }
@@ -114,11 +93,11 @@ int main(int argc, char** argv) {
                     (fixture.source + photo.folder + photo.name + ".jpg").toStdString(),
                     to / (std::to_string(p) + ".JPG"));
             }
-            copy.push_back(Seconds(start));
+            copy.push_back(bench::MsSince(start) / 1000);
         }
         std::printf("run %d: rename run %.3f s, copy_file %.3f s\n", i + 1, run.back(), copy.back());
     }
     std::printf("%d photos in %d folders: rename run / copy_file = %.2f (medians %.3f s, %.3f s)\n", kPhotos,
-                kFolders, Median(run) / Median(copy), Median(run), Median(copy));
+                kFolders, bench::Median(run) / bench::Median(copy), bench::Median(run), bench::Median(copy));
     return 0;
 }

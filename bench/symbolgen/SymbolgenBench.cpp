@@ -1,6 +1,11 @@
 // Writes 1,000 PDF417 files of 100 bytes at 6 columns and level 2, once through Make and once
-// through libzint's BMP output, and prints how many times longer libzint takes.
+// through libzint's BMP output in the same process (zint's batch mode reads text lines, which
+// random bytes are not), each time into an emptied folder, and prints Make's time against
+// libzint's with the peak memory each adds to the process.
 #include "barcode/symbolgen/Make.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/TimesReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <zint.h>
@@ -8,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,62 +37,69 @@ const std::vector<std::vector<unsigned char>>& Payloads() {
     return payloads;
 }
 
-std::string OutputPath(int i) {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "symbolgen_bench.XXXXXX").string();
-        return std::filesystem::path(mkdtemp(pattern.data()));
-    }();
+std::string OutputPath(const std::filesystem::path& folder, int i) {
     return (folder / ("s" + std::to_string(i) + ".bmp")).string();
 }
 
+void MakeFiles(const std::filesystem::path& folder) {
+    for (int i = 0; i < kFiles; ++i)
+        Make(Payloads()[i].data(), kBytes, OutputPath(folder, i).c_str(), kColumns, kLevel, kRowHeight);
+}
+
+bool ZintFiles(const std::filesystem::path& folder) {
+    bool written = true;
+    for (int i = 0; i < kFiles; ++i) {
+        zint_symbol* symbol = ZBarcode_Create();
+        symbol->symbology = BARCODE_PDF417;
+        symbol->input_mode = DATA_MODE;
+        symbol->option_1 = kLevel;
+        symbol->option_2 = kColumns;
+        symbol->scale = 0.5f; // one pixel a module, as Make draws
+        std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", OutputPath(folder, i).c_str());
+        written = ZBarcode_Encode_and_Print(symbol, Payloads()[i].data(), kBytes, 0) < ZINT_ERROR && written;
+        ZBarcode_Delete(symbol);
+    }
+    return written;
+}
+
 void BM_Make(benchmark::State& state) {
-    for (auto _ : state)
-        for (int i = 0; i < kFiles; ++i)
-            Make(Payloads()[i].data(), kBytes, OutputPath(i).c_str(), kColumns, kLevel, kRowHeight);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
+        state.ResumeTiming();
+        MakeFiles(folder);
+    }
 }
 
 void BM_Zint(benchmark::State& state) {
     for (auto _ : state) {
-        for (int i = 0; i < kFiles; ++i) {
-            zint_symbol* symbol = ZBarcode_Create();
-            symbol->symbology = BARCODE_PDF417;
-            symbol->input_mode = DATA_MODE;
-            symbol->option_1 = kLevel;
-            symbol->option_2 = kColumns;
-            symbol->scale = 0.5f; // one pixel a module, as Make draws
-            std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", OutputPath(i).c_str());
-            if (ZBarcode_Encode_and_Print(symbol, Payloads()[i].data(), kBytes, 0) >= ZINT_ERROR)
-                state.SkipWithError(symbol->errtxt);
-            ZBarcode_Delete(symbol);
-        }
+        state.PauseTiming();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
+        state.ResumeTiming();
+        if (!ZintFiles(folder))
+            state.SkipWithError("libzint failed");
     }
 }
 
-BENCHMARK(BM_Make)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zint)->Unit(benchmark::kMillisecond);
-
-// Prints as usual and keeps each benchmark's real time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                realTime[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> realTime;
-};
+BENCHMARK(BM_Make)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Zint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.realTime.count("BM_Make") && reporter.realTime.count("BM_Zint"))
-        std::printf("libzint / Make: %.2f\n", reporter.realTime["BM_Zint"] / reporter.realTime["BM_Make"]);
-    std::filesystem::remove_all(std::filesystem::path(OutputPath(0)).parent_path());
+    if (reporter.Find("BM_Make") != nullptr && reporter.Find("BM_Zint") != nullptr) {
+        const long makeKiB = bench::PeakExtraKiB([] { MakeFiles(bench::EmptySubfolder("out")); });
+        const long zintKiB = bench::PeakExtraKiB([] { ZintFiles(bench::EmptySubfolder("out")); });
+        std::printf("\n%d files, median of 5 runs: Make / libzint = %s in real time, %.2f in CPU time; "
+                    "peak memory added: Make %.1f MiB, libzint %.1f MiB\n",
+                    kFiles, reporter.Ratio("BM_Make", "BM_Zint").c_str(),
+                    reporter.Find("BM_Make")->cpu / reporter.Find("BM_Zint")->cpu, makeKiB / 1024.0,
+                    zintKiB / 1024.0);
+    }
+    bench::RemoveScratchFolder();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,35 +1,35 @@
-// Writes 1,000 EAN-13 and 1,000 Code 128 BMP files through Make and through libzint, then prints
-// how many times as long libzint takes as Make for each, in real and in CPU time (the real time
-// is mostly the file system's).
+// Writes 1,000 EAN-13 and 1,000 Code 128 BMP files through Make, and the same bars through zint's
+// batch mode (one zint process reading the 1,000 texts from a file, one file a line), each time
+// into an emptied folder, and prints how long Make takes against zint, in real time (mostly the
+// file system's) and in CPU time, and the peak memory of each. zint writes 1-bit files at one
+// pixel a module, without quiet zones, text or guard-bar descent: the same bars as Make's 8-bit
+// files.
 #include "barcode/symbolset/Make.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/TimesReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <zint.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int FilesPerRun = 1000;
-constexpr int Height = 60;
+constexpr int kFiles = 1000;
+constexpr int kHeight = 60;
+const char* const kZint = "/usr/bin/zint";
 
-std::string WorkDir() {
-    static const std::string dir = [] {
-        char name[] = "/tmp/symbolset_bench_XXXXXX";
-        return std::string(mkdtemp(name));
-    }();
-    return dir;
-}
-
-std::string FilePath(int i) {
-    return WorkDir() + "/" + std::to_string(i) + ".bmp";
-}
+struct Symbology {
+    const char* name;
+    int makeType;
+    const char* zintType;
+    std::string (*text)(int);
+};
 
 // Twelve digits and their EAN check digit.
 std::string Ean13(int i) {
@@ -45,60 +45,91 @@ std::string Code128Text(int i) {
     return "ITEM-" + std::to_string(100000 + i);
 }
 
-void MakeFiles(benchmark::State& state, int type, std::string (*text)(int)) {
-    for (auto _ : state)
-        for (int i = 0; i < FilesPerRun; ++i)
-            Make(text(i).c_str(), type, Height, FilePath(i).c_str());
+const Symbology kSymbologies[] = {{"EAN13", 14, "EANX", Ean13}, {"Code128", 6, "CODE128", Code128Text}};
+
+void MakeFiles(const Symbology& symbology, const std::filesystem::path& folder) {
+    for (int i = 0; i < kFiles; ++i)
+        Make(symbology.text(i).c_str(), symbology.makeType, kHeight,
+             (folder / (std::to_string(i) + ".bmp")).c_str());
 }
 
-// 1-pixel modules, no human-readable text, the same bar height, BMP output.
-void ZintFiles(benchmark::State& state, int symbology, std::string (*text)(int)) {
-    for (auto _ : state)
-        for (int i = 0; i < FilesPerRun; ++i) {
-            zint_symbol* symbol = ZBarcode_Create();
-            symbol->symbology = symbology;
-            symbol->scale = 0.5f;
-            symbol->height = Height;
-            symbol->show_hrt = 0;
-            std::strcpy(symbol->outfile, FilePath(i).c_str());
-            const std::string data = text(i);
-            if (ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char*>(data.c_str()),
-                                          static_cast<int>(data.size()), 0) >= ZINT_ERROR)
-                state.SkipWithError(symbol->errtxt);
-            ZBarcode_Delete(symbol);
-        }
-}
-
-BENCHMARK_CAPTURE(MakeFiles, EAN13, 14, Ean13)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ZintFiles, EAN13, BARCODE_EANX, Ean13)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MakeFiles, Code128, 6, Code128Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ZintFiles, Code128, BARCODE_CODE128, Code128Text)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's real time per run so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::pair<double, double>> times; // real, CPU
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
+std::vector<std::string> ZintBatch(const Symbology& symbology, const std::filesystem::path& folder) {
+    const std::filesystem::path input = bench::ScratchFolder() / (std::string(symbology.name) + ".txt");
+    if (!std::filesystem::exists(input)) {
+        std::ofstream lines(input);
+        for (int i = 0; i < kFiles; ++i)
+            lines << symbology.text(i) << '\n';
     }
-};
+    return {kZint,
+            "--batch",
+            "--barcode=" + std::string(symbology.zintType),
+            "--height=" + std::to_string(kHeight),
+            "--scale=0.5", // one pixel a module
+            "--notext",
+            "--noquietzones",
+            "--guarddescent=0",
+            "--filetype=BMP",
+            "--output=" + (folder / "~~~~.bmp").string(),
+            "--input=" + input.string()};
+}
+
+void BM_Make(benchmark::State& state, const Symbology& symbology) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
+        state.ResumeTiming();
+        MakeFiles(symbology, folder);
+    }
+}
+
+// The process runs outside the benchmark's own clock, so its times are set by hand: real time
+// as measured around it, CPU time as the child used it.
+void BM_ZintBatch(benchmark::State& state, const Symbology& symbology) {
+    for (auto _ : state) {
+        const bench::ProgramRun run = bench::RunProgram(ZintBatch(symbology, bench::EmptySubfolder("out")));
+        if (!run.ok)
+            state.SkipWithError("zint failed");
+        state.SetIterationTime(run.realMs / 1000);
+        state.counters["child_cpu_ms"] = run.cpuMs;
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"EAN13", "Code128"}) {
-        const auto [makeReal, makeCpu] = reporter.times[std::string("MakeFiles/") + name];
-        const auto [zintReal, zintCpu] = reporter.times[std::string("ZintFiles/") + name];
-        if (makeReal > 0 && zintReal > 0)
-            std::printf("%s, %d files: libzint / Make = %.2f in real time, %.2f in CPU time\n", name,
-                        FilesPerRun, zintReal / makeReal, zintCpu / makeCpu);
+    for (const Symbology& symbology : kSymbologies) {
+        benchmark::RegisterBenchmark((std::string("BM_Make/") + symbology.name).c_str(), BM_Make, symbology)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5);
+        benchmark::RegisterBenchmark((std::string("BM_ZintBatch/") + symbology.name).c_str(), BM_ZintBatch,
+                                     symbology)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Repetitions(5);
     }
-    std::filesystem::remove_all(WorkDir());
+    bench::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%d files, real time: median of 5 runs; memory and CPU time of one more run: what\n"
+                "Make adds to this process at its peak, and the zint process's peak\n",
+                kFiles);
+    std::printf("%-8s %10s %14s %14s %12s %12s\n", "", "Make/zint", "Make CPU ms", "zint CPU ms", "Make MiB",
+                "zint MiB");
+    for (const Symbology& symbology : kSymbologies) {
+        const std::string make = std::string("BM_Make/") + symbology.name;
+        const std::string zint = std::string("BM_ZintBatch/") + symbology.name;
+        if (reporter.Find(make) == nullptr || reporter.Find(zint) == nullptr)
+            continue;
+        const std::filesystem::path folder = bench::EmptySubfolder("out");
+        const long makeKiB = bench::PeakExtraKiB([&] { MakeFiles(symbology, folder); });
+        const bench::ProgramRun zintRun =
+            bench::RunProgram(ZintBatch(symbology, bench::EmptySubfolder("out")));
+        std::printf("%-8s %10s %14.0f %14.0f %12.1f %12.1f\n", symbology.name,
+                    reporter.Ratio(make, zint).c_str(), reporter.Find(make)->cpu, zintRun.cpuMs,
+                    makeKiB / 1024.0, zintRun.peakKiB / 1024.0);
+    }
+    bench::RemoveScratchFolder();
     benchmark::Shutdown();
+    return 0;
 }

@@ -58,4 +58,18 @@ bool Binding::Mix2(const QString& source, const QString& destination) const {
     return mix2_(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0;
 }
 
+DeferredBinding::DeferredBinding(std::initializer_list<Entry> needed) {
+    try {
+        binding_.emplace(needed);
+    } catch (const zz::Exception& e) {
+        error_ = e.message();
+    }
+}
+
+const Binding& DeferredBinding::Get() const {
+    if (!binding_)
+        throw zz::Exception(error_);
+    return *binding_;
+}
+
 } // namespace imgbridge

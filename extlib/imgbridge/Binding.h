@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 // How the tools reach the picture conversion library.
 namespace imgbridge {
@@ -29,6 +30,19 @@ public:
 private:
     ImgToImgEntry imgToImg_ = nullptr;
     Mix2Entry mix2_ = nullptr;
+};
+
+// A binding made when a tool's main window is created: a missing library or entry does not stop
+// the tool from starting, it is told by the operation that needs the library.
+class DeferredBinding {
+public:
+    explicit DeferredBinding(std::initializer_list<Entry> needed);
+    // The binding; raises zz::Exception saying why it could not be made.
+    const Binding& Get() const;
+
+private:
+    std::optional<Binding> binding_;
+    QString error_;
 };
 
 } // namespace imgbridge

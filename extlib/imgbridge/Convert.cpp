@@ -21,17 +21,18 @@ imgprc::ImageFormat FormatOfName(const std::string& path) {
 }
 
 // Reads and decodes source completely before anything is written, so source and destination
-// may be one file.
-bool Convert(const std::string& source, const std::string& destination, int declaredType,
+// may be one file. The source's bytes live until the picture, which may lie in them, is written.
+bool Convert(const std::string& sourcePath, const std::string& destination, int declaredType,
              const std::function<imgprc::ImageFormat(imgprc::ImageFormat)>& chooseOutput, int option) {
-    std::string bytes;
-    if (!ReadSource(source, kMaxInputBytes, bytes))
+    Scratch source;
+    if (!ReadSource(sourcePath, kMaxInputBytes, source))
         return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(source.data()), source.size());
     const imgprc::ImageFormat format = RecogniseFormat(bytes, declaredType);
     const imgprc::ImageFormat output = chooseOutput(format);
     if (!CanWrite(output))
         return false;
-    const std::optional<Magick::Image> picture = DecodePicture(bytes, format);
+    const std::optional<Picture> picture = DecodePicture(bytes, format, output);
     if (!picture)
         return false;
     return WritePicture(*picture, output, option, destination);

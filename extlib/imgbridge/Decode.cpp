@@ -1,73 +1,117 @@
 #include "extlib/imgbridge/Decode.h"
 
+#include "extlib/imgbridge/MagickPicture.h"
 #include "extlib/imgbridge/PictureFormat.h"
 
-#include <mutex>
+#include <cstring>
 
 namespace imgbridge {
 namespace {
 
-// Magick is started once per process, with limits that keep a hostile header from taking the
-// machine's memory; the system policy may lower them further, never raise them.
-void StartMagick() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        Magick::InitializeMagick(nullptr);
-        Magick::ResourceLimits::width(kMaxSide);
-        Magick::ResourceLimits::height(kMaxSide);
-        Magick::ResourceLimits::area(kMaxPixels);
-        Magick::ResourceLimits::memory(512LL * 1024 * 1024);
-        Magick::ResourceLimits::map(1024LL * 1024 * 1024);
-        Magick::ResourceLimits::listLength(64);
-    });
+using zz::jpeg::ColourModel;
+
+// What a direct reader made of the bytes: a picture, a failure that is final, or a form it
+// leaves to Magick.
+enum class Outcome { Decoded, Failed, LeftToMagick };
+
+bool WithinLimits(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
-// A coder's warning that the data is damaged (a truncated JPEG, for one) fails the decode;
-// other warnings (an unknown TIFF tag) leave a whole picture.
-bool ReadFirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder) {
-    picture.quiet(false);
-    picture.subImage(0);
-    picture.subRange(1);
-    picture.magick(coder);
-    try {
-        picture.read(blob);
-    } catch (const Magick::WarningCorruptImage&) {
-        return false;
-    } catch (const Magick::Warning&) {
-    }
-    return picture.isValid() && picture.columns() > 0 && picture.rows() > 0 &&
-           static_cast<long long>(picture.columns()) <= kMaxSide &&
-           static_cast<long long>(picture.rows()) <= kMaxSide &&
-           static_cast<long long>(picture.columns()) * static_cast<long long>(picture.rows()) <= kMaxPixels;
+// Grey, YCbCr and RGB files, baseline or progressive, go straight into the rows; CMYK and YCCK
+// ones need Magick's colour conversion.
+Outcome DecodeJpeg(std::string_view bytes, Picture& picture) {
+    zz::jpeg::JpegReader reader(bytes);
+    if (!reader.ReadHeader(true))
+        return Outcome::Failed;
+    const zz::jpeg::JpegHeader& header = reader.Header();
+    if (header.model != ColourModel::Grey && header.model != ColourModel::YCbCr &&
+        header.model != ColourModel::Rgb)
+        return Outcome::LeftToMagick;
+    if (!WithinLimits(header.width, header.height) ||
+        !picture.OwnRows(int32_t(header.width), int32_t(header.height)) ||
+        !reader.ReadPixels(picture.OwnRow(0), -std::ptrdiff_t{picture.pixels.lineBytes},
+                           zz::jpeg::ChannelOrder::Bgr))
+        return Outcome::Failed;
+    picture.density = header.density;
+    picture.jpeg = reader.TakeHeader();
+    return Outcome::Decoded;
 }
 
-void Normalise(Magick::Image& picture) {
-    if (picture.colorSpace() != Magick::sRGBColorspace && picture.colorSpace() != Magick::GRAYColorspace)
-        picture.colorSpace(Magick::sRGBColorspace);
-    if (picture.matte()) {
-        picture.backgroundColor(Magick::Color("white"));
-        picture.alphaChannel(Magick::RemoveAlphaChannel);
-        picture.matte(false);
+// A BMP file's pixels per metre in JFIF's dots per centimetre, rounded as Magick rounded them.
+std::optional<zz::jpeg::Density> DensityOfBmp(const imgprc::BITMAPINFOHEADER& info) {
+    const auto perCentimetre = [](int32_t perMetre) { return (int64_t{perMetre} + 50) / 100; };
+    const int64_t x = perCentimetre(info.biXPelsPerMeter);
+    const int64_t y = perCentimetre(info.biYPelsPerMeter);
+    if (x < 1 || y < 1 || x > 65535 || y > 65535)
+        return std::nullopt;
+    return zz::jpeg::Density{2, int(x), int(y)};
+}
+
+// The 24-bit uncompressed form, by the image library's rules, is read where it lies (rows
+// stored top row first are turned); Magick takes or refuses every other form (a palette, 32
+// bits, run-length coding, a damaged header) as before.
+Outcome DecodeBmp(std::string_view bytes, Picture& picture) {
+    imgprc::BITMAPFILEHEADER fileHead{};
+    imgprc::BITMAPINFOHEADER infoHead{};
+    if (bytes.size() < sizeof fileHead + sizeof infoHead)
+        return Outcome::LeftToMagick;
+    std::memcpy(&fileHead, bytes.data(), sizeof fileHead);
+    std::memcpy(&infoHead, bytes.data() + sizeof fileHead, sizeof infoHead);
+    const auto layout = imgprc::Bmp24LayoutOf(fileHead, infoHead, static_cast<int64_t>(bytes.size()));
+    if (!layout)
+        return Outcome::LeftToMagick;
+    if (!WithinLimits(layout->width, layout->height))
+        return Outcome::Failed;
+    const auto* stored = reinterpret_cast<const uint8_t*>(bytes.data()) + layout->pixelsStart;
+    if (!layout->topDown) {
+        picture.pixels = {stored, layout->width, layout->height, layout->lineBytes};
+    } else {
+        if (!picture.OwnRows(layout->width, layout->height))
+            return Outcome::Failed;
+        for (int32_t row = 0; row < layout->height; ++row)
+            std::memcpy(picture.OwnRow(row), stored + size_t(layout->lineBytes) * size_t(row),
+                        size_t(layout->lineBytes));
     }
-    picture.depth(8);
+    picture.bmpHeader = infoHead;
+    picture.density = DensityOfBmp(infoHead);
+    return Outcome::Decoded;
+}
+
+Outcome DecodeDirectly(std::string_view bytes, imgprc::ImageFormat format, Picture& picture) {
+    if (format == imgprc::FormatJpg)
+        return DecodeJpeg(bytes, picture);
+    if (format == imgprc::FormatBmp)
+        return DecodeBmp(bytes, picture);
+    return Outcome::LeftToMagick;
 }
 
 } // namespace
 
-std::optional<Magick::Image> DecodePicture(std::string_view bytes, imgprc::ImageFormat format) {
+bool WrittenFromRows(imgprc::ImageFormat output) {
+    return output == imgprc::FormatBmp || output == imgprc::FormatJpg;
+}
+
+std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat format,
+                                     imgprc::ImageFormat output) {
     const std::string coder = CoderName(format);
     if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > kMaxInputBytes)
         return std::nullopt;
-    StartMagick();
-    try {
-        Magick::Image picture;
-        if (!ReadFirstFrame(picture, Magick::Blob(bytes.data(), bytes.size()), coder))
-            return std::nullopt;
-        Normalise(picture);
-        return picture;
-    } catch (const std::exception&) {
-        return std::nullopt;
+    Picture picture;
+    const bool toRows = WrittenFromRows(output);
+    if (toRows) {
+        const Outcome outcome = DecodeDirectly(bytes, format, picture);
+        if (outcome != Outcome::LeftToMagick)
+            return outcome == Outcome::Decoded ? std::optional<Picture>(std::move(picture)) : std::nullopt;
     }
+    std::optional<Magick::Image> image = ReadWithMagick(bytes, coder);
+    if (!image)
+        return std::nullopt;
+    if (toRows)
+        return TakePixels(std::move(*image), picture) ? std::optional<Picture>(std::move(picture))
+                                                      : std::nullopt;
+    picture.image = std::move(image);
+    return picture;
 }
 
 } // namespace imgbridge

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "extlib/imgbridge/Picture.h"
 #include "imgprc/FileName.h"
 
-#include <Magick++.h>
 #include <optional>
 #include <string_view>
 
@@ -14,9 +14,18 @@ inline constexpr long long kMaxInputBytes = 256LL * 1024 * 1024;
 inline constexpr long long kMaxSide = 16384;
 inline constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-// Decodes bytes with the coder of format (named explicitly, never guessed by Magick) into an
-// 8-bit RGB or grey picture without transparency (transparent parts on white). Only the first
-// frame of a multi-frame file is read. Any error, and any sign of a damaged file, gives nothing.
-std::optional<Magick::Image> DecodePicture(std::string_view bytes, imgprc::ImageFormat format);
+// Decodes bytes in format (as recognised, never guessed by a coder) into an 8-bit RGB or grey
+// picture without transparency (transparent parts on white), held for output (BMP when not
+// said). For BMP and JPEG output: JPEG files (but CMYK ones) through libjpeg straight into
+// rows, the 24-bit uncompressed BMP where it lies in bytes (which must outlive the picture),
+// anything else through Magick and then into rows. For the other outputs every format goes
+// through Magick, so what Magick keeps of a source (profiles, resolution) passes on. Only the
+// first frame of a multi-frame file is read. Any error, and any sign of a damaged file, gives
+// nothing.
+std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat format,
+                                     imgprc::ImageFormat output = imgprc::FormatBmp);
+
+// Whether pictures for output are written from their rows of pixels.
+bool WrittenFromRows(imgprc::ImageFormat output);
 
 } // namespace imgbridge

@@ -1,9 +1,13 @@
 #include "extlib/imgbridge/Encode.h"
 
+#include "extlib/imgbridge/Decode.h"
+#include "extlib/imgbridge/JpegOutput.h"
 #include "extlib/imgbridge/PictureFormat.h"
 #include "platform/fs/ReplaceFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace imgbridge {
 namespace {
@@ -13,17 +17,6 @@ namespace {
 constexpr int kTiffGroup4 = 4;
 constexpr int kTiffJpeg = 7;
 constexpr int kTiffPackBits = 32773;
-
-int ClampQuality(int quality) {
-    return std::clamp(quality, 1, 100);
-}
-
-// The plain form: Windows 3 headers (54 bytes) and 24 bits a pixel whatever the colours, so a
-// grey or few-coloured picture does not come out with a palette.
-void PrepareBitmap(Magick::Image& picture) {
-    picture.type(Magick::TrueColorType);
-    picture.classType(Magick::DirectClass);
-}
 
 // Fax compression takes black and white only: threshold at mid-grey rather than dither, so
 // text and lines stay crisp.
@@ -36,12 +29,43 @@ void PrepareTiff(Magick::Image& picture, int option) {
         picture.compressType(Magick::Group4Compression);
     } else if ((option & 0xFFFF) == kTiffJpeg) {
         picture.compressType(Magick::JPEGCompression);
-        picture.quality(ClampQuality(option >> 16));
+        picture.quality(std::clamp(option >> 16, 1, 100));
     } else if (option == kTiffPackBits) {
         picture.compressType(Magick::RLECompression); // Magick's TIFF coder writes RLE as PackBits
     } else {
         picture.compressType(Magick::NoCompression);
     }
+}
+
+// The formats Magick writes: PNG, TIFF, TGA, PCX and Sun raster.
+std::string EncodeWithMagick(Magick::Image picture, imgprc::ImageFormat format, int option) {
+    try {
+        if (format == imgprc::FormatTif)
+            PrepareTiff(picture, option);
+        Magick::Blob blob;
+        picture.write(&blob, CoderName(format));
+        return std::string(static_cast<const char*>(blob.data()), blob.length());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool WriteBytes(const std::string& bytes, const std::string& path) {
+    return !bytes.empty() && zz::fs::ReplaceFileWith(path, bytes.data(), bytes.size());
+}
+
+// The headers that the image library's Save writes, then the rows as they are.
+bool WriteBmp(const Picture& picture, const std::string& path) {
+    const BgrRows& rows = picture.pixels;
+    const auto headers =
+        imgprc::Bmp24FileHeaders(rows.width, rows.height, picture.bmpHeader ? &*picture.bmpHeader : nullptr);
+    std::array<char, sizeof headers.first + sizeof headers.second> head;
+    std::memcpy(head.data(), &headers.first, sizeof headers.first);
+    std::memcpy(head.data() + sizeof headers.first, &headers.second, sizeof headers.second);
+    return zz::fs::ReplaceFile(path, [&](int fd) {
+        return zz::fs::WriteAll(fd, head.data(), head.size()) &&
+               zz::fs::WriteAll(fd, rows.bottom, size_t(rows.lineBytes) * size_t(rows.height));
+    });
 }
 
 } // namespace
@@ -50,31 +74,16 @@ bool CanWrite(imgprc::ImageFormat format) {
     return format != imgprc::FormatGif && !CoderName(format).empty();
 }
 
-std::string EncodePicture(Magick::Image picture, imgprc::ImageFormat format, int option) {
+bool WritePicture(const Picture& picture, imgprc::ImageFormat format, int option, const std::string& path) {
     if (!CanWrite(format))
-        return {};
-    try {
-        std::string coder = CoderName(format);
-        if (format == imgprc::FormatBmp) {
-            PrepareBitmap(picture);
-            coder = "BMP3";
-        }
-        if (format == imgprc::FormatJpg)
-            picture.quality(ClampQuality(option));
-        if (format == imgprc::FormatTif)
-            PrepareTiff(picture, option);
-        Magick::Blob blob;
-        picture.write(&blob, coder);
-        return std::string(static_cast<const char*>(blob.data()), blob.length());
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-bool WritePicture(const Magick::Image& picture, imgprc::ImageFormat format, int option,
-                  const std::string& path) {
-    const std::string bytes = EncodePicture(picture, format, option);
-    return !bytes.empty() && zz::fs::ReplaceFileWith(path, bytes.data(), bytes.size());
+        return false;
+    if (!WrittenFromRows(format))
+        return picture.image && WriteBytes(EncodeWithMagick(*picture.image, format, option), path);
+    if (picture.pixels.bottom == nullptr)
+        return false;
+    if (format == imgprc::FormatJpg)
+        return WriteJpegPicture(picture, option, path);
+    return WriteBmp(picture, path);
 }
 
 } // namespace imgbridge

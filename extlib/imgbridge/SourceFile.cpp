@@ -7,13 +7,13 @@
 
 namespace imgbridge {
 
-bool ReadSource(const std::string& path, long long maxBytes, std::string& bytes) {
+bool ReadSource(const std::string& path, long long maxBytes, Scratch& bytes) {
     imgprc::FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (!file.IsOpen() || fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes)
         return false;
-    bytes.resize(static_cast<size_t>(info.st_size));
-    return imgprc::ReadFully(file.fd(), bytes.data(), bytes.size());
+    bytes = Scratch(static_cast<size_t>(info.st_size));
+    return !bytes.empty() && imgprc::ReadFully(file.fd(), bytes.data(), bytes.size());
 }
 
 } // namespace imgbridge

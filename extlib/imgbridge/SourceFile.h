@@ -1,10 +1,12 @@
 #pragma once
 
+#include "extlib/imgbridge/Scratch.h"
+
 #include <string>
 
 namespace imgbridge {
 
 // Reads a whole regular file of at most maxBytes; false otherwise.
-bool ReadSource(const std::string& path, long long maxBytes, std::string& bytes);
+bool ReadSource(const std::string& path, long long maxBytes, Scratch& bytes);
 
 } // namespace imgbridge

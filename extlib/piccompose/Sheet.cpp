@@ -69,10 +69,14 @@ bool PrepareFont() {
 }
 
 bool Sheet::Create(int width, int height) {
-    image_ = QImage();
-    if (!SizeAllowed(width, height))
+    if (!SizeAllowed(width, height)) {
+        image_ = QImage();
         return false;
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    }
+    // The sheets of a run share one size: the last sheet's pixels are painted white again
+    // rather than tens of megabytes being freed and freshly mapped for every sheet.
+    if (image_.size() != QSize(width, height) || image_.format() != QImage::Format_RGB32)
+        image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull())
         return false;
     image_.fill(Qt::white);

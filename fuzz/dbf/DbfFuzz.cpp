@@ -1,23 +1,22 @@
 // Feeds arbitrary bytes to the DBF reader as a table and its memo file: whatever the bytes,
 // opening and reading every value either works or raises zz::Exception.
+#include "fuzz/ScratchFolder.h"
 #include "platform/dbf/Bytes.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/fs/ReplaceFile.h"
 #include "platform/text/Exception.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+void WriteFile(const std::string& path, const QByteArray& bytes) {
+    if (!zz::fs::ReplaceFileWith(path, bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        std::abort();
 }
 
 // The table part is as long as its own header says (header, records, end mark); the rest
@@ -34,16 +33,13 @@ qsizetype TableLength(const QByteArray& input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // In memory when the system offers it: the files are rewritten for every input.
-    static QTemporaryDir dir(QDir("/dev/shm").exists()
-                                 ? QStringLiteral("/dev/shm/dbf_fuzzXXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/dbf_fuzzXXXXXX"));
+    const std::string& folder = fuzz::ScratchFolder();
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const qsizetype tableLength = TableLength(input);
-    const QString table = dir.filePath("t.dbf");
-    WriteFile(table, input.left(tableLength));
-    WriteFile(dir.filePath("t.fpt"), input.mid(tableLength));
-    WriteFile(dir.filePath("t.dbt"), input.mid(tableLength));
+    const QString table = QString::fromStdString(folder + "/t.dbf");
+    WriteFile(folder + "/t.dbf", input.left(tableLength));
+    WriteFile(folder + "/t.fpt", input.mid(tableLength));
+    WriteFile(folder + "/t.dbt", input.mid(tableLength));
     try {
         zz::dbf::Table reader(table, zz::dbf::Table::Mode::ReadOnly);
         for (std::uint32_t record = 0; record < reader.recordCount(); ++record) {

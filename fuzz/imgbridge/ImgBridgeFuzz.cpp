@@ -1,6 +1,7 @@
 #include "extlib/imgbridge/Decode.h"
 #include "extlib/imgbridge/Encode.h"
 #include "extlib/imgbridge/PictureFormat.h"
+#include "fuzz/ScratchFolder.h"
 #include "imgprc/BitMap.h"
 
 #include <cstdint>
@@ -11,16 +12,8 @@
 
 namespace {
 
-// One output file per fuzzing process, reused for every input.
 const std::string& OutputPath() {
-    static const std::string path = [] {
-        std::string name = "/tmp/imgbridge-fuzz-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return name;
-    }();
+    static const std::string path = fuzz::ScratchFolder() + "/picture.bmp";
     return path;
 }
 
@@ -38,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!written.Load(OutputPath()) || written.nWidth != static_cast<int32_t>(picture->columns()) ||
         written.nHeight != static_cast<int32_t>(picture->rows()))
         std::abort();
+    unlink(OutputPath().c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzzes Make: the first three bytes choose columns, level and row height (valid and invalid
 // values), the rest is the data. A written file must be exactly as long as its header says.
 #include "barcode/symbolgen/Make.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <climits>
 #include <cstddef>
@@ -13,15 +14,8 @@
 
 namespace {
 
-// A private folder for the one output file, removed when the fuzzer exits.
 const std::string& OutputPath() {
-    static char folder[] = "/tmp/symbolgen_fuzz.XXXXXX";
-    static const std::string path = [] {
-        if (mkdtemp(folder) == nullptr)
-            std::abort();
-        std::atexit([] { rmdir(folder); });
-        return std::string(folder) + "/symbol.bmp";
-    }();
+    static const std::string path = fuzz::ScratchFolder() + "/symbol.bmp";
     return path;
 }
 

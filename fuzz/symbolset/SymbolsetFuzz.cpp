@@ -4,6 +4,7 @@
 // black and white pixels only, no file may be written for an unknown type or a bad height, and
 // no temporary file may be left beside it.
 #include "barcode/symbolset/Make.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <climits>
 #include <cstddef>
@@ -19,20 +20,8 @@
 
 namespace {
 
-// A private folder for the one output file, removed when the fuzzer exits.
-const std::string& Folder() {
-    static char folder[] = "/tmp/symbolset_fuzz.XXXXXX";
-    static const std::string path = [] {
-        if (mkdtemp(folder) == nullptr)
-            std::abort();
-        std::atexit([] { rmdir(folder); });
-        return std::string(folder);
-    }();
-    return path;
-}
-
 const std::string& OutputPath() {
-    static const std::string path = Folder() + "/symbol.bmp";
+    static const std::string path = fuzz::ScratchFolder() + "/symbol.bmp";
     return path;
 }
 
@@ -52,7 +41,7 @@ std::uint32_t U32(const std::vector<unsigned char>& bytes, std::size_t offset) {
 }
 
 int FilesInFolder() {
-    DIR* dir = opendir(Folder().c_str());
+    DIR* dir = opendir(fuzz::ScratchFolder().c_str());
     if (dir == nullptr)
         std::abort();
     int count = 0;

@@ -2,9 +2,14 @@
 #include "imgprc/BinFile.h"
 #include "imgprc/tests/TestFiles.h"
 
+#include <QDir>
 #include <QImage>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +46,35 @@ void Expect3x2Pixels(const C24BitMap& picture) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(picture.GetPixel(x, y), Px(10 * y + 3 * x + 1, 10 * y + 3 * x + 2, 10 * y + 3 * x + 3))
                 << x << "," << y;
+}
+
+// The layout that Bmp24LayoutOf gives for a whole file's bytes.
+std::optional<Bmp24Layout> LayoutOf(const Bytes& file) {
+    BITMAPFILEHEADER fileHead{};
+    BITMAPINFOHEADER infoHead{};
+    if (file.size() < sizeof fileHead + sizeof infoHead)
+        return std::nullopt;
+    std::memcpy(&fileHead, file.data(), sizeof fileHead);
+    std::memcpy(&infoHead, file.data() + sizeof fileHead, sizeof infoHead);
+    return Bmp24LayoutOf(fileHead, infoHead, static_cast<int64_t>(file.size()));
+}
+
+// The pixel rows that layout locates in file, bottom row first as a picture holds them.
+Bytes RowsAt(const Bytes& file, const Bmp24Layout& layout) {
+    Bytes rows;
+    for (int32_t row = 0; row < layout.height; ++row) {
+        const int32_t stored = layout.topDown ? layout.height - 1 - row : row;
+        const auto start = file.begin() + layout.pixelsStart + int64_t{layout.lineBytes} * stored;
+        rows.insert(rows.end(), start, start + layout.lineBytes);
+    }
+    return rows;
+}
+
+Bytes HeaderBytes(const std::pair<BITMAPFILEHEADER, BITMAPINFOHEADER>& headers) {
+    Bytes bytes(sizeof headers.first + sizeof headers.second);
+    std::memcpy(bytes.data(), &headers.first, sizeof headers.first);
+    std::memcpy(bytes.data() + sizeof headers.first, &headers.second, sizeof headers.second);
+    return bytes;
 }
 
 // A pattern that differs in every channel of neighbouring pixels.
@@ -94,6 +128,8 @@ TEST(BitMap, SaveWritesTheBmpLayoutByteForByte) {
     Fill3x2(picture);
     ASSERT_TRUE(picture.Save(folder.File("a.bmp")));
     EXPECT_EQ(ReadFileBytes(folder.File("a.bmp")), k3x2File);
+    // Writers that hold their pixels elsewhere put the same headers in front of them.
+    EXPECT_EQ(HeaderBytes(Bmp24FileHeaders(3, 2)), Bytes(k3x2File.begin(), k3x2File.begin() + 54));
 
     C24BitMap loaded;
     ASSERT_TRUE(loaded.Load(folder.File("a.bmp")));
@@ -175,6 +211,45 @@ TEST(BitMap, SaveReplacesALongerFileAndReportsFailure) {
     EXPECT_TRUE(ReadFileBytes(folder.File("empty.bmp")).empty());
 }
 
+// A link planted at the save path is replaced by the picture; the file it points to is untouched.
+// A write that fails half way (here: past the file size limit) leaves the old file as it was.
+TEST(BitMap, SaveReplacesALinkAndKeepsTheOldFileWhenTheWriteFails) {
+    TempFolder folder;
+    const Bytes outside(100, 7);
+    WriteFileBytes(folder.File("outside.bmp"), outside);
+    C24BitMap colour;
+    Fill3x2(colour);
+    C256BitMap grey;
+    ASSERT_TRUE(grey.Create(5, 3));
+    for (const std::string name : {"colour.bmp", "grey.bmp"}) {
+        const std::string link = folder.File(name);
+        ASSERT_EQ(::symlink(folder.File("outside.bmp").c_str(), link.c_str()), 0);
+        ASSERT_TRUE(name == "colour.bmp" ? colour.Save(link) : grey.Save(link));
+        struct stat status {};
+        ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << name;
+        EXPECT_EQ(ReadFileBytes(folder.File("outside.bmp")), outside) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("colour.bmp")), k3x2File);
+    EXPECT_EQ(ReadFileBytes(folder.File("grey.bmp")).size(), 1078u + 8 * 3);
+
+    C24BitMap large;
+    ASSERT_TRUE(large.Create(200, 200));
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small { 20000, limit.rlim_max };
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = large.Save(folder.File("colour.bmp"));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(folder.File("colour.bmp")), k3x2File);
+    EXPECT_EQ(QDir(QString::fromStdString(folder.File("")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"colour.bmp", "grey.bmp", "outside.bmp"}));
+}
+
 TEST(BitMap, LoadReadsTheLayoutsAUserFileMayHave) {
     TempFolder folder;
     const std::string path = folder.File("in.bmp");
@@ -207,12 +282,20 @@ TEST(BitMap, LoadReadsTheLayoutsAUserFileMayHave) {
         C24BitMap picture;
         ASSERT_TRUE(picture.Load(path)) << file - &k3x2File;
         Expect3x2Pixels(picture);
+        // Readers of bytes in memory find the same pixels by the same rules.
+        const std::optional<Bmp24Layout> layout = LayoutOf(*file);
+        ASSERT_TRUE(layout) << file - &k3x2File;
+        EXPECT_EQ(layout->width, 3);
+        EXPECT_EQ(layout->height, 2);
+        EXPECT_EQ(RowsAt(*file, *layout), Bytes(picture.pBits.get(), picture.pBits.get() + 24));
 
         ASSERT_TRUE(picture.Save(folder.File("out.bmp")));
         Bytes expected = k3x2File;
         if (file == &otherResolution)
             expected = otherResolution;
         EXPECT_EQ(ReadFileBytes(folder.File("out.bmp")), expected);
+        EXPECT_EQ(HeaderBytes(Bmp24FileHeaders(3, 2, &picture.BitMpInfoHead)),
+                  Bytes(expected.begin(), expected.begin() + 54));
 
         int32_t width = 0;
         int32_t height = 0;
@@ -258,13 +341,16 @@ TEST(BitMap, LoadRefusesWhatItCannotRead) {
         EXPECT_TRUE(picture.IsEmpty()) << c.what;
         EXPECT_EQ(picture.nWidth, 0) << c.what;
         EXPECT_EQ(picture.nHeight, 0) << c.what;
+        EXPECT_FALSE(LayoutOf(bytes)) << c.what;
     }
 
     Bytes truncated(k3x2File.begin(), k3x2File.end() - 1);
     WriteFileBytes(path, truncated);
     C24BitMap picture;
     EXPECT_FALSE(picture.Load(path));
-    WriteFileBytes(path, Bytes(k3x2File.begin(), k3x2File.begin() + 30));
+    EXPECT_FALSE(LayoutOf(truncated));
+    const Bytes headerOnly(k3x2File.begin(), k3x2File.begin() + 30);
+    WriteFileBytes(path, headerOnly);
     EXPECT_FALSE(picture.Load(path));
     int32_t width = -1;
     int32_t height = -1;

@@ -2,8 +2,10 @@
 #include "imgtools/ImageInfo.h"
 #include "imgtools/PictureFolder.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
+#include <QWidget>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,4 +118,23 @@ TEST(ImageWorker, AWindowThatClosesDuringARunNeitherHangsNorTakesTheThreadDown) 
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(handled, 1);
     EXPECT_LE(*loop.started, 2);
+}
+
+// The window's start button waits for the thread, not for the last report; closing the window
+// stops the run before its next picture.
+TEST(ImageWorker, TheStartButtonWaitsForTheThreadAndClosingTheWindowStopsTheRun) {
+    QWidget window;
+    auto* start = new QPushButton(&window);
+    auto* worker = new ImageWorker(&window, start);
+    const CountingLoop loop{{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}};
+    QSignalSpy finished(worker, &ImageWorker::Finished);
+    worker->Start<Report>(loop.Loop(), [&](const Report& r) {
+        EXPECT_FALSE(start->isEnabled());
+        if (r.nIndex == 2)
+            window.close();
+    });
+    EXPECT_FALSE(start->isEnabled());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(*loop.started, 2);
 }

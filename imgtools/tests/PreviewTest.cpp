@@ -2,6 +2,7 @@
 #include "imgtools/PictureBox.h"
 #include "imgtools/PreviewPair.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
@@ -41,11 +42,8 @@ TEST(PreviewPair, TheResultIsScaledByThePicturesFactor) {
 
 TEST(PreviewPair, AFileThatIsNoPictureGivesNoPreview) {
     QTemporaryDir dir;
-    QFile broken(dir.filePath("out.jpg"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
-    EXPECT_FALSE(MakePreviewPair(Bridge(), Picture(dir, "a.jpg", 40, 30, "JPG"), broken.fileName(),
+    zz::test::WriteBytes(dir.filePath("out.jpg"), "not a picture");
+    EXPECT_FALSE(MakePreviewPair(Bridge(), Picture(dir, "a.jpg", 40, 30, "JPG"), dir.filePath("out.jpg"),
                                  imgprc::FormatJpg));
 }
 

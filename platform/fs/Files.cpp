@@ -16,6 +16,11 @@
 
 namespace zz::fs {
 
+bool IsOneFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(u'/') && !name.contains(QChar(0));
+}
+
 QString FindNoCase(const QString& folder, const QString& name) {
     if (QFileInfo::exists(QDir(folder).filePath(name)))
         return name;

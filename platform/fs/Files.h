@@ -10,6 +10,11 @@ class QTemporaryDir;
 // File operations with the semantics the suite relies on from Windows.
 namespace zz::fs {
 
+// Whether name can stand for one entry inside a folder, as a value from outside (a database
+// field, a typed name) must before it becomes part of a path: not empty, neither "." nor "..",
+// no "/" or NUL inside.
+bool IsOneFileName(const QString& name);
+
 // The name in folder that equals name ignoring case (the first in listing order), or "".
 QString FindNoCase(const QString& folder, const QString& name);
 

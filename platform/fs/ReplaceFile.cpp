@@ -42,10 +42,13 @@ struct Temporary {
     int fd = -1;
 };
 
+std::string TemporaryName(const std::string& path) {
+    return FolderOf(path) + ".zz-" + RandomSuffix() + ".tmp";
+}
+
 Temporary CreateTemporary(const std::string& path) {
-    const std::string stem = FolderOf(path) + ".zz-";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = stem + RandomSuffix() + ".tmp";
+        std::string name = TemporaryName(path);
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return {std::move(name), fd};
@@ -53,6 +56,39 @@ Temporary CreateTemporary(const std::string& path) {
             break;
     }
     return {};
+}
+
+// An unnamed file in path's folder (O_TMPFILE), or -1 where the file system has none or the
+// process cannot name one later (no /proc to link it from).
+int OpenUnnamed(const std::string& path) {
+    static const bool canLink = access("/proc/self/fd", X_OK) == 0;
+    if (!canLink)
+        return -1;
+    const std::string folder = FolderOf(path);
+    return open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the complete unnamed file fd its name: path itself in one step when nothing is there
+// (linkat never replaces an entry and never follows a link planted at path); otherwise, when
+// replacing, a random name beside path that is then renamed over it.
+bool Publish(int fd, const std::string& path, bool replace) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST || !replace)
+        return false;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = TemporaryName(path);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (rename(name.c_str(), path.c_str()) == 0)
+                return true;
+            unlink(name.c_str());
+            return false;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return false;
 }
 
 mode_t ModeFor(const std::string& path, int mode) {
@@ -70,9 +106,20 @@ bool WriteTemporary(const Temporary& temporary, const std::string& path,
     return close(temporary.fd) == 0 && written;
 }
 
+// The content goes first into an unnamed file, which gets its name only once it is complete:
+// nothing is left behind on any failure, and a new file costs no rename. Where unnamed files
+// are not available, a named temporary created exclusively beside path takes its place.
 bool Write(const std::string& path, const std::function<bool(int fd)>& write, int mode, bool replace) {
     if (path.empty() || path.back() == '/')
         return false;
+    const int unnamed = OpenUnnamed(path);
+    if (unnamed >= 0) {
+        const bool done =
+            fchmod(unnamed, ModeFor(path, mode)) == 0 && write(unnamed) && Publish(unnamed, path, replace);
+        // Local file systems, the only ones with unnamed files, report write errors on write.
+        close(unnamed);
+        return done;
+    }
     const Temporary temporary = CreateTemporary(path);
     if (temporary.fd < 0)
         return false;

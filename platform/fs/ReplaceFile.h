@@ -7,11 +7,12 @@
 // The one way the suite writes a file. Free of Qt: the image library, the picture libraries and
 // the barcode libraries write through it as well as the programs.
 //
-// The new content goes into a temporary file created exclusively (O_EXCL | O_NOFOLLOW, a random
-// hidden name) in the target's own folder, which is then renamed over the target. So a failure
-// never leaves a half-written target, the old file stays until the new one is complete, and a
-// symbolic link planted at the target is replaced by the file, never followed: nothing outside
-// the folder is truncated or changed through a link.
+// The new content goes into a temporary file of the target's own folder: an unnamed one
+// (O_TMPFILE) where the file system has them, else one created exclusively (O_EXCL | O_NOFOLLOW,
+// a random hidden name). Once complete it is linked into place when nothing is at the target, or
+// renamed over the target. So a failure never leaves a half-written target, the old file stays
+// until the new one is complete, and a symbolic link planted at the target is replaced by the
+// file, never followed: nothing outside the folder is truncated or changed through a link.
 namespace zz::fs {
 
 // The mode a new file of this process gets: 0666 less the umask. The umask is read once per

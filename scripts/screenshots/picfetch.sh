@@ -3,13 +3,6 @@
 caption="按数据库字段取相片"
 crop=900x560+0+0
 
-# A small portrait as a JPEG file: a face and shoulders on a coloured background.
-portrait() {
-  convert -size 90x120 "xc:$1" -fill '#f1c9a5' -draw 'ellipse 45,48 20,25 0,360' \
-    -fill '#333333' -draw 'ellipse 45,30 21,12 180,360' \
-    -fill "$2" -draw 'ellipse 45,125 40,38 180,360' -quality 90 "jpg:$3"
-}
-
 prepare() {
   portrait '#9cc3e6' '#2f4f7f' "$work/1.jpg"
   portrait '#e6d29c' '#7f2f2f' "$work/2.jpg"

@@ -46,11 +46,6 @@ QString TakeOut(const QByteArray& photo, const QString& bmp, const QString& jpg,
 
 } // namespace
 
-bool IsSafeFileName(const QString& value) {
-    return !value.isEmpty() && !value.contains(u'/') && !value.contains(QChar(0)) &&
-           value != QLatin1String(".") && value != QLatin1String("..");
-}
-
 FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchRequest& request,
                             const imgbridge::Binding& bridge, const std::function<void()>& status) {
     const QString folder = zz::fs::WithSlash(zz::text::Trim(request.folder));
@@ -69,7 +64,7 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         const QByteArray photo = query.FieldByName(photoField).AsBytes();
         if (photo.size() < 2)
             continue;
-        if (!IsSafeFileName(name)) {
+        if (!zz::fs::IsOneFileName(name)) {
             if (result.skippedNames.size() < namesShown)
                 result.skippedNames << name;
             ++result.skipped;

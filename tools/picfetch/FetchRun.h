@@ -36,7 +36,4 @@ struct FetchResult {
 FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchRequest& request,
                             const imgbridge::Binding& bridge, const std::function<void()>& status = {});
 
-// Whether value can name one file inside a folder (a hidden ".jpg" is no name).
-bool IsSafeFileName(const QString& value);
-
 } // namespace picfetch

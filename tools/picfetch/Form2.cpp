@@ -68,12 +68,6 @@ TForm2::TForm2() {
                [this](const QModelIndex&) { DBGrid1CellClick(); });
 
     ExeDir = zz::fs::ProgramDir();
-    try {
-        bridge_ = std::make_unique<imgbridge::Binding>(
-            std::initializer_list<imgbridge::Entry>{imgbridge::Entry::Mix2});
-    } catch (const zz::Exception& e) {
-        bridgeError_ = e.message();
-    }
 }
 
 void TForm2::suiButton2Click() {
@@ -118,10 +112,8 @@ void TForm2::FetchPhotos() {
                            QStringLiteral("提示"));
         return;
     }
-    if (!bridge_)
-        throw zz::Exception(bridgeError_);
     const FetchResult result =
-        FetchPhotoFiles(query, {cbName1->currentText(), photoField, SavePath}, *bridge_, [this] {
+        FetchPhotoFiles(query, {cbName1->currentText(), photoField, SavePath}, bridge_.Get(), [this] {
             panel->lblState->setText(QStringLiteral("正在取照片......"));
             panel->lblState->repaint();
         });

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
-#include <memory>
 
 namespace picfetch {
 
@@ -32,10 +31,9 @@ public:
     void FetchPhotos();
 
 private:
-    // The conversion library, bound when the window is created; empty when it is missing,
-    // which only the fetch run reports.
-    std::unique_ptr<imgbridge::Binding> bridge_;
-    QString bridgeError_;
+    // The conversion library, bound when the window is created; only the fetch run tells that
+    // it is missing.
+    imgbridge::DeferredBinding bridge_{imgbridge::Entry::Mix2};
 };
 
 extern TForm2* Form2;

@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kNamesShown = 5;
 
-// Whether name can be one entry inside a folder.
-bool IsOneFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(0)) &&
-           name != QLatin1String(".") && name != QLatin1String("..");
-}
-
 QString Folder(const QString& typed) {
     return zz::fs::WithSlash(Trim(typed));
 }
@@ -80,7 +74,7 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
     for (query.First(); !query.Eof(); query.Next()) {
         const QString oldName = BuildName(request.oldName, value);
         const QString newName = BuildName(request.newName, value);
-        if (!IsOneFileName(oldName) || !IsOneFileName(newName)) {
+        if (!zz::fs::IsOneFileName(oldName) || !zz::fs::IsOneFileName(newName)) {
             Note(result.unusable, result.unusableCount, oldName + QStringLiteral(" → ") + newName);
             continue;
         }

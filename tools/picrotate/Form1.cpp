@@ -1,19 +1,16 @@
 #include "tools/picrotate/Form1.h"
 
-#include "extlib/imgbridge/Binding.h"
 #include "framework/DirFrm.h"
 #include "imgprc/FileName.h"
-#include "platform/fs/Files.h"
+#include "imgtools/PreviewPair.h"
+#include "imgtools/WindowParts.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 
-#include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace picrotate {
@@ -27,23 +24,6 @@ const QString kOriginal = QStringLiteral("原图片");
 // The warning dialog of the window: one button "确定", caption "提示信息", warning icon.
 void Warn(const QString& text) {
     zz::ui::SkinnedDialog(QStringLiteral("提示信息"), text, {QStringLiteral("确定")}, zz::ui::Icon::Warning);
-}
-
-QString FolderOf(const QString& path) {
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-// An image and the panel that covers it until something is shown.
-QWidget* ImageSlot(QWidget* parent, imgtools::PictureBox*& image, QFrame*& panel) {
-    auto* slot = new QWidget(parent);
-    slot->setFixedSize(210, 280);
-    image = new imgtools::PictureBox(210, 280, slot);
-    panel = new QFrame(slot);
-    panel->setGeometry(0, 0, 210, 280);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    panel->setPalette(QPalette(Qt::white));
-    return slot;
 }
 
 QToolButton* AngleButton(QWidget* parent, const QString& text, const QString& hint) {
@@ -63,12 +43,13 @@ TForm1::TForm1() {
     setWindowTitle(QStringLiteral("图像旋转"));
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    worker_ = new imgtools::ImageWorker(this);
 
     auto* layout = new QHBoxLayout(central);
     layout->addWidget(BuildImages());
     layout->addWidget(BuildChoices());
     setFixedSize(sizeHint().expandedTo(QSize(860, 460)));
+    // A folder run keeps "旋转" until its thread has ended.
+    worker_ = new imgtools::ImageWorker(this, suiButton4);
 
     using zz::ui::OnClick;
     OnClick(suiButton1, this, [this] { suiButton1Click(); });
@@ -88,68 +69,42 @@ TForm1::TForm1() {
     OnClick(SpeedButton2, this, [this] { SpeedButton2Click(); });
     OnClick(SpeedButton4, this, [this] { SpeedButton4Click(); });
     edtDegree->installEventFilter(this);
-    // A folder run keeps "旋转" until its thread has ended.
-    zz::ui::On(worker_, &imgtools::ImageWorker::Finished, this, [this] { suiButton4->setEnabled(true); });
 }
 
 QWidget* TForm1::BuildImages() {
-    auto* box = new QWidget(this);
-    Label1 = new QLabel(kOriginal, box);
-    Label2 = new QLabel(QStringLiteral("旋转后"), box);
-    QWidget* left = ImageSlot(box, SrcImage, Panel1);
-    QWidget* right = ImageSlot(box, DestImage, Panel2);
-    paging_ = imgtools::PagingButtons::Make(box);
+    const imgtools::ImagesPane pane =
+        imgtools::MakeImagesPane(this, {QStringLiteral("旋转后"), 210, QString(), 440,
+                                        QStringLiteral("  注：本操作只针对bmp和jpg格式图片")});
+    Label1 = pane.pictureCaption;
+    Label2 = pane.resultCaption;
+    SrcImage = pane.picture;
+    DestImage = pane.result;
+    Panel1 = pane.picturePanel;
+    Panel2 = pane.resultPanel;
+    paging_ = pane.paging;
     SpeedButton1 = paging_.first;
     SpeedButton3 = paging_.previous;
     SpeedButton2 = paging_.next;
     SpeedButton4 = paging_.last;
-    Label3 = new QLabel(box);
-    Label3->setMinimumWidth(440);
-    Label3->setWordWrap(true);
-    Label8 = new QLabel(QStringLiteral("  注：本操作只针对bmp和jpg格式图片"), box);
-    Label8->setStyleSheet(QStringLiteral("color: red"));
-
-    auto* images = new QGridLayout;
-    images->addWidget(Label1, 0, 0);
-    images->addWidget(Label2, 0, 1);
-    images->addWidget(left, 1, 0);
-    images->addWidget(right, 1, 1);
-    auto* pages = new QHBoxLayout;
-    pages->addStretch();
-    for (QToolButton* button : {SpeedButton1, SpeedButton3, SpeedButton2, SpeedButton4})
-        pages->addWidget(button);
-    pages->addStretch();
-    auto* layout = new QVBoxLayout(box);
-    layout->addLayout(images);
-    layout->addLayout(pages);
-    layout->addWidget(Label3);
-    layout->addWidget(Label8);
-    layout->addStretch();
-    return box;
+    Label3 = pane.status;
+    Label8 = pane.note;
+    return pane.box;
 }
 
 QWidget* TForm1::BuildChoices() {
     auto* box = new QWidget(this);
-    suiGroupBox1 = new QGroupBox(QStringLiteral("路径选择"), box);
-    suiEdit1 = new QLineEdit(QStringLiteral(" "), suiGroupBox1);
-    suiEdit2 = new QLineEdit(QStringLiteral(" "), suiGroupBox1);
-    suiButton1 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
-    suiButton3 = new QPushButton(QStringLiteral("浏览"), suiGroupBox1);
-    auto* paths = new QGridLayout(suiGroupBox1);
-    paths->addWidget(new QLabel(QStringLiteral("原路径："), suiGroupBox1), 0, 0);
-    paths->addWidget(suiEdit1, 0, 1);
-    paths->addWidget(suiButton1, 0, 2);
-    paths->addWidget(new QLabel(QStringLiteral("处理后："), suiGroupBox1), 1, 0);
-    paths->addWidget(suiEdit2, 1, 1);
-    paths->addWidget(suiButton3, 1, 2);
+    const imgtools::PathGroup paths = imgtools::MakePathGroup(
+        box, QStringLiteral("原路径："), QStringLiteral("处理后："), QStringLiteral(" "));
+    suiGroupBox1 = paths.group;
+    suiEdit1 = paths.source;
+    suiEdit2 = paths.output;
+    suiButton1 = paths.browseSource;
+    suiButton3 = paths.browseOutput;
 
-    suiRadioGroup1 = new QGroupBox(QStringLiteral("处理类型"), box);
-    suiRadioButton1 = new QRadioButton(QStringLiteral("单张"), suiRadioGroup1);
-    suiRadioButton2 = new QRadioButton(QStringLiteral("多张"), suiRadioGroup1);
-    suiRadioButton1->setChecked(true);
-    auto* modes = new QHBoxLayout(suiRadioGroup1);
-    modes->addWidget(suiRadioButton1);
-    modes->addWidget(suiRadioButton2);
+    const imgtools::ModeGroup modes = imgtools::MakeModeGroup(box);
+    suiRadioGroup1 = modes.group;
+    suiRadioButton1 = modes.single;
+    suiRadioButton2 = modes.batch;
 
     suiGroupBox3 = new QGroupBox(QStringLiteral("角度设置"), box);
     btnLeftRol90 = AngleButton(suiGroupBox3, QStringLiteral("左90°"), QStringLiteral("左转90度"));
@@ -179,16 +134,10 @@ QWidget* TForm1::BuildChoices() {
     angles->addLayout(turns);
     angles->addLayout(degrees);
 
-    suiProgressBar1 = new QProgressBar(box);
-    suiProgressBar1->setRange(0, 100);
-    suiProgressBar1->setValue(0);
-    suiProgressBar1->setTextVisible(true);
-    suiButton4 = new QPushButton(QStringLiteral("旋转"), box);
-    suiButton5 = new QPushButton(QStringLiteral("退出"), box);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(suiButton4);
-    buttons->addWidget(suiButton5);
+    const imgtools::RunRow run = imgtools::MakeRunRow(box, QStringLiteral("旋转"));
+    suiProgressBar1 = run.progress;
+    suiButton4 = run.start;
+    suiButton5 = run.exit;
 
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(suiGroupBox1);
@@ -196,7 +145,7 @@ QWidget* TForm1::BuildChoices() {
     layout->addWidget(suiGroupBox3);
     layout->addStretch();
     layout->addWidget(suiProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(run.buttons);
     box->setMinimumWidth(360);
     return box;
 }
@@ -211,8 +160,7 @@ void TForm1::suiButton1Click() {
     const QString path = zz::ui::prompter().OpenFile(request);
     if (path.isEmpty())
         return;
-    Folder.CurrentFile = path;
-    Folder.SourceFolder = FolderOf(path);
+    Folder.Open(path);
     if (SingleMode) {
         suiEdit1->setText(path);
         // The file stays current all the same: "预览" and "旋转" work on it.
@@ -223,7 +171,7 @@ void TForm1::suiButton1Click() {
     } else {
         suiEdit1->setText(Folder.SourceFolder);
     }
-    if (!ShowOpenedPicture()) {
+    if (!imgtools::ShowPicture(Folder.CurrentFile, TypeOf(Folder.CurrentFile), {SrcImage})) {
         zz::ui::MessageBox(QStringLiteral("无法读取图片“%1”！").arg(imgprc::ExtractName(path)),
                            QStringLiteral("提示"));
         return;
@@ -232,20 +180,6 @@ void TForm1::suiButton1Click() {
     Panel1->hide();
     suiProgressBar1->setValue(100);
     Label3->setText(Folder.CurrentFile + QStringLiteral("已经打开"));
-}
-
-bool TForm1::ShowOpenedPicture() {
-    const QString name = imgprc::ExtractName(Folder.CurrentFile);
-    const QString ext = imgprc::ExtractExt(name);
-    if (ext.toUpper() == QLatin1String("BMP"))
-        return SrcImage->LoadFromFile(Folder.CurrentFile);
-    const auto work = zz::fs::MakeWorkDir();
-    if (!work)
-        return false;
-    const QString bmp = work->filePath(QStringLiteral("picture.bmp"));
-    const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
-    return bridge.ImgToImg(Folder.CurrentFile, bmp, imgprc::ExtToImageFormat(ext), imgprc::FormatBmp, 0) &&
-           SrcImage->LoadFromFile(bmp);
 }
 
 void TForm1::suiButton3Click() {
@@ -389,17 +323,7 @@ void TForm1::SetWorkerInfo(const IMG_INFO_IN& job) {
 
 void TForm1::StartWorker() {
     failures_.clear();
-    worker_->Start<IMG_INFO_OUT>(
-        [job = Job](const imgtools::Reporter<IMG_INFO_OUT>& report, const imgtools::StopFlag& stop) {
-            RotateThread(job, report, stop);
-        },
-        [this](const IMG_INFO_OUT& report) { ShowRotateProgress(report); });
-    suiButton4->setEnabled(false);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    worker_->Stop();
-    QMainWindow::closeEvent(event);
+    worker_->Start(RotateThread, Job, [this](const IMG_INFO_OUT& report) { ShowRotateProgress(report); });
 }
 
 } // namespace picrotate

@@ -101,7 +101,6 @@ public:
     imgtools::ImageWorker* Worker() const { return worker_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,9 +109,8 @@ private:
     bool RequirePicture(const QString& caption, const QString& noFolderText);
     void ChooseAngle(int32_t angle, const QString& caption);
     bool ReadDegree();
-    bool ShowOpenedPicture();
-    QString ShowRotatedPreview(const imgbridge::Binding& bridge, const QString& sourceBmp, int32_t angle,
-                               imgprc::C24BitMap& destination, const QString& workDir);
+    QString ShowRotatedPreview(const imgbridge::Binding& bridge, const imgprc::C24BitMap& source,
+                               int32_t angle, imgprc::C24BitMap& destination, const QString& workDir);
     void Page(imgtools::Page page);
 
     imgtools::PagingButtons paging_;

@@ -1,8 +1,6 @@
-#include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
-#include "platform/text/Exception.h"
-#include "platform/ui/Prompter.h"
+#include "imgtools/RunProgress.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QFileInfo>
@@ -12,19 +10,14 @@ namespace picrotate {
 void TForm1::ShowRotateProgress(const IMG_INFO_OUT& report) {
     Folder.CurrentFile = report.strSrcPath;
     BatchView = true;
-    suiProgressBar1->setValue(imgtools::ProgressPosition(
-        report.nIndex, Folder.TotalFiles, suiProgressBar1->minimum(), suiProgressBar1->maximum()));
-    Label3->setText(QStringLiteral("正在处理") + Folder.CurrentFile);
-    if (!report.strError.isEmpty())
-        failures_ << QStringLiteral("%1：%2").arg(imgprc::ExtractName(report.strDstPath), report.strError);
+    imgtools::ShowRunProgress(*suiProgressBar1, *Label3, Folder, report.nIndex,
+                              imgprc::ExtractName(report.strDstPath), report.strError, failures_);
     ShowCurrentPair();
-    if (report.nIndex != Folder.TotalFiles)
-        return;
-    Label3->setText(Folder.SourceFolder + QStringLiteral("下的图片旋转完成！"));
-    QString text = QStringLiteral("图片旋转完成");
-    if (!failures_.isEmpty())
-        text += QStringLiteral("\n\n有 %1 张图片未能旋转：\n").arg(failures_.size()) + failures_.join(u'\n');
-    zz::ui::MessageBox(text, QStringLiteral("提示"));
+    if (report.nIndex == Folder.TotalFiles)
+        imgtools::ShowRunEnd(*Label3, Folder.SourceFolder,
+                             {QStringLiteral("下的图片旋转完成！"), QStringLiteral("图片旋转完成"),
+                              QStringLiteral("\n\n有 %1 张图片未能旋转：\n")},
+                             failures_);
 }
 
 void TForm1::ShowCurrentPair() {
@@ -44,22 +37,9 @@ void TForm1::ShowCurrentPair() {
     }
     if (ext != QLatin1String("JPG"))
         return;
-    std::optional<imgtools::PreviewPair> pair;
-    try {
-        pair = imgtools::MakePreviewPair(imgbridge::Binding({imgbridge::Entry::ImgToImg}), Folder.CurrentFile,
-                                         output, type);
-    } catch (const zz::Exception&) {
-        // Only a preview: the run itself names what failed.
-    }
-    if (!pair)
-        return;
-    SrcImage->SetPicture(pair->picture);
-    SrcImage->Fit();
     // The full picture from the source folder replaces the preview; the height stays.
-    if (BatchView)
+    if (imgtools::ShowPreviewPair(*SrcImage, *DestImage, Folder.CurrentFile, output, type) && BatchView)
         SrcImage->LoadFromFile(Folder.SourceFolder + name);
-    DestImage->SetPicture(pair->result);
-    DestImage->Fit();
 }
 
 void TForm1::Page(imgtools::Page page) {

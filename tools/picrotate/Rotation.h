@@ -23,33 +23,26 @@ void Rotate(const imgprc::C24BitMap& work, imgprc::C24BitMap& destination, int32
 extern const QString kCannotRead;
 extern const QString kCannotWrite;
 
-// The picture as a 24-bit BMP the library can load: a BMP picture is its own working copy, any
-// other type is converted into workDir. "" or why it failed.
-QString MakeSourceBmp(const imgbridge::Binding& bridge, const QString& picture, const QString& workDir,
-                      QString& sourceBmp);
+// The JPEG quality of turned outputs.
+inline constexpr int kOutputQuality = 80;
 
-// What angle 0 writes for a BMP picture: a byte copy, or the picture loaded and saved again as
-// a 24-bit BMP.
-enum class Unturned { CopyFile, SaveAgain };
+// The picture's ImageFormat code, by the extension of its name.
+int TypeOf(const QString& picture);
 
-// Writes the picture (sourceBmp from MakeSourceBmp) turned by angle at output, in the picture's
-// own type: a BMP straight, any other type through a BMP working copy converted back at quality
-// 80. Angle 0 copies the picture byte for byte (never onto itself), or for a BMP with SaveAgain
-// saves it again. destination is the scratch picture of the turn. "" or why it failed.
-QString WriteRotated(const imgbridge::Binding& bridge, const QString& picture, const QString& sourceBmp,
-                     const QString& output, int32_t angle, Unturned unturned, const QString& workDir,
-                     imgprc::C24BitMap& destination);
-
-// Saves picture at path through the write helper.
-bool SaveBitmap(const imgprc::C24BitMap& picture, const QString& path, const QString& workDir);
-
-// The folder run's last pass over an output: a JPG through Mix2, a BMP through a quality-100
-// JPEG, Mix2 and back to BMP (the JPEG stays in workDir, so the output is a BMP all along).
-QString PassThroughMix2(const imgbridge::Binding& bridge, const QString& output, const QString& workDir);
+// Writes picture (source: its working copy, imgtools::LoadWorkingCopy) turned by angle at
+// output, in the picture's own type: a BMP straight, any other type through a BMP working copy
+// converted back at quality 80. Angle 0 copies the picture byte for byte, never onto itself.
+// destination is the scratch picture of the turn. "" or why it failed.
+QString WriteRotated(const imgbridge::Binding& bridge, const QString& picture,
+                     const imgprc::C24BitMap& source, const QString& output, int32_t angle,
+                     const QString& workDir, imgprc::C24BitMap& destination);
 
 // One picture of a folder run (name from job.Files, numbered index): turned into the trimmed
-// output folder under its own name and passed through Mix2. The report names the output path
-// in strSrcPath and strDstPath and says why the picture failed, if it did.
+// output folder under its own name, passed through Mix2 on the way (imgtools::PassThroughMix2:
+// a JPG at quality 80, a BMP through a quality-100 JPEG, so a BMP at angle 0 too). A JPG at
+// angle 0 is copied byte for byte (never onto itself) and the copy passed through Mix2. The
+// report names the output path in strSrcPath and strDstPath and says why the picture failed, if
+// it did.
 IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, const QString& name,
                        int32_t index);
 

@@ -1,6 +1,7 @@
 #include "ZxingRead.h"
 #include "barcode/symbolgen/Pdf417Codewords.h"
 #include "barcode/symbolgen/Pdf417ErrorCorrection.h"
+#include "barcode/tests/LibraryCheck.h"
 #include "tests/harness/TestMain.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,12 @@ void Make(const QByteArray& data, const QString& path, int columns, int ecLevel,
                rowHeight);
 }
 
+// A small file standing where a symbol is to go.
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray RandomBytes(std::mt19937& random, int length) {
     QByteArray data(length, '\0');
     for (char& byte : data)
@@ -75,32 +82,6 @@ void ExpectAllReadBack(const std::vector<Written>& written) {
     }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SYMBOLGEN_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(SYMBOLGEN_SANITIZED)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The C++ run time, and in a sanitized build the sanitizers' run times.
-bool AllowedDependency(const QString& library) {
-    for (const char* allowed : {"libstdc++.so", "libgcc_s.so", "libc.so", "libm.so"})
-        if (library.startsWith(allowed))
-            return true;
-    return kSanitized && (library.startsWith("libasan.so") || library.startsWith("libubsan.so"));
-}
-
-QString OutputOf(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 } // namespace
 
 class MakeTest : public testing::Test {
@@ -115,16 +96,8 @@ protected:
 };
 
 TEST_F(MakeTest, LibraryExportsOnlyMakeAndNeedsOnlyTheCxxRuntime) {
-    const QStringList exported =
-        OutputOf("nm", {"-D", "--defined-only", "--format=just-symbols", LibraryPath()})
-            .split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(exported, QStringList{"Make"});
-    for (const QString& line : OutputOf("readelf", {"-d", LibraryPath()}).split('\n')) {
-        if (!line.contains("(NEEDED)"))
-            continue;
-        const QString needed = line.section('[', 1).section(']', 0, 0);
-        EXPECT_TRUE(AllowedDependency(needed)) << needed.toStdString();
-    }
+    EXPECT_EQ(barcode::test::ExportedSymbols(LibraryPath()), QStringList{"Make"});
+    EXPECT_EQ(barcode::test::UnexpectedDependencies(LibraryPath()), QStringList{});
 }
 
 TEST_F(MakeTest, ReaderGetsBackEveryColumnCountAndLevel) {
@@ -216,22 +189,17 @@ TEST_F(MakeTest, InputsOutsideTheStandardLeaveNoFile) {
     };
     for (const Case& c : cases) {
         const QString path = PathOf("old.bmp");
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an earlier symbol");
-        old.close();
+        ASSERT_TRUE(WriteFile(path, "an earlier symbol"));
         LoadMake()(c.data, c.length, path.toLocal8Bit().constData(), c.columns, c.ecLevel, c.rowHeight);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << "no temporary file stays behind";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{})
+        << "no temporary file stays behind";
 }
 
 TEST_F(MakeTest, LengthZeroAndUnwritablePathsWriteNothing) {
     const QString path = PathOf("kept.bmp");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("kept");
-    old.close();
+    ASSERT_TRUE(WriteFile(path, "kept"));
     LoadMake()(reinterpret_cast<const unsigned char*>("abc"), 0, path.toLocal8Bit().constData(), 3, 0, 2);
     EXPECT_EQ(QFile(path).size(), 4) << "a length of 0 does nothing";
 
@@ -239,7 +207,35 @@ TEST_F(MakeTest, LengthZeroAndUnwritablePathsWriteNothing) {
     const QString missingFolder = PathOf("missing/a.bmp");
     Make("abc", missingFolder, 3, 0, 2);
     EXPECT_FALSE(QFile::exists(missingFolder));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.bmp"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bmp"});
+}
+
+// A link planted at the path (pointing at a file, or at nothing) is replaced by the symbol,
+// never followed, and the symbol gets the mode any new file of the caller gets.
+TEST_F(MakeTest, APlantedLinkIsReplacedNeverFollowed) {
+    const QString outside = PathOf("outside.txt");
+    ASSERT_TRUE(WriteFile(outside, "not a symbol"));
+    ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner));
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const QString& target : {outside, PathOf("nowhere.bmp")}) {
+        const QString path = PathOf("link.bmp");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        Make("abc", path, 3, 0, 2);
+        const QFileInfo written(path);
+        EXPECT_FALSE(written.isSymLink()) << target.toStdString();
+        EXPECT_EQ(written.size(), 62 + 20 * (2 * 3 + 4)) << target.toStdString(); // 3 rows of 136 pixels
+        struct stat status {};
+        ASSERT_EQ(stat(path.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
+    }
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "not a symbol");
+    EXPECT_FALSE(QFile::exists(PathOf("nowhere.bmp")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"link.bmp", "outside.txt"}));
 }
 
 TEST_F(MakeTest, LargestSymbolsAreWrittenWhole) {

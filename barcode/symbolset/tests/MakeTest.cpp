@@ -1,4 +1,5 @@
 #include "barcode/symbolset/Make.h"
+#include "barcode/tests/LibraryCheck.h"
 
 #include "tests/harness/TestMain.h"
 
@@ -7,12 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,7 +23,8 @@ protected:
     QTemporaryDir dir;
     std::string PathOf(const char* name) const { return dir.filePath(name).toStdString(); }
     QStringList Files() const {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 };
 
@@ -139,6 +141,23 @@ TEST_F(MakeTest, ReplacesAnOlderFileWholeAndLeavesNothingElse) {
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+
+    // A link planted at the path, at a file or at nothing, is replaced and never followed.
+    const std::string outside = PathOf("outside.txt");
+    QFile file(QString::fromStdString(outside));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a symbol");
+    file.close();
+    for (const std::string& target : {outside, PathOf("nowhere.bmp")}) {
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+        Make("12345670", 13, 60, path.c_str());
+        const QFileInfo written(QString::fromStdString(path));
+        EXPECT_FALSE(written.isSymLink()) << target;
+        EXPECT_EQ(written.size(), 1078 + 68 * 60) << target;
+    }
+    EXPECT_EQ(ReadAll(outside), "not a symbol");
+    EXPECT_EQ(Files(), QStringList({"code.bmp", "outside.txt"}));
 }
 
 TEST_F(MakeTest, AWriteThatCannotBeDoneLeavesNoFile) {
@@ -180,18 +199,6 @@ TEST_F(MakeTest, CallsOnManyThreadsGiveTheSameFilesAsOneByOne) {
 
 TEST(SymbolsetLibrary, ExportsOnlyMakeAndNeedsOnlyTheRunTime) {
     const QString library = zz::test::BinDir() + "/libsymbolset.so";
-    QProcess nm;
-    nm.start("nm", {"-D", "--defined-only", "--format=just-symbols", library});
-    ASSERT_TRUE(nm.waitForFinished());
-    EXPECT_EQ(QString(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), QStringList{"Make"});
-
-    QProcess readelf;
-    readelf.start("readelf", {"-d", library});
-    ASSERT_TRUE(readelf.waitForFinished());
-    for (const QString& line : QString(readelf.readAllStandardOutput()).split('\n'))
-        if (line.contains("(NEEDED)")) {
-            EXPECT_TRUE(line.contains("libstdc++") || line.contains("libm.") || line.contains("libgcc_s") ||
-                        line.contains("libc."))
-                << line.toStdString();
-        }
+    EXPECT_EQ(barcode::test::ExportedSymbols(library), QStringList{"Make"});
+    EXPECT_EQ(barcode::test::UnexpectedDependencies(library), QStringList{});
 }

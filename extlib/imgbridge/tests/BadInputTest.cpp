@@ -77,6 +77,15 @@ QByteArray WidePng() {
 // its bytes and no temporary file stays behind.
 TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
     const QByteArray jpeg = ReadBytes(SaveQuarters("good.jpg", "JPG"));
+    // Cut or spoilt inside the coded data, where libjpeg only warns and would give the rest grey.
+    const QByteArray photo = MagickJpeg(Photo(), [](Magick::Image&) {});
+    const QByteArray progressive =
+        MagickJpeg(Photo(), [](Magick::Image& picture) { picture.interlaceType(Magick::PlaneInterlace); });
+    const QByteArray cmyk =
+        MagickJpeg(Photo(), [](Magick::Image& picture) { picture.colorSpace(Magick::CMYKColorspace); });
+    QByteArray corruptJpeg = photo;
+    for (qsizetype i = photo.size() / 2; i < photo.size() - 2; i += 97)
+        corruptJpeg[i] = char(corruptJpeg[i] ^ 0x55);
     const QByteArray png = ReadBytes(SaveQuarters("good.png", "PNG"));
     QByteArray badCrc = png;
     badCrc[20] = char(badCrc[20] ^ 0x01);
@@ -89,6 +98,10 @@ TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
     } cases[] = {
         {"truncated.jpg", jpeg.left(jpeg.size() / 2)},
         {"headeronly.jpg", jpeg.left(200)},
+        {"corrupt.jpg", corruptJpeg},
+        {"truncated-photo.jpg", photo.left(photo.size() * 3 / 4)},
+        {"truncated-progressive.jpg", progressive.left(progressive.size() * 3 / 4)},
+        {"truncated-cmyk.jpg", cmyk.left(cmyk.size() * 3 / 4)},
         {"truncated.png", png.left(png.size() / 2)},
         {"badcrc.png", badCrc},
         {"badoffset.bmp", badOffset},

@@ -30,6 +30,9 @@ TEST_F(BindingTest, MissingLibraryIsReportedByTheOperationThatNeedsIt) {
     zz::fs::SetProgramDir(programDir.path());
     const QString message = MessageOf([] { Binding({Entry::Mix2}); });
     EXPECT_TRUE(message.contains(programDir.path() + "/libimgbridge.so")) << message.toStdString();
+    // A window's binding starts the tool all the same and tells the same at the first use.
+    const DeferredBinding deferred({Entry::Mix2});
+    EXPECT_EQ(MessageOf([&] { deferred.Get(); }), message);
 }
 
 TEST_F(BindingTest, MissingEntryIsReportedByName) {

@@ -5,9 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace imgbridge::test {
 namespace {
@@ -34,6 +38,23 @@ QImage Quarters() {
         for (int x = 0; x < 64; ++x)
             picture.setPixel(x, y, kQuarterColours[(y < 24 ? 0 : 2) + (x < 32 ? 0 : 1)]);
     return picture;
+}
+
+QImage Photo(int width, int height) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient background(0, 0, width, height);
+    background.setColorAt(0, QColor(225, 205, 170));
+    background.setColorAt(1, QColor(60, 40, 110));
+    painter.fillRect(photo.rect(), background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(240, 200, 160));
+    painter.drawEllipse(QRectF(width * 0.3, height * 0.15, width * 0.4, height * 0.5));
+    painter.setPen(QColor(20, 30, 60));
+    for (int x = 0; x < width; x += 9)
+        painter.drawLine(x, height - 12, x + 5, height - 1);
+    painter.end();
+    return photo;
 }
 
 bool HasQuarters(const QImage& picture, int tolerance) {
@@ -74,6 +95,89 @@ int JpegQuality(const QByteArray& jpeg) {
             return quality;
     }
     return 0;
+}
+
+namespace {
+
+// The marker segments before the first scan: code and the offset of the data after the length.
+std::vector<std::pair<int, qsizetype>> SegmentsBeforeScan(const QByteArray& jpeg) {
+    std::vector<std::pair<int, qsizetype>> segments;
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const int code = uchar(jpeg[at + 1]);
+        segments.emplace_back(code, at + 4);
+        if (code == 0xDA)
+            break;
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    }
+    return segments;
+}
+
+} // namespace
+
+QString JpegSampling(const QByteArray& jpeg) {
+    for (const auto& [code, at] : SegmentsBeforeScan(jpeg)) {
+        if (code < 0xC0 || code > 0xC2 || at + 6 > jpeg.size())
+            continue;
+        QStringList factors;
+        const int components = uchar(jpeg[at + 5]);
+        for (int i = 0; i < components && at + 8 + 3 * i <= jpeg.size(); ++i) {
+            const int both = uchar(jpeg[at + 7 + 3 * i]);
+            factors << QStringLiteral("%1x%2").arg(both >> 4).arg(both & 15);
+        }
+        return factors.join(u',');
+    }
+    return {};
+}
+
+QString JfifDensity(const QByteArray& jpeg) {
+    for (const auto& [code, at] : SegmentsBeforeScan(jpeg))
+        if (code == 0xE0 && jpeg.mid(at, 5) == QByteArray("JFIF\0", 5) && at + 12 <= jpeg.size())
+            return QStringLiteral("%1 %2 %3")
+                .arg(uchar(jpeg[at + 7]))
+                .arg(uchar(jpeg[at + 8]) << 8 | uchar(jpeg[at + 9]))
+                .arg(uchar(jpeg[at + 10]) << 8 | uchar(jpeg[at + 11]));
+    return {};
+}
+
+QByteArray Segment(int code, const QByteArray& data) {
+    const qsizetype length = data.size() + 2;
+    return QByteArray(1, char(0xFF)) + char(code) + char(length >> 8) + char(length & 0xFF) + data;
+}
+
+QByteArray WithSegments(const QByteArray& jpeg, const QByteArray& segments) {
+    qsizetype after = 2;
+    for (const auto& [code, at] : SegmentsBeforeScan(jpeg))
+        if (code == 0xE0)
+            after = at + (uchar(jpeg[at - 2]) << 8 | uchar(jpeg[at - 1])) - 2;
+    return jpeg.left(after) + segments + jpeg.mid(after);
+}
+
+double Psnr(const QImage& a, const QImage& b) {
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                squares += double(d) * d;
+        }
+    const double mean = squares / (3.0 * a.width() * a.height());
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+QByteArray MagickJpeg(const QImage& picture, const std::function<void(Magick::Image&)>& prepare) {
+    Magick::InitializeMagick(nullptr);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray packed;
+    for (int y = 0; y < rgb.height(); ++y)
+        packed.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    Magick::Image image(size_t(rgb.width()), size_t(rgb.height()), "RGB", Magick::CharPixel,
+                        packed.constData());
+    image.quality(92);
+    prepare(image);
+    Magick::Blob blob;
+    image.write(&blob, "JPEG");
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
 
 QString TiffInfo(const QString& path) {

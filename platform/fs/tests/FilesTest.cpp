@@ -23,6 +23,31 @@ QByteArray Read(const QString& path) {
 }
 } // namespace
 
+TEST(Files, OneFileNameStaysInsideItsFolder) {
+    struct Row {
+        QString name;
+        bool one;
+    };
+    const Row rows[] = {
+        {"photo", true},
+        {".jpg", true},
+        {"a.b.c", true},
+        {"..a", true},
+        {QStringLiteral("张 三"), true},
+        {" ", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"../escape", false},
+        {"/etc", false},
+        {"dir/", false},
+        {QString("a") + QChar(0) + "b", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsOneFileName(r.name), r.one) << r.name.toStdString();
+}
+
 TEST(Files, ListingIsSortedByUpperCasedNameAndFilteredByExtension) {
     QTemporaryDir dir;
     for (const char* name : {"b.JPG", "A.jpg", "_x.jpg", "c.bmp", "a.jpeg"})

@@ -6,16 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace zz::reader {
 namespace {
 
-// One second, 256 MiB, 4 MiB of answer.
-Limits Tight(Kind, qint64) {
+// 256 MiB, 4 MiB of answer, and time enough for a reader that ends by itself even on a loaded
+// machine.
+Limits SmallLimits(Kind, qint64) {
     Limits limits;
     limits.maxFileSize = 1024;
-    limits.time = std::chrono::seconds(1);
+    limits.time = std::chrono::seconds(60);
     limits.memory = std::uint64_t(256) << 20;
     limits.maxAnswer = 4 << 20;
+    return limits;
+}
+
+// The same with one second, for the readers that never end by themselves.
+Limits OneSecond(Kind kind, qint64 size) {
+    Limits limits = SmallLimits(kind, size);
+    limits.time = std::chrono::seconds(1);
     return limits;
 }
 
@@ -30,27 +40,38 @@ QString FileHolding(const QTemporaryDir& dir, const QByteArray& content) {
 TEST(Reader, HandsBackThePayloadOfTheAnswer) {
     QTemporaryDir dir;
     const QByteArray content("\0payload\xFF", 9);
-    EXPECT_EQ(Read(Kind::Workbook, FileHolding(dir, content), QStringLiteral(FAKE_READER), Tight), content);
+    EXPECT_EQ(Read(Kind::Workbook, FileHolding(dir, content), QStringLiteral(FAKE_READER), SmallLimits),
+              content);
 }
 
 // Whatever happens to the reader, the tool gets an error naming the file the user chose and
 // goes on.
 TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
     QTemporaryDir dir;
-    const std::pair<const char*, const char*> cases[] = {
-        {"crash", "stopped on signal 11"},
-        {"hang", "did not finish within 1 seconds"},
-        {"answer and stay", "did not finish within 1 seconds"},
-        {"flood", "answer is larger than it can be"},
-        {"garbage", "answer is garbled"},
-        {"exit 3", "failed with exit code 3"},
-        {"refuse", "it is protected by a password"},
-        {"hog", "no memory"},
+    const struct {
+        const char* mode;
+        const char* reason;
+        Limits (*limits)(Kind, qint64);
+    } cases[] = {
+        {"crash", "stopped on signal 11", SmallLimits},
+        {"hang", "did not finish within 1 seconds", OneSecond},
+        {"answer and stay", "did not finish within 1 seconds", OneSecond},
+        {"flood", "answer is larger than it can be", SmallLimits},
+        {"garbage", "answer is garbled", SmallLimits},
+        {"exit 3", "failed with exit code 3", SmallLimits},
+        {"refuse", "it is protected by a password", SmallLimits},
+        {"hog", "no memory", SmallLimits},
     };
-    for (const auto& [mode, reason] : cases) {
+    for (const auto& [mode, reason, limits] : cases) {
+#ifdef ZZ_SANITIZED
+        // A sanitized build runs the reader without the address-space limit, which the
+        // sanitizers' shadow memory would not fit into.
+        if (std::string_view(mode) == "hog")
+            continue;
+#endif
         const QString path = FileHolding(dir, mode);
         try {
-            Read(Kind::Access, path, QStringLiteral(FAKE_READER), Tight);
+            Read(Kind::Access, path, QStringLiteral(FAKE_READER), limits);
             ADD_FAILURE() << mode;
         } catch (const Exception& error) {
             EXPECT_TRUE(
@@ -60,13 +81,14 @@ TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
         }
     }
     try {
-        Read(Kind::Workbook, FileHolding(dir, "x"), dir.filePath("zzreader"), Tight);
+        Read(Kind::Workbook, FileHolding(dir, "x"), dir.filePath("zzreader"), SmallLimits);
         ADD_FAILURE() << "ran a missing reader";
     } catch (const Exception& error) {
         EXPECT_TRUE(error.message().contains(QLatin1String("is missing"))) << error.message().toStdString();
     }
     try {
-        Read(Kind::Workbook, FileHolding(dir, QByteArray(1025, 'x')), QStringLiteral(FAKE_READER), Tight);
+        Read(Kind::Workbook, FileHolding(dir, QByteArray(1025, 'x')), QStringLiteral(FAKE_READER),
+             SmallLimits);
         ADD_FAILURE() << "read a file above the limit";
     } catch (const Exception& error) {
         EXPECT_TRUE(error.message().contains(QLatin1String("larger than"))) << error.message().toStdString();

@@ -3,6 +3,7 @@
 #include "platform/dbf/tests/PythonDbf.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/Files.h"
 #include "tools/namegrab/Export.h"
 
 #include <QDir>
@@ -39,11 +40,6 @@ struct Saving : Namegrab {
         form1->suiButton4Click();
     }
 };
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -108,10 +104,10 @@ TEST(NamegrabSave, TheTextFileIsGb18030WithATabAfterEveryCellAndCrLf) {
     app.form1->ADOQuery1->Open();
     app.SaveAs("list.txt", 3);
     const QString path = app.out.filePath("list.txt.xls");
-    EXPECT_EQ(ReadAll(path), QByteArray("no\tname1\tname2\tC1\tC2\tC3\t\r\n"
-                                        "1\t\xD5\xC5\xC8\xFD\t\xD5\xC5\xC8\xFD.jpg\t\t\t\t\r\n"
-                                        "2\tO'Brien\tO'Brien.bmp\t\t\t\t\r\n"
-                                        "3\ttab cr  \tx\t\t\t\t\r\n"));
+    EXPECT_EQ(zz::test::ReadBytes(path), QByteArray("no\tname1\tname2\tC1\tC2\tC3\t\r\n"
+                                                    "1\t\xD5\xC5\xC8\xFD\t\xD5\xC5\xC8\xFD.jpg\t\t\t\t\r\n"
+                                                    "2\tO'Brien\tO'Brien.bmp\t\t\t\t\r\n"
+                                                    "3\ttab cr  \tx\t\t\t\t\r\n"));
     ASSERT_EQ(app.shell.calls.size(), 1u);
     EXPECT_EQ(app.shell.calls[0].verb, "explore");
     EXPECT_EQ(app.shell.calls[0].file, app.out.path());
@@ -125,21 +121,19 @@ TEST(NamegrabSave, AnEmptyTableGivesATableWithoutRowsAndTheHeaderLineOnly) {
     const QJsonObject table = zz::dbf::test::ReadWithPython(app.out.filePath("empty.dbf"));
     EXPECT_EQ(table["fields"].toArray().size(), 6);
     EXPECT_TRUE(table["rows"].toArray().isEmpty());
-    EXPECT_EQ(ReadAll(app.out.filePath("empty.xls")), QByteArray("no\tname1\tname2\tC1\tC2\tC3\t\r\n"));
+    EXPECT_EQ(zz::test::ReadBytes(app.out.filePath("empty.xls")),
+              QByteArray("no\tname1\tname2\tC1\tC2\tC3\t\r\n"));
 }
 
 TEST(NamegrabSave, AnExistingFileOfTheAppendedNameIsReplacedOnlyWhenTheUserSaysSo) {
     Saving app;
     auto& fake = zz::test::Fake();
     const QString path = app.out.filePath("list.xls");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    zz::test::WriteBytes(path, "old");
 
     fake.results.push_back(zz::ui::IdNo);
     app.SaveAs("list", 3);
-    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(zz::test::ReadBytes(path), "old");
     ASSERT_EQ(fake.Messages().size(), 1u);
     EXPECT_TRUE(fake.Messages()[0].message.text.contains(path));
     EXPECT_TRUE(app.shell.calls.empty());
@@ -147,7 +141,7 @@ TEST(NamegrabSave, AnExistingFileOfTheAppendedNameIsReplacedOnlyWhenTheUserSaysS
     fake.Reset();
     fake.results.push_back(zz::ui::IdYes);
     app.SaveAs("list", 3);
-    EXPECT_TRUE(ReadAll(path).startsWith("no\t"));
+    EXPECT_TRUE(zz::test::ReadBytes(path).startsWith("no\t"));
     EXPECT_EQ(fake.Texts().last(), QStringLiteral("保存完毕!"));
 
     // A name typed with its extension was already confirmed by the save dialog.

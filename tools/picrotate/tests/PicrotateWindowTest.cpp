@@ -1,33 +1,22 @@
-#include "Pictures.h"
-
 #include "framework/DirFrm.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
+#include "imgtools/tests/Pictures.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QPointer>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 using namespace picrotate;
-using namespace picrotate::test;
+using namespace imgtools::test;
 
 namespace {
 
 // The rotation tool's two forms, with a source and an output folder of their own.
-struct Picrotate {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct Picrotate : Folders {
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
     std::unique_ptr<TdirFrm> dir = std::make_unique<TdirFrm>();
 
-    Picrotate() {
-        zz::fs::SetProgramDir(zz::test::BinDir());
-        dirFrm = dir.get();
-    }
+    Picrotate() { dirFrm = dir.get(); }
 
     void Open(const QString& path) {
         zz::test::Fake().paths.push_back(path);
@@ -39,14 +28,8 @@ struct Picrotate {
         dirFrm->suiButton1Click();
     }
     void FolderMode() { form->suiRadioButton2->setChecked(true); }
-    // "旋转" in folder mode, waiting for the worker to end.
-    void RunFolder() {
-        QSignalSpy finished(form->Worker(), &imgtools::ImageWorker::Finished);
-        form->suiButton4Click();
-        EXPECT_FALSE(form->suiButton4->isEnabled());
-        ASSERT_TRUE(finished.wait(60000));
-        EXPECT_TRUE(form->suiButton4->isEnabled());
-    }
+    // "旋转" in folder mode, waiting for the worker to end; the positions the bar took.
+    QList<int> RunFolder() { return RunToEnd(form->suiButton4, form->Worker(), form->suiProgressBar1); }
 };
 
 } // namespace
@@ -64,7 +47,7 @@ TEST(PicrotateWindow, AJpgTurnedAQuarterClockwiseIsWrittenUnderItsNameWithItsPre
     const QImage turned(app.out + "a.jpg");
     ASSERT_EQ(turned.size(), QSize(300, 400));
     EXPECT_TRUE(IsRed(turned.pixel(150, 20)) && IsBlue(turned.pixel(150, 380)));
-    EXPECT_TRUE(Bytes(app.out + "a.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(ReadBytes(app.out + "a.jpg").startsWith("\xFF\xD8"));
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
     EXPECT_EQ(app.form->SrcImage->height(), 157);
     EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 280));
@@ -176,14 +159,14 @@ TEST(PicrotateWindow, AngleZeroInSingleModeWritesAByteCopyAndNeverCopiesAFileOnt
         app.Open(picture);
         app.form->btnNotRol->click();
         app.form->suiButton4Click();
-        EXPECT_EQ(Bytes(app.out + name), Bytes(picture)) << name;
+        EXPECT_EQ(ReadBytes(app.out + name), ReadBytes(picture)) << name;
         EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
     }
     app.ChooseOutput(app.src);
-    const QByteArray before = Bytes(app.src + "a.jpg");
+    const QByteArray before = ReadBytes(app.src + "a.jpg");
     app.Open(app.src + "a.jpg");
     app.form->suiButton4Click();
-    EXPECT_EQ(Bytes(app.src + "a.jpg"), before);
+    EXPECT_EQ(ReadBytes(app.src + "a.jpg"), before);
 }
 
 // Written into its own folder, a BMP is replaced by its turn, and the left preview still shows
@@ -213,13 +196,7 @@ TEST(PicrotateWindow, AFolderRunTurnsBmpAndJpgPicturesShowsProgressAndPagesThrou
     EXPECT_EQ(app.form->suiEdit1->text(), app.src);
     EXPECT_FALSE(app.form->edtDegree->isEnabled());
     app.form->btnLeftRol90->click();
-    QSignalSpy progress(app.form->suiProgressBar1, &QProgressBar::valueChanged);
-    app.RunFolder();
-
-    QList<int> positions;
-    for (const QList<QVariant>& signal : progress)
-        positions << signal[0].toInt();
-    EXPECT_EQ(positions, QList<int>({0, 33, 66, 100}));
+    EXPECT_EQ(app.RunFolder(), QList<int>({0, 33, 66, 100}));
     const auto messages = zz::test::Fake().Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message.text, QStringLiteral("图片旋转完成"));
@@ -254,10 +231,7 @@ TEST(PicrotateWindow, AFolderRunTurnsBmpAndJpgPicturesShowsProgressAndPagesThrou
 TEST(PicrotateWindow, TheFinalMessageNamesThePicturesThatFailed) {
     Picrotate app;
     MakePicture(app.src + "a.jpg", 40, 30, "JPG");
-    QFile broken(app.src + "b.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    WriteBytes(app.src + "b.jpg", "not a picture");
     app.ChooseOutput(app.out);
     app.FolderMode();
     app.Open(app.src + "a.jpg");

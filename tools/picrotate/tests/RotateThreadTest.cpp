@@ -1,25 +1,16 @@
-#include "Pictures.h"
-
 #include "imgtools/PictureFolder.h"
-#include "platform/fs/Folders.h"
-#include "tests/harness/TestMain.h"
+#include "imgtools/tests/Pictures.h"
 #include "tools/picrotate/Rotation.h"
 
-#include <QTemporaryDir>
 #include <vector>
 
 using namespace picrotate;
-using namespace picrotate::test;
+using namespace imgtools::test;
 
 namespace {
 
-struct FolderRun {
-    QTemporaryDir srcDir, outDir;
-    QString src = srcDir.path() + "/";
-    QString out = outDir.path() + "/";
+struct FolderRun : Folders {
     std::vector<IMG_INFO_OUT> reports;
-
-    FolderRun() { zz::fs::SetProgramDir(zz::test::BinDir()); }
 
     void Go(int angle, const QString& outputFolder) {
         IMG_INFO_IN job;
@@ -57,8 +48,8 @@ TEST(RotateThread, TurnsEveryPictureIntoTheOutputFolderAndReportsItsOutputPath) 
         ASSERT_EQ(turned.size(), QSize(30, 40)) << names[i].toStdString();
         EXPECT_TRUE(IsRed(turned.pixel(15, 5)) && IsBlue(turned.pixel(15, 35))) << names[i].toStdString();
     }
-    EXPECT_TRUE(Bytes(run.out + "a.jpg").startsWith("\xFF\xD8"));
-    EXPECT_TRUE(Bytes(run.out + "B.Bmp").startsWith("BM"));
+    EXPECT_TRUE(ReadBytes(run.out + "a.jpg").startsWith("\xFF\xD8"));
+    EXPECT_TRUE(ReadBytes(run.out + "B.Bmp").startsWith("BM"));
     // No working copy anywhere near the user's folders.
     EXPECT_EQ(Entries(run.src), QStringList({"B.Bmp", "a.jpg", "c.png"}));
     EXPECT_EQ(Entries(run.out), QStringList({"B.Bmp", "a.jpg"}));
@@ -74,7 +65,23 @@ TEST(RotateThread, OtherAnglesTurnAboutTheTopLeftCornerAndKeepTheSize) {
             EXPECT_EQ(QImage(run.out + name).size(), QSize(40, 30)) << name << " at " << angle;
     }
     // Angle 0 still passes every output through the JPEG pass: the BMP is a 24-bit BMP again.
-    EXPECT_EQ(Bytes(run.out + "b.bmp").at(28), 24);
+    EXPECT_EQ(ReadBytes(run.out + "b.bmp").at(28), 24);
+}
+
+// The bitmap class reads only 24-bit BMPs: an 8-bit grey one is turned through a converted
+// working copy and written back as a 24-bit BMP.
+TEST(RotateThread, ABmpOfAnotherDepthIsTurnedThroughAWorkingCopy) {
+    FolderRun run;
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    ASSERT_TRUE(grey.save(run.src + "g.bmp", "BMP"));
+    ASSERT_NE(ReadBytes(run.src + "g.bmp").at(28), 24);
+    run.Go(90, run.out);
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_TRUE(run.reports[0].strError.isEmpty()) << run.reports[0].strError.toStdString();
+    EXPECT_EQ(ReadBytes(run.out + "g.bmp").at(28), 24);
+    EXPECT_EQ(QImage(run.out + "g.bmp").size(), QSize(30, 40));
+    EXPECT_EQ(Entries(run.src), QStringList({"g.bmp"}));
 }
 
 TEST(RotateThread, TheSourceFolderAsOutputReplacesEachPictureByItsTurn) {
@@ -94,10 +101,7 @@ TEST(RotateThread, TheSourceFolderAsOutputReplacesEachPictureByItsTurn) {
 
 TEST(RotateThread, APictureThatCannotBeReadIsReportedAsFailedAndTheRunGoesOn) {
     FolderRun run;
-    QFile broken(run.src + "a.jpg");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    WriteBytes(run.src + "a.jpg", "not a picture");
     MakePicture(run.src + "b.jpg", 40, 30, "JPG");
     run.Go(90, run.out);
     ASSERT_EQ(run.reports.size(), 2u);

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "imgtools/ImageWorker.h"
+#include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
+#include "tests/harness/TestMain.h"
+
+#include <QAbstractButton>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+// Pictures, folders and folder runs for the image tools' tests.
+namespace imgtools::test {
+
+using zz::test::ReadBytes;
+using zz::test::WriteBytes;
+
+inline const QRgb kRed = qRgb(220, 30, 30);
+inline const QRgb kBlue = qRgb(30, 30, 220);
+
+inline QRgb Grey(int tone) {
+    return qRgb(tone, tone, tone);
+}
+
+// A picture of width x height written by Qt in format (a JPEG at jpegQuality): the left half
+// left, the right half right, red and blue unless told, so a turn or a conversion shows where
+// the halves went.
+inline QString MakePicture(const QString& path, int width, int height, const char* format, QRgb left = kRed,
+                           QRgb right = kBlue, int jpegQuality = 95) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? left : right);
+    EXPECT_TRUE(image.save(path, format, QByteArray(format) == "JPG" ? jpegQuality : -1))
+        << path.toStdString();
+    return path;
+}
+
+// Two grey tones side by side, the left half 100 and the right half 150 unless told, whose
+// adjusted tones can be worked out by hand; a JPEG at quality 100.
+inline QString MakeTones(const QString& path, int width, int height, const char* format, int left = 100,
+                         int right = 150) {
+    return MakePicture(path, width, height, format, Grey(left), Grey(right), 100);
+}
+
+// Every entry of a folder, hidden ones and folders included.
+inline QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+inline bool IsRed(QRgb pixel) {
+    return qRed(pixel) > 150 && qBlue(pixel) < 100;
+}
+
+inline bool IsBlue(QRgb pixel) {
+    return qBlue(pixel) > 150 && qRed(pixel) < 100;
+}
+
+// A pixel well inside the left half is left and one well inside the right half is right, each
+// channel within tolerance (exactly, for a lossless type).
+inline bool HasHalves(const QImage& image, QRgb left, QRgb right, int tolerance = 0) {
+    const auto near = [tolerance](QRgb got, QRgb want) {
+        return std::abs(qRed(got) - qRed(want)) <= tolerance &&
+               std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+               std::abs(qBlue(got) - qBlue(want)) <= tolerance;
+    };
+    const int y = image.height() / 2;
+    return !image.isNull() && near(image.pixel(image.width() / 4, y), left) &&
+           near(image.pixel(image.width() * 3 / 4, y), right);
+}
+
+// The grey tones of MakeTones, within tolerance (the JPEG passes blur them a little).
+inline bool HasTones(const QImage& image, int left, int right, int tolerance = 3) {
+    return HasHalves(image, Grey(left), Grey(right), tolerance);
+}
+
+// A source and an output folder of the test's own (src and out end in "/"); the conversion
+// library is found in the build's program folder.
+struct Folders {
+    QTemporaryDir srcDir, outDir;
+    QString src = srcDir.path() + "/";
+    QString out = outDir.path() + "/";
+    Folders() { zz::fs::SetProgramDir(zz::test::BinDir()); }
+};
+
+// Presses a window's start button and waits for the run of its worker to end; the button stays
+// disabled until then. The positions the progress bar took.
+inline QList<int> RunToEnd(QAbstractButton* start, ImageWorker* worker, QProgressBar* bar) {
+    QSignalSpy progress(bar, &QProgressBar::valueChanged);
+    QSignalSpy finished(worker, &ImageWorker::Finished);
+    start->click();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(start->isEnabled());
+    QList<int> positions;
+    for (const QList<QVariant>& signal : progress)
+        positions << signal[0].toInt();
+    return positions;
+}
+
+} // namespace imgtools::test

@@ -1,0 +1,166 @@
+#include "Pictures.h"
+
+#include "tools/picconvert/Conversion.h"
+
+#include <vector>
+
+using namespace picconvert;
+using namespace picconvert::test;
+
+namespace {
+
+struct FolderRun : Folders {
+    std::vector<ConvertReport> reports;
+
+    ConvertJob Job(imgprc::ImageFormat target, const QString& targetExt, int option = 0) const {
+        ConvertJob job;
+        job.SourceFolder = src;
+        job.ExportFolder = out;
+        job.TargetExt = targetExt;
+        job.TargetFormat = target;
+        job.Quality = option;
+        job.TiffCompression = option;
+        job.Files = ListSources(src, imgprc::FormatUnknown);
+        return job;
+    }
+    void Go(const ConvertJob& job) {
+        reports.clear();
+        imgtools::StopFlag stop{false};
+        ConvertThread(
+            job, [&](const ConvertReport& r) { reports.push_back(r); }, stop);
+    }
+};
+
+} // namespace
+
+TEST(FormatCodeOf, NamesTheSevenTypesInAnyCaseAndNothingElse) {
+    const std::vector<std::pair<QString, int>> cases = {
+        {"bmp", 1},
+        {"Jpg", 3},
+        {"PNG", 4},
+        {"tif", 6},
+        {"Tga", 7},
+        {"pcx", 8},
+        {"ras", 15},
+        {"gif", 16},
+        {"GIF", 16},
+        {"jpeg", 16},
+        {"", 16},
+        {"tiff", 16},
+        {"cximage_format_unknown", 0},
+        {"CMAX_IMAGE_FORMATS", 16},
+    };
+    for (const auto& [text, code] : cases)
+        EXPECT_EQ(FormatCodeOf(text), code) << text.toStdString();
+}
+
+TEST(ListSources, TakesRegularFilesOfTheChosenTypeSortedIgnoringCase) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    for (const char* name : {"e.tif", "b.JPG", "a.bmp", "c.gif", "d.png", "bmp", "notes.txt", "f.jpeg"})
+        WriteBytes(folder + name, "x");
+    ASSERT_TRUE(QDir(folder).mkdir("x.jpg"));
+    struct Case {
+        imgprc::ImageFormat source;
+        QStringList taken;
+    };
+    const std::vector<Case> cases = {
+        {imgprc::FormatUnknown, {"a.bmp", "b.JPG", "bmp", "d.png", "e.tif"}},
+        {imgprc::FormatBmp, {"a.bmp", "bmp"}},
+        {imgprc::FormatJpg, {"b.JPG"}},
+        {imgprc::FormatTif, {"e.tif"}},
+        {imgprc::FormatRas, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListSources(folder, c.source), c.taken) << int(c.source);
+    EXPECT_TRUE(ListSources(folder + "missing/", imgprc::FormatUnknown).isEmpty());
+}
+
+TEST(ConvertThread, WritesEachFileUnderItsNameWithTheTargetsExtensionAndReportsEveryOne) {
+    FolderRun run;
+    MakePicture(run.src + "a.bmp", "BMP");
+    MakePicture(run.src + "b.JPG", "JPG");
+    MakePicture(run.src + "bmp", "BMP");
+    MakePicture(run.src + "e.tif", "TIF");
+    run.Go(run.Job(imgprc::FormatPng, "PNG"));
+
+    ASSERT_EQ(run.reports.size(), 4u);
+    const QStringList names = {"a.bmp", "b.JPG", "bmp", "e.tif"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(run.reports[i].Name, names[i]);
+        EXPECT_EQ(run.reports[i].DoneFiles, i + 1);
+        EXPECT_TRUE(run.reports[i].Error.isEmpty()) << run.reports[i].Error.toStdString();
+    }
+    EXPECT_EQ(Entries(run.out), QStringList({"a.PNG", "b.PNG", "bmp.PNG", "e.PNG"}));
+    // PNG is lossless: a BMP or TIFF source keeps its pixels exactly.
+    for (const char* name : {"a.PNG", "bmp.PNG", "e.PNG"})
+        EXPECT_TRUE(HasHalves(QImage(run.out + name, "PNG"))) << name;
+    EXPECT_TRUE(HasHalves(QImage(run.out + "b.PNG", "PNG"), 24));
+    EXPECT_EQ(Entries(run.src), QStringList({"a.bmp", "b.JPG", "bmp", "e.tif"}));
+}
+
+TEST(ConvertThread, TheJpegQualityAndTheTiffCompressionReachTheFile) {
+    FolderRun run;
+    MakePicture(run.src + "a.bmp", "BMP");
+    for (int quality : {35, 90}) {
+        run.Go(run.Job(imgprc::FormatJpg, "JPG", quality));
+        EXPECT_EQ(JpegQualityOf(run.out + "a.JPG"), quality);
+    }
+    struct Case {
+        int code;
+        QString scheme;
+    };
+    const std::vector<Case> cases = {
+        {1, "None"}, {4, "CCITT Group 4"}, {32773, "PackBits"}, {60 * 65536 + 7, "JPEG"}};
+    for (const Case& c : cases) {
+        run.Go(run.Job(imgprc::FormatTif, "TIF", c.code));
+        EXPECT_EQ(TiffCompressionOf(run.out + "a.TIF"), c.scheme) << c.code;
+    }
+    // PackBits is lossless: the TIFF read back holds the picture's pixels exactly.
+    run.Go(run.Job(imgprc::FormatTif, "TIF", 32773));
+    ASSERT_TRUE(QDir(run.out).mkdir("back"));
+    run.Go({run.out, run.out + "back/", "PNG", imgprc::FormatPng, 0, 0, {"a.TIF"}});
+    EXPECT_TRUE(HasHalves(QImage(run.out + "back/a.PNG", "PNG")));
+}
+
+TEST(ConvertThread, ASameTypeFileIsCopiedOnlyWhenAbsentAndNeverOntoItself) {
+    FolderRun run;
+    const QString png = MakePicture(run.src + "d.png", "PNG");
+    MakePicture(run.src + "f.png", "PNG");
+    WriteBytes(run.out + "D.png", "kept"); // the same name but for case
+    run.Go(run.Job(imgprc::FormatPng, "PNG"));
+    ASSERT_EQ(run.reports.size(), 2u);
+    EXPECT_TRUE(run.reports[0].Error.isEmpty() && run.reports[1].Error.isEmpty());
+    EXPECT_EQ(ReadBytes(run.out + "D.png"), "kept");
+    EXPECT_EQ(ReadBytes(run.out + "f.PNG"), ReadBytes(run.src + "f.png"));
+    EXPECT_EQ(Entries(run.out), QStringList({"D.png", "f.PNG"}));
+
+    // Exported into its own folder: each destination names its source, nothing is written, and
+    // every file is still reported.
+    const QByteArray before = ReadBytes(png);
+    ConvertJob same = run.Job(imgprc::FormatPng, "PNG");
+    same.ExportFolder = run.src;
+    run.Go(same);
+    EXPECT_EQ(run.reports.size(), 2u);
+    EXPECT_EQ(Entries(run.src), QStringList({"d.png", "f.png"}));
+    EXPECT_EQ(ReadBytes(png), before);
+}
+
+TEST(ConvertThread, FailuresAreReportedByNameAndTheRunGoesOn) {
+    FolderRun run;
+    WriteBytes(run.src + "a.bmp", "not a picture");
+    MakePicture(run.src + "b.bmp", "BMP");
+    MakePicture(run.src + "c.png", "PNG");
+    run.Go(run.Job(imgprc::FormatPng, "PNG"));
+    ASSERT_EQ(run.reports.size(), 3u);
+    EXPECT_EQ(run.reports[0].Error, kCannotConvert);
+    EXPECT_TRUE(run.reports[1].Error.isEmpty());
+    EXPECT_EQ(Entries(run.out), QStringList({"b.PNG", "c.PNG"}));
+    // An export folder that is not there fails every file, conversions and copies alike.
+    ConvertJob missing = run.Job(imgprc::FormatPng, "PNG");
+    missing.ExportFolder = run.out + "missing/";
+    run.Go(missing);
+    ASSERT_EQ(run.reports.size(), 3u);
+    EXPECT_EQ(run.reports[1].Error, kCannotConvert);
+    EXPECT_EQ(run.reports[2].Error, kCannotCopy);
+}

@@ -1,0 +1,280 @@
+#include "Pictures.h"
+
+#include "framework/DirFrm.h"
+#include "tools/picconvert/FormatCH.h"
+#include "tools/picconvert/Tifoptiondlg.h"
+
+#include <functional>
+#include <memory>
+
+using namespace picconvert;
+using namespace picconvert::test;
+
+namespace {
+
+// The conversion tool's window and folder dialog, with a source and an export folder.
+struct Picconvert : Folders {
+    std::unique_ptr<TFormatCH> form = std::make_unique<TFormatCH>();
+    std::unique_ptr<TdirFrm> dir = std::make_unique<TdirFrm>();
+
+    Picconvert() { dirFrm = dir.get(); }
+
+    // "浏览" with the folder dialog answering folder ("确定"), or cancelled when folder is empty.
+    void Browse(QPushButton* button, const QString& folder) {
+        zz::test::Fake().modals.push_back([folder](QDialog& dialog) {
+            EXPECT_EQ(&dialog, dirFrm);
+            if (folder.isEmpty())
+                return 0;
+            dirFrm->SetCurrentFolder(folder);
+            dirFrm->suiButton1Click();
+            return 1;
+        });
+        button->click();
+    }
+    void ChooseFolders(const QString& source, const QString& target) {
+        Browse(form->suiButton2, source);
+        Browse(form->suiButton1, target);
+    }
+    // Picks an item as the user does.
+    static void Pick(QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    // "转换", waiting for the worker to end; the positions the bar took.
+    QList<int> Run() { return RunToEnd(form->suiButton3, form->Worker(), form->suiProgressBar1); }
+    // "选项" with the options dialog answered by choose.
+    void Options(std::function<void(TfrmTifOption&)> choose) {
+        zz::test::Fake().modals.push_back([choose](QDialog& dialog) {
+            choose(dynamic_cast<TfrmTifOption&>(dialog));
+            return dialog.result();
+        });
+        form->suiButton5->click();
+    }
+};
+
+const QString kDone = QStringLiteral("相片的格式转化完成！");
+
+} // namespace
+
+TEST(TifOptionDialog, GivesTheTiffCompressionCodeOfTheChoice) {
+    struct Case {
+        const char* what;
+        std::function<void(TfrmTifOption&)> act;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"OK untouched", [](TfrmTifOption& d) { d.btnOk->click(); }, 1},
+        {"Fax", [](TfrmTifOption& d) { d.btnFax->click(), d.btnOk->click(); }, 4},
+        {"Jpeg at 80", [](TfrmTifOption& d) { d.btnJpeg->click(), d.btnOk->click(); }, 5242887},
+        {"Jpeg at 1",
+         [](TfrmTifOption& d) { d.btnJpeg->click(), d.seQuality->setValue(1), d.btnOk->click(); }, 65543},
+        {"Packbits", [](TfrmTifOption& d) { d.btnPack->click(), d.btnOk->click(); }, 32773},
+        {"Cancel after Fax", [](TfrmTifOption& d) { d.btnFax->click(), d.btnCancel->click(); }, 0},
+        {"closed by its title bar", [](TfrmTifOption& d) { d.btnPack->click(), d.close(); }, 0},
+    };
+    for (const Case& c : cases) {
+        TfrmTifOption dialog;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tiff选项"));
+        EXPECT_TRUE(dialog.btnNone->isChecked());
+        EXPECT_FALSE(dialog.seQuality->isEnabled());
+        c.act(dialog);
+        EXPECT_EQ(dialog.CompressionCode, c.code) << c.what;
+    }
+    // Only "Jpeg" lets the quality be set.
+    TfrmTifOption dialog;
+    dialog.btnJpeg->click();
+    EXPECT_TRUE(dialog.seQuality->isEnabled() && dialog.lbQuality->isEnabled());
+    dialog.btnPack->click();
+    EXPECT_FALSE(dialog.seQuality->isEnabled() || dialog.lbQuality->isEnabled());
+}
+
+TEST(PicconvertWindow, TheListsSetTheTypeCodesAndTheTargetShowsItsOwnControls) {
+    Picconvert app;
+    TFormatCH& f = *app.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("图像格式转换"));
+    EXPECT_EQ(f.suiComboBox1->currentText(), QStringLiteral("全部"));
+    EXPECT_EQ(f.suiComboBox1->itemText(8), " ");
+    EXPECT_EQ(f.suiComboBox2->currentText(), "");
+    const int sourceCodes[] = {0, 1, 3, 4, 6, 7, 8, 15};
+    for (int index = 0; index < 8; ++index) {
+        Picconvert::Pick(f.suiComboBox1, index);
+        EXPECT_EQ(f.SourceFormat, sourceCodes[index]) << index;
+    }
+    Picconvert::Pick(f.suiComboBox1, 8); // the blank item keeps the type chosen before
+    EXPECT_EQ(f.SourceFormat, 15);
+
+    struct Shown {
+        bool quality, options;
+    };
+    const int targetCodes[] = {1, 3, 4, 6, 7, 8, 15};
+    const Shown shown[] = {{false, false}, {true, false},  {false, false}, {false, true},
+                           {false, false}, {false, false}, {false, false}};
+    f.show();
+    for (int index = 0; index < 7; ++index) {
+        Picconvert::Pick(f.suiComboBox2, index);
+        EXPECT_EQ(f.TargetFormat, targetCodes[index]) << index;
+        for (QWidget* control : {static_cast<QWidget*>(f.lbQuality), static_cast<QWidget*>(f.seQuality),
+                                 static_cast<QWidget*>(f.Label27)})
+            EXPECT_EQ(control->isVisible(), shown[index].quality) << index;
+        EXPECT_EQ(f.seQuality->isEnabled(), shown[index].quality) << index;
+        EXPECT_EQ(f.suiButton5->isVisible(), shown[index].options) << index;
+        EXPECT_EQ(f.suiButton5->isEnabled(), shown[index].options) << index;
+    }
+}
+
+TEST(PicconvertWindow, TheOptionsButtonActsOnlyForTiffAndACancelKeepsTheCode) {
+    Picconvert app;
+    TFormatCH& f = *app.form;
+    auto& fake = zz::test::Fake();
+    EXPECT_EQ(f.TiffCompression, 1);
+    f.suiButton5Click(); // no target yet
+    Picconvert::Pick(f.suiComboBox2, 2);
+    f.suiButton5Click();
+    EXPECT_TRUE(fake.calls.empty());
+
+    Picconvert::Pick(f.suiComboBox2, 3);
+    app.Options([](TfrmTifOption& d) { d.btnPack->click(), d.btnOk->click(); });
+    EXPECT_EQ(f.TiffCompression, 32773);
+    // Each showing is a fresh dialog: "None" and 80 again.
+    app.Options([](TfrmTifOption& d) {
+        EXPECT_TRUE(d.btnNone->isChecked());
+        EXPECT_EQ(d.seQuality->value(), 80);
+        d.btnFax->click(), d.btnCancel->click();
+    });
+    EXPECT_EQ(f.TiffCompression, 32773);
+    // A change of target keeps it.
+    Picconvert::Pick(f.suiComboBox2, 1);
+    Picconvert::Pick(f.suiComboBox2, 3);
+    EXPECT_EQ(f.TiffCompression, 32773);
+    ASSERT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[0].dialogTitle, QStringLiteral("Tiff选项"));
+}
+
+TEST(PicconvertWindow, FoldersCountOnlyThroughBrowseAndMissingChoicesAreRefusedInOrder) {
+    Picconvert app;
+    TFormatCH& f = *app.form;
+    auto& fake = zz::test::Fake();
+    MakePicture(app.src + "a.bmp", "BMP");
+    const auto refusedWith = [&](const QString& text) {
+        fake.Reset();
+        f.suiButton3->click();
+        const auto messages = fake.Messages();
+        ASSERT_EQ(messages.size(), 1u) << text.toStdString();
+        EXPECT_EQ(messages[0].message.text, text);
+        EXPECT_EQ(messages[0].message.caption, QStringLiteral("注意"));
+        EXPECT_EQ(messages[0].message.buttons, zz::ui::Buttons::Ok);
+        EXPECT_TRUE(f.suiButton3->isEnabled());
+    };
+    // Typing a folder changes nothing.
+    f.suiEdit1->setText(app.src);
+    f.suiEdit2->setText(app.out);
+    Picconvert::Pick(f.suiComboBox2, 2);
+    refusedWith(QStringLiteral("原始相片路径不能为空!"));
+    // A cancelled dialog still takes what the edit holds; a blank edit counts as no folder.
+    app.Browse(f.suiButton2, "");
+    EXPECT_EQ(f.SourceFolder, app.src);
+    f.suiEdit2->setText(" ");
+    app.Browse(f.suiButton1, "");
+    refusedWith(QStringLiteral("转换导出路径不能为空!"));
+    app.Browse(f.suiButton1, app.out);
+    EXPECT_EQ(f.ExportFolder, app.out);
+    EXPECT_EQ(f.suiEdit2->text(), app.out);
+
+    // No target: the last refusal, even with both folders.
+    Picconvert fresh;
+    fresh.ChooseFolders(app.src, app.out);
+    EXPECT_EQ(fresh.form->SourceFolder, app.src);
+    fake.Reset();
+    fresh.form->suiButton3->click();
+    EXPECT_EQ(fake.Texts(), QStringList{QStringLiteral("转换后图片的格式不能为空!")});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+}
+
+TEST(PicconvertWindow, AllTypesToPngConvertEveryPictureFileAndLeaveAnExistingCopyAlone) {
+    Picconvert app;
+    MakePicture(app.src + "a.bmp", "BMP");
+    MakePicture(app.src + "b.JPG", "JPG");
+    WriteBytes(app.src + "c.gif", "GIF89a");
+    MakePicture(app.src + "d.png", "PNG");
+    MakePicture(app.src + "e.tif", "TIF");
+    MakePicture(app.src + "bmp", "BMP");
+    ASSERT_TRUE(QDir(app.src).mkdir("x.jpg"));
+    WriteBytes(app.out + "d.png", "an earlier copy");
+    app.ChooseFolders(app.src, app.out);
+    Picconvert::Pick(app.form->suiComboBox2, 2);
+
+    EXPECT_EQ(app.Run(), QList<int>({20, 40, 60, 80, 100}));
+    EXPECT_EQ(app.form->TotalFiles, 5);
+    EXPECT_EQ(app.form->DoneFiles, 5);
+    EXPECT_EQ(app.form->TargetExt, "PNG");
+    EXPECT_EQ(app.form->Label7->text(), kDone);
+    EXPECT_TRUE(zz::test::Fake().Messages().empty()); // no box at the end of a run
+    EXPECT_EQ(Entries(app.out), QStringList({"a.PNG", "b.PNG", "bmp.PNG", "d.png", "e.PNG"}));
+    EXPECT_EQ(ReadBytes(app.out + "d.png"), "an earlier copy");
+    for (const char* name : {"a.PNG", "bmp.PNG", "e.PNG"})
+        EXPECT_TRUE(HasHalves(QImage(app.out + name, "PNG"))) << name;
+    EXPECT_TRUE(HasHalves(QImage(app.out + "b.PNG", "PNG"), 24));
+    EXPECT_EQ(Entries(app.src), QStringList({"a.bmp", "b.JPG", "bmp", "c.gif", "d.png", "e.tif", "x.jpg"}));
+}
+
+TEST(PicconvertWindow, TheChosenQualityAndCompressionReachTheFiles) {
+    Picconvert app;
+    MakePicture(app.src + "a.bmp", "BMP");
+    MakePicture(app.src + "b.png", "PNG");
+    app.ChooseFolders(app.src, app.out);
+    Picconvert::Pick(app.form->suiComboBox1, 1); // BMP only
+    Picconvert::Pick(app.form->suiComboBox2, 1);
+    app.form->seQuality->setValue(60);
+    EXPECT_EQ(app.Run(), QList<int>({100}));
+    EXPECT_EQ(JpegQualityOf(app.out + "a.JPG"), 60);
+
+    // A TIFF run without "选项" is uncompressed; then PackBits, and JPEG at its own quality.
+    Picconvert::Pick(app.form->suiComboBox2, 3);
+    app.Run();
+    EXPECT_EQ(TiffCompressionOf(app.out + "a.TIF"), "None");
+    app.Options([](TfrmTifOption& d) { d.btnPack->click(), d.btnOk->click(); });
+    app.Run();
+    EXPECT_EQ(TiffCompressionOf(app.out + "a.TIF"), "PackBits");
+    EXPECT_EQ(Entries(app.out), QStringList({"a.JPG", "a.TIF"}));
+}
+
+TEST(PicconvertWindow, SameTypeFilesInTheirOwnFolderArePassedOverYetTheRunCompletes) {
+    Picconvert app;
+    MakePicture(app.src + "a.bmp", "BMP");
+    MakePicture(app.src + "b.jpg", "JPG");
+    const QByteArray png = ReadBytes(MakePicture(app.src + "d.png", "PNG"));
+    app.ChooseFolders(app.src, app.src);
+    Picconvert::Pick(app.form->suiComboBox2, 2);
+    EXPECT_EQ(app.Run(), QList<int>({33, 66, 100}));
+    EXPECT_EQ(app.form->Label7->text(), kDone);
+    EXPECT_EQ(Entries(app.src), QStringList({"a.PNG", "a.bmp", "b.PNG", "b.jpg", "d.png"}));
+    EXPECT_EQ(ReadBytes(app.src + "d.png"), png);
+}
+
+TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) {
+    Picconvert app;
+    WriteBytes(app.src + "c.gif", "GIF89a");
+    MakePicture(app.src + "a.bmp", "BMP");
+    app.ChooseFolders(app.src, app.out);
+    Picconvert::Pick(app.form->suiComboBox1, 2); // JPG only
+    Picconvert::Pick(app.form->suiComboBox2, 2);
+    app.Run();
+    const auto messages = zz::test::Fake().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message.text, QStringLiteral("该路径下无此格式的照片!"));
+    EXPECT_EQ(messages[0].message.caption, QStringLiteral("提示"));
+    EXPECT_EQ(app.form->TotalFiles, 0);
+    EXPECT_EQ(app.form->Label7->text(), QStringLiteral("状态栏"));
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+}
+
+TEST(PicconvertWindow, TheFinalStatusNamesTheFilesThatFailed) {
+    Picconvert app;
+    WriteBytes(app.src + "a.bmp", "not a picture");
+    MakePicture(app.src + "b.bmp", "BMP");
+    app.ChooseFolders(app.src, app.out);
+    Picconvert::Pick(app.form->suiComboBox2, 2);
+    EXPECT_EQ(app.Run(), QList<int>({50, 100}));
+    EXPECT_EQ(app.form->Label7->text(), kDone + QStringLiteral("其中 1 个文件未能转换：a.bmp（无法转换）"));
+    EXPECT_EQ(Entries(app.out), QStringList({"b.PNG"}));
+}

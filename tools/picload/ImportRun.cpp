@@ -1,0 +1,147 @@
+#include "tools/picload/ImportRun.h"
+
+#include "extlib/imgbridge/Binding.h"
+#include "platform/ado/Query.h"
+#include "platform/fs/Files.h"
+#include "platform/text/Exception.h"
+#include "platform/text/Text.h"
+#include "tools/picfetch/JpegToBmp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace picload {
+
+namespace {
+
+// One photo's working files, in the run's private folder, removed when the photo is done.
+struct WorkFiles {
+    QString bitmap; // a JPEG photo decoded
+    QString jpeg;   // what the conversion library wrote
+    QString stored; // that JPEG decoded: the picture the column receives
+    WorkFiles(const QTemporaryDir& work, int photo)
+        : bitmap(work.filePath(QStringLiteral("%1.bmp").arg(photo))),
+          jpeg(work.filePath(QStringLiteral("%1.jpg").arg(photo))),
+          stored(work.filePath(QStringLiteral("%1-stored.bmp").arg(photo))) {}
+    ~WorkFiles() {
+        for (const QString* file : {&bitmap, &jpeg, &stored})
+            QFile::remove(*file);
+    }
+};
+
+// Converts the photo at path as the import does: a JPEG photo is decoded into a BMP file
+// first; the conversion library rewrites the photo as a JPEG file; in picture mode that JPEG
+// is decoded again and its 24-bit BMP file's bytes are returned. Raises zz::Exception saying
+// which step failed, never naming a working file.
+QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFiles& files, StoreMode mode,
+                        const imgbridge::Binding& bridge) {
+    QString source = path;
+    if (HasPhotoExtension(name, QStringLiteral("jpg"))) {
+        try {
+            picfetch::JpegFileToBmpFile(path, files.bitmap);
+        } catch (const zz::Exception&) {
+            throw zz::Exception(QStringLiteral("它不是有效的JPEG图片"));
+        }
+        source = files.bitmap;
+    }
+    if (!bridge.Mix2(source, files.jpeg))
+        throw zz::Exception(QStringLiteral("转换程序无法读取这个图片"));
+    if (mode == StoreMode::Path)
+        return {};
+    QByteArray bytes;
+    try {
+        picfetch::JpegFileToBmpFile(files.jpeg, files.stored);
+    } catch (const zz::Exception&) {
+        throw zz::Exception(QStringLiteral("无法解码转换后的图片"));
+    }
+    if (!zz::fs::ReadWholeFile(files.stored, bytes))
+        throw zz::Exception(QStringLiteral("无法读取转换后的图片"));
+    return bytes;
+}
+
+// A source that refuses writes says so now, before any photo is converted or stored.
+void CheckWritable(zz::ado::TCustomADODataSet& query) {
+    try {
+        query.Edit();
+        query.Cancel();
+    } catch (const zz::Exception& e) {
+        throw zz::Exception(QStringLiteral("数据表不能写入，没有导入像片：%1").arg(e.message()));
+    }
+}
+
+} // namespace
+
+QString FileNameStem(const QString& name) {
+    return name.left(name.indexOf(u'.'));
+}
+
+bool HasPhotoExtension(const QString& name, const QString& kind) {
+    const qsizetype dot = name.indexOf(u'.');
+    return dot >= 0 && name.mid(dot + 1).toLower() == kind;
+}
+
+ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
+                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress) {
+    if (zz::text::Trim(request.folder).isEmpty())
+        throw zz::Exception(QStringLiteral("没有选择像片路径"));
+    query.FieldByName(request.keyField);
+    zz::ado::TField& target = query.FieldByName(request.targetField);
+    CheckWritable(query);
+    const auto work = zz::fs::MakeWorkDir();
+    if (!work)
+        throw zz::Exception(QStringLiteral("无法建立临时文件夹"));
+
+    const auto report = [&](int position) {
+        if (progress)
+            progress(position);
+    };
+    query.Last();
+    query.First();
+    const int count = query.RecordCount();
+    int position = 0;
+    report(position);
+
+    ImportResult result;
+    int photo = 0;
+    for (const QString& name : zz::fs::ListFiles(request.folder)) {
+        if (!HasPhotoExtension(name, request.kind))
+            continue;
+        const QString stem = FileNameStem(name);
+        if (stem.isEmpty()) {
+            ++result.skipped;
+            continue;
+        }
+        const QString path = request.folder + name;
+        const WorkFiles files(*work, photo++);
+        QByteArray picture;
+        try {
+            picture = ConvertPhoto(name, path, files, request.mode, bridge);
+        } catch (const zz::Exception& e) {
+            throw zz::Exception(
+                QStringLiteral("像片“%1”无法转换，像片导入在此停止：%2").arg(name, e.message()));
+        }
+        if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
+            ++result.skipped;
+            continue;
+        }
+        try {
+            query.Edit();
+            if (request.mode == StoreMode::Picture)
+                target.SetAsBytes(picture);
+            else
+                target.SetAsString(path);
+            query.Post();
+        } catch (const zz::Exception& e) {
+            query.Cancel();
+            throw zz::Exception(
+                QStringLiteral("像片“%1”无法存入记录，像片导入在此停止：%2").arg(name, e.message()));
+        }
+        ++result.stored;
+        position += 100 / count;
+        report(position);
+    }
+    report(100);
+    return result;
+}
+
+} // namespace picload

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "tools/printsheet/Setting.h"
+
+#include <QSize>
+#include <QString>
+
+// The slot composer: places each copy of each person's photo on the current print sheet, with
+// its caption and cutting lines, and saves the sheets, all through the composition library.
+namespace printsheet {
+
+// What the composer asks of the composition library (pixel coordinates of the current sheet,
+// top-left origin except for lines). Each returns whether it did its work.
+class Composition {
+public:
+    virtual ~Composition() = default;
+    virtual bool CreatePic(int width, int height) = 0;
+    virtual bool Piccompose(const QString& photo, int left, int top, int right, int bottom) = 0;
+    virtual bool DrawTextInPic(const QString& text, int left, int top, int right, int bottom) = 0;
+    // y measured upward from the sheet's bottom edge.
+    virtual bool DrawLine(int x1, int x2, int y1, int y2, int colour) = 0;
+    // format 0 BMP, 1 JPEG of quality.
+    virtual bool Save(const QString& path, int format, int quality) = 0;
+};
+
+// The colour of the cutting lines: red.
+constexpr int lineColour = 16711680;
+
+// One run's sheets: the setting they are laid out by, where they go, the number of the current
+// sheet and whether it is open (created and not yet saved).
+struct SheetRun {
+    SheetRun(Composition& library, const setting& s, const QString& destFolder)
+        : library(library), Setting(s), destFolder(destFolder) {}
+
+    Composition& library;
+    const setting& Setting;
+    QString destFolder; // ends in "/"
+    int sheetNo = 1;
+    bool open = false;
+    QString sheetPath; // where the open sheet is saved
+};
+
+// One copy of one person's photo.
+struct Slot {
+    // 1: one sheet per person (rows × cols = copies), named personSheet; 0: numbered sheets.
+    int mode = 0;
+    QString photo;       // the file pasted
+    QString photoName;   // how the user knows the photo, for messages
+    qint64 total = 0;    // slots of the whole run
+    qint64 index = 0;    // this slot's number over the run, from 1
+    QString caption;     // trimmed before it is drawn
+    QString personSheet; // the sheet's file name in mode 1
+};
+
+// The photo's size in the slot, in whole millimetres, keeping its proportions.
+struct PhotoSize {
+    int w = 0;
+    int h = 0;
+};
+PhotoSize FitPhotoToSlot(const setting& s, QSize photoPixels);
+
+// "MV" and the sheet number, at least five digits: MV00007, MV12345, MV20000.
+QString SheetFileName(int n);
+
+// Places one slot: starts a sheet at its first slot, pastes the photo into the slot's top-left
+// corner, writes the caption under it (under every photo, or under a column's bottom photo when
+// captions go at the column end), draws the cutting lines when asked, and saves the sheet when
+// it is full or when this is the run's last slot. Raises zz::Exception naming the photo or the
+// sheet when the photo cannot be read or the library fails; the sheet in the making is then
+// lost.
+void ComposeSlot(SheetRun& run, const Slot& slot);
+
+// Saves the open sheet, if any: the last sheet of a run whose slots ended before the total.
+void FinishSheet(SheetRun& run);
+
+} // namespace printsheet

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tools/printsheet/Setting.h"
+
+#include <QString>
+
+// What a print-sheet layout must satisfy before a sheet can be laid out with it. Each check
+// returns the warning to show, or "" when the layout passes.
+namespace printsheet {
+
+// Pixels per millimetre at dpi.
+double Scale(int dpi);
+
+// Rows, columns and copies of at least 1, and sheets that hold whole sets of copies
+// (rows × cols a multiple of copies).
+QString CountsWarning(int rows, int cols, int copies);
+
+// Photo and page sizes above 0, margins, typed gaps and the caption height not below 0, all
+// of them finite and small enough that their pixels at dpi stay far inside int arithmetic.
+// Gaps that the acceptance computes (autoLrSpacing, autoTbSpacing) are not looked at.
+QString SizesWarning(const setting& s, int dpi);
+
+// The arrangement check and the gaps: the copies of a photo must fill whole rows (row by row)
+// or whole columns (column by column); computed gaps are filled in, typed gaps must let the
+// slots end within the page. Counts and sizes must have passed the checks above.
+QString ArrangeAndSpace(setting& s);
+
+// Everything a run relies on in a setting read from the file (which may have been edited by
+// hand): the counts, the sizes with their gaps, and the farthest slot within pixel range.
+QString RunLayoutWarning(const setting& s);
+
+} // namespace printsheet

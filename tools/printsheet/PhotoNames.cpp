@@ -1,0 +1,59 @@
+#include "tools/printsheet/PhotoNames.h"
+
+#include "platform/ado/Query.h"
+#include "platform/fs/Files.h"
+#include "platform/text/Text.h"
+#include "tools/printsheet/Spaces.h"
+
+namespace printsheet {
+
+using zz::text::Trim;
+
+QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule) {
+    QString name = Trim(query.FieldByName(rule.prefixField).AsString());
+    if (rule.connector.isEmpty() || rule.suffixField.isEmpty())
+        return name;
+    const QString suffix = Trim(query.FieldByName(rule.suffixField).AsString());
+    const bool joinedDirectly =
+        rule.connector == QStringLiteral("无") || rule.connector == QStringLiteral("空格");
+    return name + (joinedDirectly ? QString() : rule.connector) + suffix;
+}
+
+QString Caption(zz::ado::TCustomADODataSet& query, const QStringList& fields) {
+    QString caption;
+    for (const QString& field : fields)
+        if (!Trim(field).isEmpty())
+            caption += QStringLiteral("  ") + Trim(query.FieldByName(Trim(field)).AsString());
+    return caption;
+}
+
+PhotoFolder::PhotoFolder(const QString& folder, const QString& type) : folder_(folder), type_(type) {
+    for (const QString& file : zz::fs::ListFiles(folder, type)) {
+        const QString key = file.toUpper();
+        if (!files_.contains(key))
+            files_.insert(key, file);
+    }
+}
+
+QString PhotoFolder::Lookup(const QString& name) const {
+    if (!zz::fs::IsOneFileName(name))
+        return {};
+    return files_.value((name + u'.' + type_).toUpper());
+}
+
+QString PhotoFolder::Find(const QString& name) const {
+    const QString found = Lookup(name);
+    if (!found.isEmpty() || !HasSpace(name))
+        return found;
+    return Lookup(RemoveSpaces(name));
+}
+
+int CountPresentPhotos(zz::ado::TCustomADODataSet& query, const NamingRule& rule, const PhotoFolder& photos) {
+    int count = 0;
+    for (query.First(); !query.Eof(); query.Next())
+        if (!photos.Find(PhotoName(query, rule)).isEmpty())
+            ++count;
+    return count;
+}
+
+} // namespace printsheet
