@@ -89,6 +89,17 @@ TEST(AccessFile, DatesAreTakenFromTheStoredValue) {
               QStringList({"DATETIME"}));
     sqlite3_close(db);
 
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file.Write());
+    TADOTable table;
+    table.SetConnection(&connection);
+    table.SetTableName(QStringLiteral("Table1"));
+    table.Open();
+    QStringList shown;
+    for (; !table.Eof(); table.Next())
+        shown << table.FieldByName(QStringLiteral("G")).AsString();
+    EXPECT_EQ(shown, QStringList({"1850/6/1 10:30:00", "9999/12/31"}));
+
     const std::pair<double, const char*> values[] = {
         {0, "1899-12-30 00:00:00"},
         {-1.25, "1899-12-29 06:00:00"}, // before day 0 the fraction still counts forward
