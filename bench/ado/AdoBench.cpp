@@ -2,6 +2,8 @@
 // layer (a data set on "select *", photos read as the cursor asks for them) beside SQLite's C
 // API stepping through the same table; prints the ratio of the two times.
 // Run from anywhere: build/bench/ado_bench
+#include "bench/support/Tables.h"
+#include "bench/support/TimesReporter.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 
@@ -10,9 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <sqlite3.h>
-#include <string>
 
 namespace {
 
@@ -28,26 +28,13 @@ QTemporaryDir& Folder() {
 const QString& Database() {
     static const QString path = [] {
         const QString file = QDir(Folder().path()).filePath(QStringLiteral("photos.mdb"));
-        sqlite3* db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE photos (id INTEGER PRIMARY KEY, name VARCHAR(40), photo BLOB); BEGIN;",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO photos VALUES (?, ?, ?)", -1, &insert, nullptr);
-        std::string photo(kPhotoBytes, '\0');
-        for (int i = 0; i < kRecords; ++i) {
-            for (int b = 0; b < kPhotoBytes; ++b)
-                photo[size_t(b)] = char((b * 31 + i) & 0xFF);
-            const std::string name = "person" + std::to_string(i);
-            sqlite3_bind_int(insert, 1, i + 1);
-            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 3, photo.data(), kPhotoBytes, SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        bench::MakeTable(file, "CREATE TABLE photos (id INTEGER PRIMARY KEY, name VARCHAR(40), photo BLOB)",
+                         "INSERT INTO photos VALUES (?, ?, ?)", kRecords, [](int i) {
+                             QByteArray photo(kPhotoBytes, Qt::Uninitialized);
+                             for (int b = 0; b < kPhotoBytes; ++b)
+                                 photo[b] = char((b * 31 + i) & 0xFF);
+                             return QVariantList{i + 1, QStringLiteral("person%1").arg(i), photo};
+                         });
         return file;
     }();
     return path;
@@ -93,31 +80,14 @@ void ThroughSqlite(benchmark::State& state) {
 BENCHMARK(ThroughTheLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThroughSqlite)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's time (the mean when repeated) so the ratio can be printed at the
-// end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.seconds["ThroughTheLayer"];
-    const double raw = reporter.seconds["ThroughSqlite"];
-    if (ours > 0 && raw > 0)
-        std::printf("ratio ours / raw SQLite: %.2f\n", ours / raw);
+    std::printf("ratio ours / raw SQLite: %s\n", reporter.Ratio("ThroughTheLayer", "ThroughSqlite").c_str());
     benchmark::Shutdown();
     return 0;
 }
