@@ -95,4 +95,30 @@ int TADOConnection::Execute(const QString& sql, const QVariantList& parameters) 
     return provider().Execute(sql, parameters);
 }
 
+void TADOConnection::BeginTrans() {
+    Provider& source = provider();
+    if (source.InTransaction())
+        throw Exception(QStringLiteral("连接上已有一个事务，须先提交或回滚。"));
+    source.BeginTransaction();
+}
+
+void TADOConnection::CommitTrans() {
+    CheckInTransaction();
+    provider_->CommitTransaction();
+}
+
+void TADOConnection::RollbackTrans() {
+    CheckInTransaction();
+    provider_->RollbackTransaction();
+}
+
+bool TADOConnection::InTransaction() const {
+    return provider_ && provider_->InTransaction();
+}
+
+void TADOConnection::CheckInTransaction() const {
+    if (!InTransaction())
+        throw Exception(QStringLiteral("连接上没有进行中的事务。"));
+}
+
 } // namespace zz::ado

@@ -58,6 +58,16 @@ public:
     // returns the number of rows it changed. Connects on demand.
     int Execute(const QString& sql, const QVariantList& parameters = {});
 
+    // The source's own transaction around the statements and posts that follow, until
+    // CommitTrans keeps or RollbackTrans drops what they wrote. One at a time: BeginTrans in
+    // a transaction raises zz::Exception, as do CommitTrans and RollbackTrans without one. A
+    // source without transactions (a folder of DBF tables) writes at once and refuses to roll
+    // back. Closing the connection drops a transaction still open.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
     // The connected provider (for the data sets of this library).
     Provider& provider();
 
@@ -66,6 +76,8 @@ signals:
     void Disconnecting();
 
 private:
+    void CheckInTransaction() const;
+
     QString connectionString_;
     std::unique_ptr<Provider> provider_;
 };

@@ -81,6 +81,17 @@ public:
     // find it again.
     virtual QVariantList Insert(const QString& table, const QStringList& columns,
                                 const QVariantList& values) = 0;
+    // Sets columns to values in the row of table that keyCondition (as Select gave it) finds
+    // with key; returns the number of rows changed.
+    virtual int Update(const QString& table, const QStringList& columns, const QVariantList& values,
+                       const QString& keyCondition, const QVariantList& key) = 0;
+
+    // The source's own transaction around what runs until it is committed or rolled back; one
+    // at a time.
+    virtual void BeginTransaction() = 0;
+    virtual void CommitTransaction() = 0;
+    virtual void RollbackTransaction() = 0;
+    virtual bool InTransaction() const = 0;
 
     // "" when the source takes writes; else the message that refuses them.
     virtual QString WriteRefusal() const { return QString(); }

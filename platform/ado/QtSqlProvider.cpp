@@ -148,6 +148,13 @@ private:
     int count_;
 };
 
+// Why the source refused to begin, commit or roll back a transaction; a driver without
+// transactions refuses without a word.
+QString TransactionError(const QSqlDatabase& db) {
+    const QString text = db.lastError().text();
+    return text.isEmpty() ? QStringLiteral("数据源不支持事务。") : text;
+}
+
 int NextConnectionNumber() {
     static int number = 0;
     return ++number;
@@ -174,8 +181,12 @@ QtSqlProvider::QtSqlProvider(const QString& connectionName, const QString& what,
 }
 
 QtSqlProvider::~QtSqlProvider() {
+    ForgetPrepared();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        // A transaction still open is dropped, as every source does when its connection ends.
+        if (inTransaction_)
+            db.rollback();
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
@@ -217,6 +228,12 @@ QString QtSqlProvider::Quote(const QString& name) const {
 }
 
 QStringList QtSqlProvider::KeyColumns(const QString& table) {
+    if (const auto known = keyColumns_.constFind(table); known != keyColumns_.constEnd())
+        return *known;
+    return keyColumns_[table] = ReadKeyColumns(table);
+}
+
+QStringList QtSqlProvider::ReadKeyColumns(const QString& table) {
     // Given quoted, Qt's drivers take the name as it is (a "." still splits it for ODBC; such a
     // table is then found again by its other columns).
     const QSqlIndex primary = QSqlDatabase::database(connectionName_, false).primaryIndex(Quote(table));
@@ -277,7 +294,7 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
     QStringList keys;
     if (!table.isEmpty()) {
         tableColumns = TableColumns(table);
-        keys = KeyColumns(table);
+        keys = keyColumns_[table] = ReadKeyColumns(table);
     }
 
     // "SELECT * FROM table ..." whose rows can be found again reads the small columns only;
@@ -362,27 +379,80 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
 }
 
 int QtSqlProvider::Execute(const QString& sql, const QVariantList& parameters) {
+    static const QRegularExpression data(QStringLiteral("^\\s*(select|insert|update|delete)\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!data.match(sql).hasMatch())
+        ForgetTables();
     return Run(QSqlDatabase::database(connectionName_, false), sql, parameters).numRowsAffected();
+}
+
+void QtSqlProvider::ForgetTables() {
+    ForgetPrepared();
+    keyColumns_.clear();
+}
+
+QSqlQuery& QtSqlProvider::RunPrepared(QSqlQuery& query, const QVariantList& values) {
+    try {
+        Exec(query, values);
+    } catch (const Exception&) {
+        // Prepared again next time, as a statement that failed always was.
+        ForgetPrepared();
+        throw;
+    }
+    return query;
+}
+
+std::unique_ptr<QSqlQuery> QtSqlProvider::Prepared(const QString& sql, const QVariantList& values) const {
+    auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+    Prepare(*query, sql, values);
+    return query;
 }
 
 QVariantList QtSqlProvider::Insert(const QString& table, const QStringList& columns,
                                    const QVariantList& values) {
-    QStringList names;
-    QStringList marks;
-    for (const QString& column : columns) {
-        names << Quote(column);
-        marks << QStringLiteral("?");
-    }
-    Execute(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table))
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(Quote(table), names.join(u','), marks.join(u',')),
-            values);
+    RunPrepared(
+        writes_.Insert(*this, table, columns, [&](const QString& sql) { return Prepared(sql, values); }),
+        values);
     QVariantList key;
     for (const QString& keyColumn : KeyColumns(table)) {
         const qsizetype at = columns.indexOf(keyColumn);
         key << (at >= 0 ? values[at] : QVariant());
     }
     return key;
+}
+
+int QtSqlProvider::Update(const QString& table, const QStringList& columns, const QVariantList& values,
+                          const QString& keyCondition, const QVariantList& key) {
+    const QVariantList parameters = values + key;
+    return RunPrepared(writes_.Update(*this, table, columns, keyCondition,
+                                      [&](const QString& sql) { return Prepared(sql, parameters); }),
+                       parameters)
+        .numRowsAffected();
+}
+
+void QtSqlProvider::BeginTransaction() {
+    ForgetPrepared();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.transaction())
+        throw Exception(TransactionError(db));
+    inTransaction_ = true;
+}
+
+void QtSqlProvider::CommitTransaction() {
+    ForgetPrepared();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    // A commit that fails leaves the transaction open, to be rolled back.
+    if (!db.commit())
+        throw Exception(TransactionError(db));
+    inTransaction_ = false;
+}
+
+void QtSqlProvider::RollbackTransaction() {
+    ForgetPrepared();
+    inTransaction_ = false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.rollback())
+        throw Exception(TransactionError(db));
 }
 
 } // namespace zz::ado

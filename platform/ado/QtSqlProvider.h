@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ado/PreparedWrites.h"
 #include "platform/ado/Provider.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace zz::ado {
@@ -26,6 +29,12 @@ public:
     int Execute(const QString& sql, const QVariantList& parameters) override;
     QVariantList Insert(const QString& table, const QStringList& columns,
                         const QVariantList& values) override;
+    int Update(const QString& table, const QStringList& columns, const QVariantList& values,
+               const QString& keyCondition, const QVariantList& key) override;
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() override;
+    bool InTransaction() const override { return inTransaction_; }
 
 private:
     struct Fetched {
@@ -33,10 +42,25 @@ private:
         std::vector<QVariantList> rows;
     };
     Fetched Fetch(const QString& sql, const QVariantList& parameters);
+    // The columns that find a row of table again; asked of the source once (and again each
+    // time a data set opens on the table), not at every insert.
     QStringList KeyColumns(const QString& table);
+    QStringList ReadKeyColumns(const QString& table);
+    // Forgets the prepared writes and what is known of the tables, before a statement that may
+    // change a table's definition (Firebird refuses to while a prepared statement uses it).
+    void ForgetTables();
+    // Forgets the prepared writes when a transaction begins or ends: a driver keeps a prepared
+    // statement in the transaction it was prepared in, or drops it when that ends.
+    void ForgetPrepared() { writes_.Clear(); }
+    std::unique_ptr<QSqlQuery> Prepared(const QString& sql, const QVariantList& values) const;
+    // Runs a prepared write with values bound; returns it.
+    QSqlQuery& RunPrepared(QSqlQuery& query, const QVariantList& values);
 
     QString connectionName_;
     QChar quote_; // the source's quote character of identifiers
+    QHash<QString, QStringList> keyColumns_;
+    PreparedWrites<QSqlQuery> writes_;
+    bool inTransaction_ = false;
 };
 
 // A connection name of its own for each QSqlDatabase a provider opens.

@@ -193,8 +193,11 @@ TField& TCustomADODataSet::Fields(int index) {
 }
 
 TField* TCustomADODataSet::FindField(const QString& name) {
+    // Comparing ignoring case costs far more than comparing as they stand, and names equal but
+    // for case are as long: most fields are told apart at no cost.
     for (TField& field : fields_)
-        if (field.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (field.FieldName().size() == name.size() &&
+            (field.FieldName() == name || field.FieldName().compare(name, Qt::CaseInsensitive) == 0))
             return &field;
     return nullptr;
 }
@@ -259,12 +262,10 @@ void TCustomADODataSet::Edit() {
 void TCustomADODataSet::Append() {
     CheckBrowse();
     CheckEditable();
-    QVariantList empty;
-    for (size_t i = 0; i < fields_.size(); ++i)
-        empty << QVariant();
-    rows_.push_back(empty);
+    // Two lists of empty values: one shared by both would be copied at the first value set.
+    rows_.emplace_back(qsizetype(fields_.size()));
     keys_.push_back({});
-    buffer_ = empty;
+    buffer_ = QVariantList(qsizetype(fields_.size()));
     modified_.assign(fields_.size(), false);
     state_ = DataSetState::Insert;
     emit DataChanged();
@@ -277,8 +278,10 @@ void TCustomADODataSet::Post() {
     Provider& provider = connection_->provider();
     // Only values that really changed are written: some servers report an update that
     // changes nothing as affecting no row.
-    QStringList columns;
-    QVariantList values;
+    QStringList& columns = postColumns_;
+    QVariantList& values = postValues_;
+    columns.clear();
+    values.clear();
     for (size_t i = 0; i < fields_.size(); ++i)
         if (modified_[i] && (state_ == DataSetState::Insert || IsLeftOut(rows_[size_t(row_)][qsizetype(i)]) ||
                              buffer_[qsizetype(i)] != rows_[size_t(row_)][qsizetype(i)])) {
@@ -288,18 +291,14 @@ void TCustomADODataSet::Post() {
     if (state_ == DataSetState::Insert) {
         keys_[size_t(row_)] = provider.Insert(baseTable_, columns, values);
     } else if (!columns.isEmpty()) {
-        QStringList assignments;
-        for (const QString& column : columns)
-            assignments << provider.Quote(column) + QStringLiteral("=?");
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(provider.Quote(baseTable_), assignments.join(u','), keyCondition_);
-        if (provider.Execute(sql, values + keys_[size_t(row_)]) == 0)
+        if (provider.Update(baseTable_, columns, values, keyCondition_, keys_[size_t(row_)]) == 0)
             throw Exception(
                 QStringLiteral("The record to update was not found; it was changed or deleted meanwhile."));
         for (size_t k = 0; k < keyColumns_.size(); ++k)
             if (keyColumns_[k] >= 0)
                 keys_[size_t(row_)][qsizetype(k)] = buffer_[keyColumns_[k]];
     }
+    values.clear(); // a large value is no longer kept once left out of the row again
     rows_[size_t(row_)] = buffer_;
     LeaveOutAgain(row_);
     state_ = DataSetState::Browse;

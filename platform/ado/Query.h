@@ -190,6 +190,10 @@ private:
     mutable qint64 rowBytes_ = 0; // their bytes a row
     QVariantList buffer_;
     std::vector<bool> modified_;
+    // The columns and values a post writes, kept between posts so that a run of them allocates
+    // none.
+    QStringList postColumns_;
+    QVariantList postValues_;
     int row_ = 0;
     bool bof_ = true;
     bool eof_ = true;

@@ -1,5 +1,6 @@
 #include "platform/ado/SqliteProvider.h"
 
+#include "platform/ado/PreparedWrites.h"
 #include "platform/text/Exception.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace zz::ado {
 
@@ -58,6 +60,7 @@ public:
     void Reset() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
+        bound_.clear();
     }
 
     // Steps once; true while a row is ready.
@@ -110,9 +113,9 @@ private:
                 rc = sqlite3_bind_double(stmt_, index, value.toDouble());
                 break;
             case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
+                const QByteArray& bytes = Held(value.toByteArray());
                 rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                         SQLITE_TRANSIENT);
+                                         SQLITE_STATIC);
                 break;
             }
             case QMetaType::QDate:
@@ -130,14 +133,31 @@ private:
     }
 
     int BindText(int index, const QString& value) {
-        const QByteArray text = value.toUtf8();
-        return sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+        const QByteArray& text = Held(value.toUtf8());
+        return sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC,
+                                   SQLITE_UTF8);
     }
+
+    // The bytes of a bound value, held until the bindings are cleared or the statement goes, so
+    // that SQLite needs no copy of its own (a byte array keeps its data where it is when moved).
+    const QByteArray& Held(QByteArray bytes) { return bound_.emplace_back(std::move(bytes)); }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<QByteArray> bound_;
 };
+
+// Runs a prepared write with values bound and leaves it ready for its next run, even when a
+// step fails (the failed write leaves the transaction it ran in as it was).
+void RunPrepared(Statement& statement, const QVariantList& values) {
+    struct Ready {
+        Statement& statement;
+        ~Ready() { statement.Reset(); }
+    } ready{statement};
+    statement.Bind(values);
+    while (statement.Step()) {
+    }
+}
 
 // The kind of a column without a declared type (an expression), from its first non-NULL value.
 FieldType FieldTypeOfValues(const std::vector<QVariantList>& rows, int column) {
@@ -430,6 +450,8 @@ QString WithRowid(sqlite3* db, const QString& sql, const QString& table, int col
 
 } // namespace
 
+struct SqliteProvider::Writes : PreparedWrites<Statement> {};
+
 FieldType FieldTypeFromDeclaration(const QString& declaration) {
     const QString d = declaration.toUpper();
     auto has = [&](const char* word) { return d.contains(QLatin1String(word)); };
@@ -512,9 +534,16 @@ void CreateFilledTable(sqlite3* db, const QString& table, const QStringList& def
 }
 
 SqliteProvider::SqliteProvider(SqliteHandle db, const QString& writeRefusal)
-    : db_(std::move(db)), writeRefusal_(writeRefusal) {
+    : db_(std::move(db)), writeRefusal_(writeRefusal), writes_(std::make_unique<Writes>()) {
     if (!writeRefusal_.isEmpty())
         ExecSqlite(db_.get(), QStringLiteral("PRAGMA query_only=1"));
+}
+
+SqliteProvider::~SqliteProvider() = default;
+
+void SqliteProvider::Reset(SqliteHandle db) {
+    writes_->Clear();
+    db_ = std::move(db);
 }
 
 QStringList SqliteProvider::TableNames() {
@@ -643,17 +672,36 @@ QVariantList SqliteProvider::Insert(const QString& table, const QStringList& col
                                     const QVariantList& values) {
     if (!writeRefusal_.isEmpty())
         throw Exception(writeRefusal_);
-    QStringList names;
-    QStringList marks;
-    for (const QString& column : columns) {
-        names << Quote(column);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table))
-                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(Quote(table), names.join(u','), marks.join(u','));
-    Execute(sql, values);
+    RunPrepared(writes_->Insert(*this, table, columns,
+                                [&](const QString& sql) { return std::make_unique<Statement>(db(), sql); }),
+                values);
     return {QVariant(qint64(sqlite3_last_insert_rowid(db())))};
+}
+
+int SqliteProvider::Update(const QString& table, const QStringList& columns, const QVariantList& values,
+                           const QString& keyCondition, const QVariantList& key) {
+    if (!writeRefusal_.isEmpty())
+        throw Exception(writeRefusal_);
+    RunPrepared(writes_->Update(*this, table, columns, keyCondition,
+                                [&](const QString& sql) { return std::make_unique<Statement>(db(), sql); }),
+                values + key);
+    return sqlite3_changes(db());
+}
+
+void SqliteProvider::BeginTransaction() {
+    ExecSqlite(db(), QStringLiteral("BEGIN"));
+}
+
+void SqliteProvider::CommitTransaction() {
+    ExecSqlite(db(), QStringLiteral("COMMIT"));
+}
+
+void SqliteProvider::RollbackTransaction() {
+    ExecSqlite(db(), QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteProvider::InTransaction() const {
+    return sqlite3_get_autocommit(db()) == 0;
 }
 
 } // namespace zz::ado

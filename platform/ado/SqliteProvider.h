@@ -2,6 +2,7 @@
 
 #include "platform/ado/Provider.h"
 
+#include <memory>
 #include <utility>
 
 struct sqlite3;
@@ -49,6 +50,7 @@ public:
     // writeRefusal: "" for a writable source, else the message every write raises; the
     // database is then also set to refuse writing statements.
     SqliteProvider(SqliteHandle db, const QString& writeRefusal);
+    ~SqliteProvider() override;
 
     QStringList TableNames() override;
     std::vector<Column> TableColumns(const QString& table) override;
@@ -57,16 +59,27 @@ public:
     int Execute(const QString& sql, const QVariantList& parameters) override;
     QVariantList Insert(const QString& table, const QStringList& columns,
                         const QVariantList& values) override;
+    int Update(const QString& table, const QStringList& columns, const QVariantList& values,
+               const QString& keyCondition, const QVariantList& key) override;
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() override;
+    bool InTransaction() const override;
     QString WriteRefusal() const override { return writeRefusal_; }
 
 protected:
     sqlite3* db() const { return db_.get(); }
     // Replaces the database (after the files behind it were rewritten).
-    void Reset(SqliteHandle db) { db_ = std::move(db); }
+    void Reset(SqliteHandle db);
 
 private:
+    struct Writes;
+
     SqliteHandle db_;
     QString writeRefusal_;
+    // Prepared on the database, so they go before it does. SQLite prepares a statement again
+    // by itself when a table's definition changed since.
+    std::unique_ptr<Writes> writes_;
 };
 
 // The field kind of a declared SQLite column type ("VARCHAR(20)", "BLOB", "SMALLINT"...).

@@ -31,6 +31,10 @@ AttachedFolder Attach(const QString& folder) {
 //
 // A table that could not be attached is listed all the same; a statement on it fails with the
 // reason, naming it.
+//
+// Free tables have no transactions: every change is in the files as soon as it is made. A
+// transaction only marks a span: committing it keeps what is there already, and rolling it
+// back cannot take the changes back, which it says.
 class VfpProvider : public SqliteProvider {
 public:
     explicit VfpProvider(const QString& folder) : VfpProvider(folder, Attach(folder)) {}
@@ -43,26 +47,44 @@ public:
     }
 
     ResultSet Select(const QString& sql, const QVariantList& parameters) override {
-        try {
-            return SqliteProvider::Select(sql, parameters);
-        } catch (const Exception& error) {
-            ThrowWhyUnusable(error);
-            throw;
-        }
+        return Explained([&] { return SqliteProvider::Select(sql, parameters); });
     }
 
     int Execute(const QString& sql, const QVariantList& parameters) override {
-        try {
-            return Run(sql, parameters);
-        } catch (const Exception& error) {
-            ThrowWhyUnusable(error);
-            throw;
-        }
+        return Explained([&] { return Run(sql, parameters); });
     }
+
+    QVariantList Insert(const QString& table, const QStringList& columns,
+                        const QVariantList& values) override {
+        return Explained([&] { return SqliteProvider::Insert(table, columns, values); });
+    }
+
+    int Update(const QString& table, const QStringList& columns, const QVariantList& values,
+               const QString& keyCondition, const QVariantList& key) override {
+        return Explained([&] { return SqliteProvider::Update(table, columns, values, keyCondition, key); });
+    }
+
+    void BeginTransaction() override { inTransaction_ = true; }
+    void CommitTransaction() override { inTransaction_ = false; }
+    void RollbackTransaction() override {
+        inTransaction_ = false;
+        throw Exception(QStringLiteral("DBF 表不支持事务：开始事务以后的更改已写入文件，不能回滚。"));
+    }
+    bool InTransaction() const override { return inTransaction_; }
 
     int KeyGeneration() const override { return packs_; }
 
 private:
+    // What run returns; an error that names a table the folder could not attach gives the reason.
+    template <typename Run> auto Explained(Run run) -> decltype(run()) {
+        try {
+            return run();
+        } catch (const Exception& error) {
+            ThrowWhyUnusable(error);
+            throw;
+        }
+    }
+
     VfpProvider(const QString& folder, AttachedFolder attached)
         : SqliteProvider(std::move(attached.db), QString()), folder_(folder), tables_(attached.tables) {}
 
@@ -134,6 +156,7 @@ private:
     dbf::FolderTables tables_;
     int packs_ = 0;
     QString inUse_;
+    bool inTransaction_ = false;
 };
 
 } // namespace

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -35,12 +39,39 @@ QString FindNoCase(const QString& folder, const QString& name) {
     return QString();
 }
 
+namespace {
+
+// The names of folder's entries that are files or links to files, as they come. An entry that
+// says it is a plain file is taken at its word, without a look-up of its own: folders hold many
+// thousands. Empty when the folder cannot be read.
+QStringList FileEntries(const QString& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()), closedir);
+    QStringList names;
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir.get())) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            file = fstatat(dirfd(dir.get()), name, &status, 0) == 0 && S_ISREG(status.st_mode);
+        }
+        if (file)
+            names << QFile::decodeName(name);
+    }
+    return names;
+}
+
+} // namespace
+
 QStringList ListFiles(const QString& folder, const QString& suffix) {
     // Each name is upper-cased once, not at every comparison: folders hold many thousands.
     // Names equal but for case keep one order, the names' own.
     std::vector<std::pair<QString, QString>> keyed;
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList names = FileEntries(folder);
     keyed.reserve(std::size_t(names.size()));
     for (const QString& name : names) {
         if (!suffix.isEmpty()) {
@@ -50,7 +81,11 @@ QStringList ListFiles(const QString& folder, const QString& suffix) {
         }
         keyed.emplace_back(name.toUpper(), name);
     }
-    std::sort(keyed.begin(), keyed.end());
+    // One comparison of the keys a pair (a pair's own "<" compares them twice).
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
     QStringList files;
     files.reserve(qsizetype(keyed.size()));
     for (auto& [key, name] : keyed)

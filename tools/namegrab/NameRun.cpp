@@ -57,17 +57,17 @@ std::optional<int> AppendFileNames(zz::ado::TADOTable& table, const QString& fol
     // The table is closed after the run: it only appends, and would keep a stale copy of
     // every row in memory.
     zz::ado::TADOConnection& connection = *table.Connection();
-    connection.Execute(QStringLiteral("begin"));
+    connection.BeginTrans();
     int last = lastNo;
     try {
         last = AppendRows(table, *names, zz::text::Trim(type), lastNo);
     } catch (...) {
         table.Close();
-        connection.Execute(QStringLiteral("commit"));
+        connection.CommitTrans();
         throw;
     }
     table.Close();
-    connection.Execute(QStringLiteral("commit"));
+    connection.CommitTrans();
     return last - lastNo;
 }
 

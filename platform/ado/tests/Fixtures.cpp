@@ -315,7 +315,10 @@ std::vector<Source> AllSources() {
          "PHOTO",
          "AGE",
          people,
-         true},
+         true,
+         true,
+         false,
+         false},
         {"Firebird",
          [](const QString& folder) {
              return QStringLiteral("Provider=IBOLE.Provider.v4;Persist Security Info=False;Data Source=%1")

@@ -34,6 +34,7 @@ struct Source {
     bool writable;
     bool idIsInteger = true;
     bool takesNewTables = false; // CREATE TABLE runs on it
+    bool rollsBack = true;       // a transaction rolled back takes back what it wrote
 };
 
 // A photo-like value with every byte value in it, zero bytes included.

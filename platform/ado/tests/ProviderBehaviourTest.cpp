@@ -264,6 +264,110 @@ TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
     EXPECT_EQ(connection_.GetTableNames(), source().tables);
 }
 
+// What is posted in a transaction reaches a new connection once committed, and none of it once
+// rolled back where the source can take writes back. Posts of one shape follow each other
+// within a transaction and after its end, as a run of appends does.
+TEST_P(ProviderBehaviour, TransactionsKeepOrDropWhatWasPosted) {
+    TADOTable table;
+    table.SetConnection(&connection_);
+    table.SetTableName(source().table);
+    EXPECT_THROW(connection_.CommitTrans(), Exception);
+    EXPECT_THROW(connection_.RollbackTrans(), Exception);
+    table.Open();
+    if (!source().writable) {
+        connection_.BeginTrans();
+        EXPECT_THROW(table.Append(), Exception);
+        connection_.RollbackTrans();
+        EXPECT_FALSE(connection_.InTransaction());
+        return;
+    }
+    const auto append = [&](qint64 id, const QString& name) {
+        table.Append();
+        table.FieldByName(source().idField).SetAsInteger(id);
+        table.FieldByName(source().nameField).SetAsString(name);
+        table.Post();
+    };
+    const auto rename = [&](qint64 id, const QString& name) {
+        ASSERT_TRUE(table.Locate(source().idField, QVariant(id)));
+        table.Edit();
+        table.FieldByName(source().nameField).SetAsString(name);
+        table.Post();
+    };
+    // The names of the rows with these ids as a new connection reads them, "-" for none.
+    const auto names = [&](const std::vector<qint64>& ids) {
+        connection_.Close();
+        table.Open();
+        QStringList found;
+        for (const qint64 id : ids)
+            found << (table.Locate(source().idField, QVariant(id))
+                          ? Trimmed(table.FieldByName(source().nameField))
+                          : QStringLiteral("-"));
+        return found;
+    };
+
+    connection_.BeginTrans();
+    EXPECT_TRUE(connection_.InTransaction());
+    EXPECT_THROW(connection_.BeginTrans(), Exception);
+    for (const qint64 id : {21, 22, 23})
+        append(id, QStringLiteral("甲%1").arg(id));
+    rename(21, QStringLiteral("乙21"));
+    rename(22, QStringLiteral("乙22"));
+    connection_.CommitTrans();
+    EXPECT_FALSE(connection_.InTransaction());
+    EXPECT_EQ(names({21, 22, 23}), QStringList({"乙21", "乙22", "甲23"}));
+
+    connection_.BeginTrans();
+    append(31, QStringLiteral("丙31"));
+    append(32, QStringLiteral("丙32"));
+    rename(23, QStringLiteral("丙23"));
+    if (source().rollsBack)
+        connection_.RollbackTrans();
+    else
+        EXPECT_THROW(connection_.RollbackTrans(), Exception);
+    EXPECT_FALSE(connection_.InTransaction());
+    table.Close();
+    table.Open();
+    append(33, QStringLiteral("丁33"));
+    append(34, QStringLiteral("丁34"));
+    EXPECT_EQ(names({31, 32, 23, 33, 34}), source().rollsBack
+                                               ? QStringList({"-", "-", "甲23", "丁33", "丁34"})
+                                               : QStringList({"丙31", "丙32", "丙23", "丁33", "丁34"}));
+}
+
+// A table made again with its columns in another order takes the posts of a data set opened on
+// it anew: nothing prepared for the old table writes into the new one.
+TEST_P(ProviderBehaviour, PostsReachATableMadeAgain) {
+    if (!source().takesNewTables)
+        GTEST_SKIP() << "the source takes no new tables";
+    TADOTable table;
+    table.SetConnection(&connection_);
+    table.SetTableName(QStringLiteral("REMADE"));
+    const auto append = [&](qint64 number, const QString& text) {
+        table.Open();
+        table.Append();
+        table.FieldByName(QStringLiteral("N")).SetAsInteger(number);
+        table.FieldByName(QStringLiteral("T")).SetAsString(text);
+        table.Post();
+        table.Edit();
+        table.FieldByName(QStringLiteral("T")).SetAsString(text + text);
+        table.Post();
+        table.Close();
+    };
+    connection_.Execute(
+        QStringLiteral("CREATE TABLE REMADE (N INTEGER NOT NULL PRIMARY KEY, T VARCHAR(10))"));
+    append(1, QStringLiteral("a"));
+    connection_.Execute(QStringLiteral("DROP TABLE REMADE"));
+    connection_.Execute(
+        QStringLiteral("CREATE TABLE REMADE (T VARCHAR(10), M INTEGER, N INTEGER NOT NULL PRIMARY KEY)"));
+    append(2, QStringLiteral("b"));
+    connection_.Close();
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("N")).AsInteger(), 2);
+    EXPECT_EQ(Trimmed(table.FieldByName(QStringLiteral("T"))), QStringLiteral("bb"));
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("M")).IsNull());
+}
+
 TEST_P(ProviderBehaviour, TableComponentChecksItsNameAgainstTheSource) {
     TADOTable table;
     table.SetConnection(&connection_);

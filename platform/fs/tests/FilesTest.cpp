@@ -53,9 +53,14 @@ TEST(Files, ListingIsSortedByUpperCasedNameAndFilteredByExtension) {
     for (const char* name : {"b.JPG", "A.jpg", "_x.jpg", "c.bmp", "a.jpeg"})
         Write(dir.filePath(name), "x");
     QDir(dir.path()).mkdir("sub.jpg");
+    // A link counts as what it leads to; a broken one, a pipe and a link to a folder are no files.
+    ASSERT_TRUE(QFile::link(dir.filePath("c.bmp"), dir.filePath("link.jpg")));
+    ASSERT_TRUE(QFile::link(dir.filePath("sub.jpg"), dir.filePath("folder-link.jpg")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("broken.jpg")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.jpg")).constData(), 0600), 0);
     // "_" (0x5F) sorts after upper-case letters once names are upper-cased, as NTFS lists them.
-    EXPECT_EQ(ListFiles(dir.path(), "jpg"), QStringList({"A.jpg", "b.JPG", "_x.jpg"}));
-    EXPECT_EQ(ListFiles(dir.path()).size(), 5);
+    EXPECT_EQ(ListFiles(dir.path(), "jpg"), QStringList({"A.jpg", "b.JPG", "link.jpg", "_x.jpg"}));
+    EXPECT_EQ(ListFiles(dir.path()).size(), 6);
 }
 
 TEST(Files, FindNoCaseFindsTheStoredSpelling) {
