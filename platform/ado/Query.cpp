@@ -61,6 +61,7 @@ void TCustomADODataSet::Load(ResultSet&& result) {
         fields_.emplace_back(*this, int(fields_.size()), column.name, column.type);
         baseColumns_ << column.baseColumn;
     }
+    emptyRow_ = QVariantList(qsizetype(fields_.size()));
     rows_ = std::move(result.rows);
     keys_ = std::move(result.keys);
     keyColumns_ = std::move(result.keyColumns);
@@ -262,8 +263,9 @@ void TCustomADODataSet::Edit() {
 void TCustomADODataSet::Append() {
     CheckBrowse();
     CheckEditable();
-    // Two lists of empty values: one shared by both would be copied at the first value set.
-    rows_.emplace_back(qsizetype(fields_.size()));
+    // The record shares the one row of empty values until it is posted; the buffer has its own,
+    // which a value set would otherwise copy.
+    rows_.push_back(emptyRow_);
     keys_.push_back({});
     buffer_ = QVariantList(qsizetype(fields_.size()));
     modified_.assign(fields_.size(), false);

@@ -188,6 +188,7 @@ private:
     mutable int readAhead_ = 0;   // rows the last read of large values asked for
     mutable int nextRead_ = -1;   // the row after them
     mutable qint64 rowBytes_ = 0; // their bytes a row
+    QVariantList emptyRow_;       // a NULL for each field
     QVariantList buffer_;
     std::vector<bool> modified_;
     // The columns and values a post writes, kept between posts so that a run of them allocates
