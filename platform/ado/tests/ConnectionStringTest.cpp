@@ -162,7 +162,7 @@ TEST(Connection, OneUnusableTableOfAFolderLeavesTheOthersOpen) {
             unusable.Open();
             ADD_FAILURE() << "opened " << name.toStdString();
         } catch (const Exception& error) {
-            EXPECT_TRUE(error.message().contains(u'"' + name + u'"')) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("表“%1”").arg(name))) << error.message().toStdString();
         }
         EXPECT_THROW(connection.GetFieldNames(name), Exception);
     }
@@ -207,7 +207,7 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
     };
     const Case cases[] = {
         {"Provider=SQLOLEDB;Data Source=server;Password=secret", "SQLOLEDB"},
-        {"Data Source=/x.mdb;Password=secret", "no provider"},
+        {"Data Source=/x.mdb;Password=secret", "没有给出 Provider"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/a.mdb;Password=secret", "a.mdb"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret", "Data Source"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
@@ -221,21 +221,21 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
          "cut.xls"},
         {"Provider=VFPOLEDB;Password=secret;Data Source=/nonexistent/folder", "folder"},
         {"Provider=IBOLE.Provider.v4;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/evil.so\"", "path"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/secret.so\"", "路径"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver={No Such Driver}\"",
          "No Such Driver"},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "File data sources"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "文件数据源"},
         {"Provider=MSDASQL;Password=secret;Data Source=nosuchdsn", "ODBC"},
-        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "\".dsn\""},
-        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "\"DSN\""},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "\"DRIVER2\""},
-        {"Provider=MSDASQL;Extended Properties=\"DSN=x;LoadExt=secret\"", "\"LOADEXT\""},
-        {"Provider=MSDASQL;Driver={SQLite3};Database=/x.db;Pwd=\"a;secret\"", "\"PWD\""},
-        {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=\"u{secret\"", "\"UID\""},
+        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "“.dsn”"},
+        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "“DSN”"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "“DRIVER2”"},
+        {"Provider=MSDASQL;Extended Properties=\"DSN=x;LoadExt=secret\"", "“LOADEXT”"},
+        {"Provider=MSDASQL;Driver={SQLite3};Database=/x.db;Pwd=\"a;secret\"", "“PWD”"},
+        {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=\"u{secret\"", "“UID”"},
         {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=u;Pwd=secret", "ODBC"},
-        {"Provider=MSDASQL;Password=secret;Data Source=x;Driver={SQLite3}", "both"},
-        {"Provider=MSDASQL;Password=secret", "no ODBC data source"},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "malformed"},
+        {"Provider=MSDASQL;Password=secret;Data Source=x;Driver={SQLite3}", "同时"},
+        {"Provider=MSDASQL;Password=secret", "没有给出 ODBC 数据源"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "格式有误"},
     };
     for (const Case& c : cases) {
         TADOConnection connection;
