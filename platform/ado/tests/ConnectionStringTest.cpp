@@ -142,6 +142,30 @@ TEST(DataLink, ReadsOnlyARegularFileOfAtMost64KiB) {
     EXPECT_EQ(ReadDataLink(folder.filePath(QStringLiteral("link.udl"))), text);
 }
 
+// A tool's link connection names its copy of a data link in a private folder: a failure names
+// the file by its name, never the folder it lies in.
+TEST(DataLink, FailuresNameTheFileNotItsFolder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.udl")));
+    const QString outer = folder.filePath(QStringLiteral("outer.udl"));
+    WriteDataLink(outer, QStringLiteral("File Name=") + folder.filePath(QStringLiteral("inner.udl")));
+    const std::pair<QString, QString> cases[] = {
+        {folder.filePath(QStringLiteral("missing.udl")), "无法打开数据链接文件“missing.udl”：文件不存在。"},
+        {folder.filePath(QStringLiteral("folder.udl")), "无法打开数据链接文件“folder.udl”：它不是普通文件。"},
+        {outer, "数据链接文件“outer.udl”又指向另一个数据链接文件。"},
+    };
+    for (const auto& [link, says] : cases) {
+        TADOConnection connection;
+        connection.SetConnectionString(QStringLiteral("FILE NAME=") + link);
+        try {
+            connection.Open();
+            ADD_FAILURE() << "connected through " << link.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), says);
+        }
+    }
+}
+
 // In a folder of tables, a damaged one or one named as the SQL engine reserves is listed but
 // unusable, with an error naming it; the other tables open.
 TEST(Connection, OneUnusableTableOfAFolderLeavesTheOthersOpen) {
@@ -162,7 +186,8 @@ TEST(Connection, OneUnusableTableOfAFolderLeavesTheOthersOpen) {
             unusable.Open();
             ADD_FAILURE() << "opened " << name.toStdString();
         } catch (const Exception& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("表“%1”").arg(name))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("表“%1”").arg(name)))
+                << error.message().toStdString();
         }
         EXPECT_THROW(connection.GetFieldNames(name), Exception);
     }
