@@ -26,9 +26,7 @@ QString Trim(const QString& s) {
 
 int StrToInt(const QString& s) {
     const QString t = Trim(s);
-    const auto fail = [&]() -> int {
-        throw Exception(NotAnIntegerMessage(s));
-    };
+    const auto fail = [&]() -> int { throw Exception(NotAnIntegerMessage(s)); };
     if (t.isEmpty())
         return fail();
     qsizetype i = 0;

@@ -164,8 +164,10 @@ TEST_F(DbfSqlTest, BadValuesAndBadFilesAreErrors) {
     AttachFolder(db, folder);
     EXPECT_EQ(run("update t set NAME = ?", {QString("too long")}).front().front(),
               QStringLiteral("ERROR: 字段“NAME”：文字长 8 字节，字段只能存 4 字节。"));
-    EXPECT_TRUE(
-        run("insert into t (N) values (?)", {12345}).front().front().startsWith(QStringLiteral("ERROR: 字段“N”：")));
+    EXPECT_TRUE(run("insert into t (N) values (?)", {12345})
+                    .front()
+                    .front()
+                    .startsWith(QStringLiteral("ERROR: 字段“N”：")));
     EXPECT_TRUE(run("update t set rowid = 5").front().front().startsWith("ERROR:"));
     EXPECT_EQ(run("select * from t"), Rows({{"a", "1"}}));
 
