@@ -3,6 +3,7 @@
 #include "platform/ado/ExcelLoader.h"
 #include "platform/ado/Providers.h"
 #include "platform/ado/SqliteProvider.h"
+#include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
 
 #include <QFile>
@@ -59,8 +60,8 @@ std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
             .contains(QLatin1String("Excel"), Qt::CaseInsensitive)) {
         SqliteHandle db = OpenSqlite(QString(), true);
         LoadWorkbook(path, db.get());
-        return std::make_unique<JetSqliteProvider>(std::move(db),
-                                                   ReadOnlyMessage(QStringLiteral("工作簿"), path));
+        return std::make_unique<JetSqliteProvider>(
+            std::move(db), ReadOnlyMessage(reader::KindName(reader::Kind::Workbook), path));
     }
     switch (KindOf(path)) {
     case FileKind::Sqlite:
@@ -68,8 +69,8 @@ std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
     case FileKind::Access: {
         SqliteHandle db = OpenSqlite(QString(), true);
         LoadAccessFile(path, db.get());
-        return std::make_unique<JetSqliteProvider>(std::move(db),
-                                                   ReadOnlyMessage(QStringLiteral("Access 文件"), path));
+        return std::make_unique<JetSqliteProvider>(
+            std::move(db), ReadOnlyMessage(reader::KindName(reader::Kind::Access), path));
     }
     default:
         throw Exception(QStringLiteral("文件“%1”不是数据库。").arg(path));

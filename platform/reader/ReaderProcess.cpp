@@ -40,10 +40,6 @@ constexpr bool kLimitAddressSpace = true;
 constexpr bool kLimitAddressSpace = true;
 #endif
 
-QString What(Kind kind) {
-    return kind == Kind::Access ? QStringLiteral("Access 文件") : QStringLiteral("工作簿");
-}
-
 QString NotARegularFile() {
     return QStringLiteral("它不是普通文件");
 }
@@ -203,8 +199,12 @@ QString ReaderProgram() {
     return fs::ProgramDir() + QStringLiteral("zzreader");
 }
 
+QString KindName(Kind kind) {
+    return kind == Kind::Access ? QStringLiteral("Access 文件") : QStringLiteral("工作簿");
+}
+
 void Fail(Kind kind, const QString& path, const QString& reason) {
-    throw Exception(QStringLiteral("%1“%2”无法读取：%3。").arg(What(kind), path, reason));
+    throw Exception(QStringLiteral("%1“%2”无法读取：%3。").arg(KindName(kind), path, reason));
 }
 
 QByteArray Read(Kind kind, const QString& path) {
