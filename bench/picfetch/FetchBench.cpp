@@ -18,6 +18,7 @@
 #include "platform/ado/DataSetModel.h"
 #include "platform/ado/DataSource.h"
 #include "platform/ado/Query.h"
+#include "platform/app/Memory.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "tools/picfetch/FetchRun.h"
@@ -137,6 +138,8 @@ int RunSide(const QString& side, const QString& db, const QString& out, int reco
 } // namespace
 
 int main(int argc, char** argv) {
+    // Both sides with the allocator rules the programs start with.
+    zz::app::KeepPhotoMemory();
     bench::UseOffscreenPlatform();
     QApplication app(argc, argv);
     zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
