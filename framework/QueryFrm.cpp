@@ -120,7 +120,7 @@ TqueryFrm::Filter TqueryFrm::BuildCondition(const QString& fieldText, const QStr
     zz::ado::TField& field = DM->ADOQuery1->FieldByName(Trim(fieldText));
     const QString op = Trim(opText).toUpper();
     if (!operators.contains(op))
-        throw zz::Exception(QStringLiteral("unknown operator"));
+        throw zz::Exception(QStringLiteral("无法识别的运算符。"));
     const QString value = Trim(valueText);
     Filter filter;
     filter.text =

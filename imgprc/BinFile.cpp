@@ -37,20 +37,6 @@ bool ReadFully(int fd, void* buffer, size_t count) {
     return true;
 }
 
-bool WriteFully(int fd, const void* buffer, size_t count) {
-    const auto* at = static_cast<const char*>(buffer);
-    while (count > 0) {
-        const ssize_t put = ::write(fd, at, count);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        at += put;
-        count -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
 bool GetBmpSize(const std::string& path, int32_t& width, int32_t& height) {
     const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     BITMAPFILEHEADER fileHead{};

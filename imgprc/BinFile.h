@@ -31,9 +31,6 @@ bool SeekFile(int fd, int64_t offset);
 // Reads exactly count bytes (or fails), going on after short reads and interruptions.
 bool ReadFully(int fd, void* buffer, size_t count);
 
-// Writes exactly count bytes (or fails), going on after short writes and interruptions.
-bool WriteFully(int fd, const void* buffer, size_t count);
-
 // The width and height of a BMP file from its info header, without loading it. False for a
 // missing file, one too short for its headers, or one whose headers describe no picture. A
 // top-down file gives its height as a positive number, as the picture is that high.

@@ -2,9 +2,18 @@
 
 #include "platform/text/Exception.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 
 namespace imgtools {
+namespace {
+
+// How long a window that goes waits for the picture in hand; a worker still busy after that is
+// left to end with the program.
+constexpr int kLongestPicture = 10000;
+
+} // namespace
 
 void WorkerThread::run() {
     // Nothing may leave a thread's entry; the loops report their failures per picture.
@@ -22,6 +31,18 @@ bool ImageWorker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Close)
         Stop();
     return QObject::eventFilter(watched, event);
+}
+
+ImageWorker::~ImageWorker() {
+    Stop();
+    if (!thread_)
+        return;
+    // The worker may be waiting for this object to handle a report: no report reaches it any
+    // more, and one already posted is dropped, which lets the worker go on to see the stop flag.
+    disconnect(thread_, nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    if (thread_->wait(QDeadlineTimer(kLongestPicture)))
+        delete thread_;
 }
 
 void ImageWorker::Stop() {

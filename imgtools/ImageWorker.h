@@ -64,15 +64,16 @@ private:
 
 // One tool window's worker: at most one run at a time. The thread belongs to nobody and
 // deletes itself when it ends, so a window that closes during a run (setting the stop flag)
-// never waits for it and never takes the thread down with it; a report that was waiting for the
-// window is dropped when the window goes.
+// never waits for it and never takes the thread down with it. When the window goes (at the
+// latest as the program ends), a report that was waiting for it is dropped and the picture in
+// hand is let finish, so its working files go with it instead of staying behind.
 class ImageWorker : public QObject {
     Q_OBJECT
 public:
     // Closing window stops the run. The window's start button, when given, is disabled from Start
     // until the run's thread has ended: two runs must not write the same files.
     explicit ImageWorker(QObject* window, QAbstractButton* start = nullptr);
-    ~ImageWorker() override { Stop(); }
+    ~ImageWorker() override;
 
     // Starts loop on a new thread; each report reaches onReport on this object's thread (the
     // GUI thread), guarded like an event handler, while the worker waits. Raises zz::Exception

@@ -2,11 +2,11 @@
 // records with JPEG photos of about 25 KB in an SQLite file, beside a baseline that reads the
 // same blobs with SQLite's C API and takes each photo through the same steps to the same files
 // (the photo written to a working file, decoded to BMP, Mix2 to the output JPEG). A third
-// measurement opens the table in the grid.
+// side opens the table in the grid.
 //
 // Each side runs in a child process of its own (this program started again with --side), so
-// its peak resident memory is its own and no side inherits what another touched; its time is
-// the child's whole run, start included.
+// its peak resident memory is its own and no side inherits what another touched; the two run
+// at the same time, and each one's time is its whole run, start included.
 //
 // Run from anywhere: build/bench/picfetch_bench [records]
 #include "bench/support/Measure.h"
@@ -18,6 +18,7 @@
 #include "platform/ado/DataSetModel.h"
 #include "platform/ado/DataSource.h"
 #include "platform/ado/Query.h"
+#include "platform/app/Memory.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "tools/picfetch/FetchRun.h"
@@ -125,15 +126,20 @@ int Grid(const QString& db) {
     return model.rowCount();
 }
 
-// One side in this process; it fails unless every record gave its photo.
+// One side in this process; it fails unless every record gave its photo (or, for the grid,
+// its row).
 int RunSide(const QString& side, const QString& db, const QString& out, int records) {
-    const int written = side == QLatin1String("ours") ? Ours(db, out) : Baseline(db, out);
-    return written == records ? EXIT_SUCCESS : EXIT_FAILURE;
+    const int done = side == QLatin1String("ours")       ? Ours(db, out)
+                     : side == QLatin1String("baseline") ? Baseline(db, out)
+                                                         : Grid(db);
+    return done == records ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Both sides with the allocator rules the programs start with.
+    zz::app::KeepPhotoMemory();
     bench::UseOffscreenPlatform();
     QApplication app(argc, argv);
     zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));
@@ -152,24 +158,30 @@ int main(int argc, char** argv) {
     std::printf("%d records, photos of %.1f KB on average, %.0f MB in the file\n", records,
                 double(photoBytes) / 1024, double(QFileInfo(db).size()) / 1024 / 1024);
 
-    bench::ProgramRun sides[2];
+    // Both sides at once, each on its own core: a load that comes and goes weighs on both alike.
     const char* names[2] = {"ours", "baseline"};
-    for (int i = 0; i < 2; ++i) {
-        const QString out = folder.filePath(QString::fromLatin1(names[i]));
+    std::vector<std::vector<std::string>> programs;
+    for (const char* name : names) {
+        const QString out = folder.filePath(QString::fromLatin1(name));
         QDir().mkpath(out);
-        sides[i] = bench::RunProgram({"/proc/self/exe", "--side", names[i], db.toStdString(),
-                                      out.toStdString(), std::to_string(records)});
-        QDir(out).removeRecursively();
-        std::printf("%-8s %s in %.1f s, peak RSS %.0f MB\n", names[i],
-                    sides[i].ok ? "every photo" : "FAILED", sides[i].realMs / 1000,
+        programs.push_back(
+            {"/proc/self/exe", "--side", name, db.toStdString(), out.toStdString(), std::to_string(records)});
+    }
+    const std::vector<bench::ProgramRun> sides = bench::RunProgramsTogether(programs);
+    for (int i = 0; i < 2; ++i) {
+        QDir(folder.filePath(QString::fromLatin1(names[i]))).removeRecursively();
+        std::printf("%-8s %s in %.1f s (processor %.1f s), peak RSS %.0f MB\n", names[i],
+                    sides[i].ok ? "every photo" : "FAILED", sides[i].realMs / 1000, sides[i].cpuMs / 1000,
                     double(sides[i].peakKiB) / 1024);
     }
-    if (sides[1].realMs > 0)
-        std::printf("ratio ours / baseline: time %.2f, peak RSS %.2f\n", sides[0].realMs / sides[1].realMs,
+    if (sides[1].realMs > 0 && sides[1].cpuMs > 0)
+        std::printf("ratio ours / baseline: time %.2f, processor time %.2f, peak RSS %.2f\n",
+                    sides[0].realMs / sides[1].realMs, sides[0].cpuMs / sides[1].cpuMs,
                     double(sides[0].peakKiB) / double(sides[1].peakKiB));
 
-    int shown = 0;
-    const double gridMs = bench::TimeMs([&] { shown = Grid(db); });
-    std::printf("grid: %d rows shown in %.2f s\n", shown, gridMs / 1000);
-    return sides[0].ok && sides[1].ok && shown == records ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bench::ProgramRun grid = bench::RunProgram(
+        {"/proc/self/exe", "--side", "grid", db.toStdString(), "-", std::to_string(records)});
+    std::printf("grid: %s in %.2f s, start of the program included, peak RSS %.0f MB\n",
+                grid.ok ? "every row shown" : "FAILED", grid.realMs / 1000, double(grid.peakKiB) / 1024);
+    return sides[0].ok && sides[1].ok && grid.ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -64,24 +64,37 @@ long PeakExtraKiB(const std::function<void()>& work) {
 }
 
 ProgramRun RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ProgramRun run;
+    return RunProgramsTogether({arguments}).front();
+}
+
+std::vector<ProgramRun> RunProgramsTogether(const std::vector<std::vector<std::string>>& programs) {
+    std::vector<ProgramRun> runs(programs.size());
+    std::vector<pid_t> children(programs.size(), 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        return run;
-    run.realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
-    run.peakKiB = usage.ru_maxrss;
-    return run;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        std::vector<char*> argv;
+        for (const std::string& argument : programs[i])
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&children[i], argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            children[i] = 0;
+    }
+    for (size_t left = size_t(std::count_if(children.begin(), children.end(), [](pid_t c) { return c > 0; }));
+         left > 0; --left) {
+        int status = 0;
+        rusage usage{};
+        const pid_t ended = wait4(-1, &status, 0, &usage);
+        const auto child = std::find(children.begin(), children.end(), ended);
+        if (ended <= 0 || child == children.end())
+            break;
+        ProgramRun& run = runs[size_t(child - children.begin())];
+        run.realMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
+        run.peakKiB = usage.ru_maxrss;
+    }
+    return runs;
 }
 
 void UseOffscreenPlatform() {

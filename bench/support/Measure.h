@@ -39,6 +39,10 @@ struct ProgramRun {
 };
 ProgramRun RunProgram(const std::vector<std::string>& arguments);
 
+// Programs started together and each run to its end, so a load that comes and goes on a shared
+// machine weighs on all of them alike; their runs in the order given.
+std::vector<ProgramRun> RunProgramsTogether(const std::vector<std::vector<std::string>>& programs);
+
 // This process's peak resident size so far, in KiB.
 long PeakKiB();
 

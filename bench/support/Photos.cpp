@@ -1,5 +1,6 @@
 #include "bench/support/Photos.h"
 
+#include "platform/app/Memory.h"
 #include "platform/fs/Folders.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 namespace bench {
 
 std::unique_ptr<QGuiApplication> StartGui(int& argc, char** argv) {
+    zz::app::KeepPhotoMemory();
     UseOffscreenPlatform();
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     zz::fs::SetProgramDir(QStringLiteral(ZZ_BIN_DIR));

@@ -15,7 +15,7 @@
 namespace bench {
 
 // Qt's GUI module on the offscreen platform, with the program folder the build's, where the
-// tools' picture libraries lie.
+// tools' picture libraries lie, and the allocator rules the programs start with.
 std::unique_ptr<QGuiApplication> StartGui(int& argc, char** argv);
 
 // count pictures draw(0), draw(1) ... saved by Qt in format at quality 90 as p000.<ext>,

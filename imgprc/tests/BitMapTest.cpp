@@ -1,6 +1,7 @@
 #include "imgprc/BitMap.h"
 #include "imgprc/BinFile.h"
 #include "imgprc/tests/TestFiles.h"
+#include "platform/fs/ReplaceFile.h"
 
 #include <QDir>
 #include <QImage>
@@ -439,7 +440,7 @@ TEST(BinFile, OpenBinFileCreatesButNeverTruncates) {
     const std::string path = folder.File("f.bin");
     int fd = -1;
     ASSERT_TRUE(OpenBinFile(path, fd));
-    ASSERT_TRUE(WriteFully(fd, "abcdef", 6));
+    ASSERT_TRUE(zz::fs::WriteAll(fd, "abcdef", 6));
     ::close(fd);
     EXPECT_EQ(ReadFileBytes(path), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
 

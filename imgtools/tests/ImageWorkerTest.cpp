@@ -2,8 +2,10 @@
 #include "imgtools/ImageInfo.h"
 #include "imgtools/PictureFolder.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <atomic>
@@ -118,6 +120,35 @@ TEST(ImageWorker, AWindowThatClosesDuringARunNeitherHangsNorTakesTheThreadDown) 
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(handled, 1);
     EXPECT_LE(*loop.started, 2);
+}
+
+// The window goes while a picture is in hand: the picture finishes and its working folder goes
+// with it before the window is gone, so no working files stay behind when the program ends.
+TEST(ImageWorker, AWindowThatGoesLetsThePictureInHandFinishAndTidyUp) {
+    auto* window = new QObject;
+    auto* worker = new ImageWorker(window);
+    std::atomic_int started{0};
+    std::atomic_int tidied{0};
+    QString workFolder;
+    worker->Start<Report>(
+        [&](const Reporter<Report>& report, const StopFlag& stop) {
+            ForEachPicture(QStringList{"a.jpg", "b.jpg", "c.jpg"}, stop, report,
+                           [&](const QString&, int32_t) {
+                               QTemporaryDir work;
+                               workFolder = work.path();
+                               ++started;
+                               QThread::msleep(300);
+                               ++tidied;
+                               return Report{};
+                           });
+        },
+        [](const Report&) {});
+    while (started == 0)
+        QThread::msleep(1);
+    delete window;
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(tidied, 1);
+    EXPECT_FALSE(QFileInfo::exists(workFolder));
 }
 
 // The window's start button waits for the thread, not for the last report; closing the window

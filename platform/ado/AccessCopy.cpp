@@ -1,5 +1,6 @@
 #include "platform/ado/AccessCopy.h"
 
+#include "platform/ado/AccessLoader.h"
 #include "platform/ado/SqliteProvider.h"
 #include "platform/text/Exception.h"
 
@@ -130,7 +131,7 @@ void Bind(sqlite3_stmt* stmt, int index, const MdbColumn& column, MdbHandle* mdb
 }
 
 QString TableError(MdbCatalogEntry* entry) {
-    return QStringLiteral("the table \"%1\" cannot be read").arg(QString::fromUtf8(entry->object_name));
+    return QStringLiteral("表“%1”无法读取").arg(QString::fromUtf8(entry->object_name));
 }
 
 void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db) {
@@ -185,11 +186,11 @@ void CopyAccessFile(const QString& path, sqlite3* db) {
     const CLocaleInThisThread cLocale;
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(path.toUtf8().constData(), MDB_NOFLAGS));
     if (!mdb)
-        throw Exception(QStringLiteral("it is not an Access file, or it is damaged"));
+        throw Exception(QStringLiteral("它不是 Access 文件，或者已经损坏"));
     mdb_set_bind_size(mdb.get(), kBindSize);
     mdb_set_boolean_fmt_numbers(mdb.get());
     if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr)
-        throw Exception(QStringLiteral("its list of tables cannot be read"));
+        throw Exception(QStringLiteral("它的表目录无法读取"));
     ExecSqlite(db, QStringLiteral("BEGIN"));
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
@@ -205,7 +206,7 @@ QByteArray AccessImage(const QString& path) {
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(db.get(), "main", &size, 0);
     if (image == nullptr)
-        throw Exception(QStringLiteral("there is not enough memory to hold its tables"));
+        throw Exception(NoMemoryForTablesMessage());
     QByteArray bytes(reinterpret_cast<const char*>(image), qsizetype(size));
     sqlite3_free(image);
     return bytes;

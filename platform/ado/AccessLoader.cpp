@@ -1,6 +1,7 @@
 #include "platform/ado/AccessLoader.h"
 
 #include "platform/reader/Reader.h"
+#include "platform/reader/Wire.h"
 #include "platform/text/Exception.h"
 
 #include <cstring>
@@ -8,12 +9,16 @@
 
 namespace zz::ado {
 
+QString NoMemoryForTablesMessage() {
+    return QStringLiteral("内存不足，容纳不下它的表");
+}
+
 void LoadAccessImage(QByteArrayView image, sqlite3* db) {
     if (!image.startsWith(QByteArrayView("SQLite format 3\0", 16)))
-        throw Exception(QStringLiteral("the reader's answer is garbled"));
+        reader::WireReader::Garbled();
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(image.size())));
     if (copy == nullptr)
-        throw Exception(QStringLiteral("there is not enough memory to hold its tables"));
+        throw Exception(NoMemoryForTablesMessage());
     std::memcpy(copy, image.data(), size_t(image.size()));
     // SQLite frees the copy when db closes, or at once when it refuses it.
     const int rc = sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
@@ -21,7 +26,7 @@ void LoadAccessImage(QByteArrayView image, sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     if (rc != SQLITE_OK ||
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Exception(QStringLiteral("the reader's answer is garbled"));
+        reader::WireReader::Garbled();
 }
 
 void LoadAccessFile(const QString& path, sqlite3* db) {

@@ -17,4 +17,7 @@ void LoadAccessFile(const QString& path, sqlite3* db);
 // zz::Exception with the reason (no file name) unless it is a readable SQLite database.
 void LoadAccessImage(QByteArrayView image, sqlite3* db);
 
+// The reason given when the tables of an Access file do not fit into memory.
+QString NoMemoryForTablesMessage();
+
 } // namespace zz::ado

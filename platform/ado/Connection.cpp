@@ -16,7 +16,7 @@ ConnectionString Resolve(const QString& text) {
         return connection;
     ConnectionString linked = ConnectionString::Parse(ReadDataLink(link));
     if (linked.Contains(QStringLiteral("File Name")))
-        throw Exception(QStringLiteral("The data link file \"%1\" names another data link file.").arg(link));
+        throw Exception(QStringLiteral("%1又指向另一个数据链接文件。").arg(DataLinkLabel(link)));
     return linked;
 }
 
@@ -65,7 +65,7 @@ QStringList TADOConnection::GetTableNames() {
 QStringList TADOConnection::GetFieldNames(const QString& table) {
     const QString name = FindTableName(table);
     if (name.isEmpty())
-        throw Exception(QStringLiteral("The table \"%1\" does not exist.").arg(table));
+        throw Exception(NoSuchTableMessage(table));
     QStringList names;
     for (const Column& column : provider().TableColumns(name))
         names << column.name;
@@ -83,7 +83,7 @@ QString TADOConnection::FindTableName(const QString& name) {
 QString TADOConnection::QuotedTableName(const QString& name) {
     const QString table = FindTableName(name);
     if (table.isEmpty())
-        throw Exception(QStringLiteral("The table \"%1\" does not exist.").arg(name));
+        throw Exception(NoSuchTableMessage(name));
     return provider().Quote(table);
 }
 

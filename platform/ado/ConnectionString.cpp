@@ -4,6 +4,7 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Exception.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -12,7 +13,7 @@ namespace zz::ado {
 namespace {
 
 [[noreturn]] void Malformed(const QString& why) {
-    throw Exception(QStringLiteral("The connection string is malformed: %1.").arg(why));
+    throw Exception(QStringLiteral("连接字符串格式有误：%1。").arg(why));
 }
 
 // Blanks are what QString::trimmed drops, so skipping and trimming agree.
@@ -29,8 +30,8 @@ QString EntryLabel(const QString& key, int entry) {
         "File Name", "Persist Security Info", "Initial Catalog", "Collating Sequence"};
     for (const char* name : known)
         if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("\"%1\"").arg(QLatin1String(name));
-    return QStringLiteral("entry %1").arg(entry);
+            return QStringLiteral("“%1”").arg(QLatin1String(name));
+    return QStringLiteral("第 %1 项").arg(entry);
 }
 
 // Reads a key up to its "=", where "==" stands for a literal "=".
@@ -52,7 +53,7 @@ QString ReadKey(const QString& text, qsizetype& i, int entry) {
         key += c;
         ++i;
     }
-    Malformed(QStringLiteral("entry %1 has no \"=\"").arg(entry));
+    Malformed(QStringLiteral("第 %1 项没有“=”").arg(entry));
 }
 
 // Reads a quoted value; the quote doubled inside stands for itself.
@@ -69,12 +70,12 @@ QString ReadQuotedValue(const QString& text, qsizetype& i, const QString& label)
             ++i;
             SkipBlanks(text, i);
             if (i < text.size() && text[i] != u';')
-                Malformed(QStringLiteral("text follows the quoted value of %1").arg(label));
+                Malformed(QStringLiteral("%1的值在引号之后还有文字").arg(label));
             return value;
         }
         value += text[i++];
     }
-    Malformed(QStringLiteral("the value of %1 has no closing quote").arg(label));
+    Malformed(QStringLiteral("%1的值缺少结束引号").arg(label));
 }
 
 QString ReadValue(const QString& text, qsizetype& i, const QString& label) {
@@ -119,7 +120,7 @@ ConnectionString ConnectionString::Parse(const QString& text) {
             break;
         const QString key = ReadKey(text, i, ++entry);
         if (key.isEmpty())
-            Malformed(QStringLiteral("entry %1 has no key").arg(entry));
+            Malformed(QStringLiteral("第 %1 项没有键名").arg(entry));
         result.Set(key, ReadValue(text, i, EntryLabel(key, entry)));
         if (i < text.size())
             ++i; // the ";"
@@ -172,20 +173,24 @@ const char kDataLinkComment[] = "; Everything after this line is an OLE DB inits
 constexpr qint64 kLargestDataLink = 64 * 1024;
 
 [[noreturn]] void NotADataLink(const QString& why) {
-    throw Exception(QStringLiteral("The data link file is not valid: %1.").arg(why));
+    throw Exception(QStringLiteral("数据链接文件无效：%1。").arg(why));
+}
+
+[[noreturn]] void NotUtf16() {
+    NotADataLink(QStringLiteral("它不是 UTF-16 文本"));
 }
 
 } // namespace
 
 QString DecodeDataLink(const QByteArray& bytes) {
     if (bytes.isEmpty())
-        NotADataLink(QStringLiteral("it is empty"));
+        NotADataLink(QStringLiteral("文件是空的"));
     if (!bytes.startsWith("\xFF\xFE"))
-        NotADataLink(QStringLiteral("it is not UTF-16 text"));
+        NotUtf16();
     QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
     const QString text = decoder(bytes.mid(2));
     if (decoder.hasError())
-        NotADataLink(QStringLiteral("it is not UTF-16 text"));
+        NotUtf16();
     bool inOledb = false;
     for (const QString& raw : text.split(u'\n')) {
         const QString line = raw.trimmed();
@@ -193,33 +198,35 @@ QString DecodeDataLink(const QByteArray& bytes) {
             continue;
         if (!inOledb) {
             if (line.compare(QStringLiteral("[oledb]"), Qt::CaseInsensitive) != 0)
-                NotADataLink(QStringLiteral("the line \"[oledb]\" is missing"));
+                NotADataLink(QStringLiteral("缺少“[oledb]”一行"));
             inOledb = true;
             continue;
         }
         return line;
     }
-    NotADataLink(QStringLiteral("it holds no connection string"));
+    NotADataLink(QStringLiteral("其中没有连接字符串"));
 }
 
 QByteArray EncodeDataLink(const QString& connectionString) {
     if (connectionString.contains(u'\n') || connectionString.contains(u'\r'))
-        throw Exception(
-            QStringLiteral("A connection string with a line break cannot be stored in a data link file."));
+        throw Exception(QStringLiteral("带换行的连接字符串无法存入数据链接文件。"));
     const QString text = QStringLiteral("[oledb]\r\n") + QLatin1String(kDataLinkComment) +
                          QStringLiteral("\r\n") + connectionString + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE);
     return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
 }
 
+QString DataLinkLabel(const QString& path) {
+    return QStringLiteral("数据链接文件“%1”").arg(QFileInfo(path).fileName());
+}
+
 QString ReadDataLink(const QString& path) {
-    return DecodeDataLink(
-        dbf::ReadRegularFile(path, kLargestDataLink, QStringLiteral("The data link file \"%1\"").arg(path)));
+    return DecodeDataLink(dbf::ReadRegularFile(path, kLargestDataLink, DataLinkLabel(path)));
 }
 
 void WriteDataLink(const QString& path, const QString& connectionString) {
     if (!fs::WriteFileAtomic(path, EncodeDataLink(connectionString), 0600))
-        throw Exception(QStringLiteral("The data link file \"%1\" cannot be written.").arg(path));
+        throw Exception(QStringLiteral("无法写入%1。").arg(DataLinkLabel(path)));
 }
 
 } // namespace zz::ado

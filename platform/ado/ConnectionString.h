@@ -50,6 +50,10 @@ QString DecodeDataLink(const QByteArray& bytes);
 // Raises zz::Exception for a string with a line break, which the file cannot hold.
 QByteArray EncodeDataLink(const QString& connectionString);
 
+// How messages name a data link file: by its file name, which the user chose; its folder may
+// be a private one (the copy a tool's link connection names).
+QString DataLinkLabel(const QString& path);
+
 // Reads the data link file at path; raises zz::Exception when it is missing, not a regular file
 // of at most 64 KiB, or malformed.
 QString ReadDataLink(const QString& path);

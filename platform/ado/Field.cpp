@@ -56,11 +56,11 @@ qint64 TField::AsInteger() const {
         bool ok = false;
         const qint64 number = value.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+            throw Exception(text::NotAnIntegerMessage(value.toString()));
         return number;
     }
     case QMetaType::QByteArray:
-        throw Exception(QStringLiteral("The field \"%1\" holds bytes, not an integer.").arg(name_));
+        throw Exception(QStringLiteral("字段“%1”存放的是二进制数据，不是整数。").arg(name_));
     default:
         return value.toLongLong();
     }

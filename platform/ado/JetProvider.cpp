@@ -3,6 +3,7 @@
 #include "platform/ado/ExcelLoader.h"
 #include "platform/ado/Providers.h"
 #include "platform/ado/SqliteProvider.h"
+#include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ enum class FileKind { Sqlite, Access, Other };
 FileKind KindOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("The database file \"%1\" cannot be opened.").arg(path));
+        throw Exception(QStringLiteral("无法打开数据库文件“%1”。").arg(path));
     const QByteArray header = file.read(32);
     if (header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return FileKind::Sqlite;
@@ -44,8 +45,7 @@ public:
 };
 
 QString ReadOnlyMessage(const QString& what, const QString& path) {
-    return QStringLiteral("The %1 \"%2\" is opened read-only; it cannot be changed.")
-        .arg(what, QFileInfo(path).fileName());
+    return QStringLiteral("%1“%2”以只读方式打开，不能修改。").arg(what, QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -53,15 +53,15 @@ QString ReadOnlyMessage(const QString& what, const QString& path) {
 std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
     const QString path = connection.Value(QStringLiteral("Data Source"));
     if (path.isEmpty())
-        throw Exception(QStringLiteral("The connection string names no Data Source."));
+        throw Exception(NoDataSourceMessage());
     if (!QFileInfo(path).isFile())
-        throw Exception(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+        throw Exception(MissingDatabaseFileMessage(path));
     if (connection.Value(QStringLiteral("Extended Properties"))
             .contains(QLatin1String("Excel"), Qt::CaseInsensitive)) {
         SqliteHandle db = OpenSqlite(QString(), true);
         LoadWorkbook(path, db.get());
-        return std::make_unique<JetSqliteProvider>(std::move(db),
-                                                   ReadOnlyMessage(QStringLiteral("workbook"), path));
+        return std::make_unique<JetSqliteProvider>(
+            std::move(db), ReadOnlyMessage(reader::KindName(reader::Kind::Workbook), path));
     }
     switch (KindOf(path)) {
     case FileKind::Sqlite:
@@ -69,11 +69,11 @@ std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
     case FileKind::Access: {
         SqliteHandle db = OpenSqlite(QString(), true);
         LoadAccessFile(path, db.get());
-        return std::make_unique<JetSqliteProvider>(std::move(db),
-                                                   ReadOnlyMessage(QStringLiteral("Access file"), path));
+        return std::make_unique<JetSqliteProvider>(
+            std::move(db), ReadOnlyMessage(reader::KindName(reader::Kind::Access), path));
     }
     default:
-        throw Exception(QStringLiteral("The file \"%1\" is not a database.").arg(path));
+        throw Exception(QStringLiteral("文件“%1”不是数据库。").arg(path));
     }
 }
 

@@ -16,6 +16,10 @@ namespace {
     throw Exception(why);
 }
 
+[[noreturn]] void MalformedOdbc(const QString& why) {
+    Refuse(QStringLiteral("ODBC 连接字符串格式有误：%1。").arg(why));
+}
+
 // The keys passed on to the driver manager, in the order they are written. Besides the
 // common ones: SSLMODE (PostgreSQL's driver: an encrypted connection), TDS_VERSION and
 // CLIENTCHARSET (FreeTDS: the protocol of a Sybase or older SQL Server, the code page of
@@ -93,23 +97,22 @@ Syntax SyntaxOf(const QString& library, const QString& key) {
 }
 
 QString Written(const QString& key, const QString& value, Syntax syntax) {
-    auto refuse = [&](const char* what) {
-        Refuse(QStringLiteral("The value of the ODBC key \"%1\" cannot be passed on: it holds %2.")
-                   .arg(key, QLatin1String(what)));
+    auto refuse = [&](const QString& what) {
+        Refuse(QStringLiteral("ODBC 键“%1”的值不能传给驱动程序：其中含有%2。").arg(key, what));
     };
     if (value.contains(QChar(0)))
-        refuse("a zero character");
+        refuse(QStringLiteral("零字符"));
     // Qt's ODBC driver takes any string holding ".dsn" for the name of a file data source.
     if (value.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
-        refuse("\".dsn\"");
+        refuse(QStringLiteral("“.dsn”"));
     switch (syntax) {
     case Syntax::Bare:
         if (value.contains(u';') || value.contains(u'{') || value.contains(u'}'))
-            refuse("\";\", \"{\" or \"}\"");
+            refuse(QStringLiteral("“;”、“{”或“}”"));
         return value;
     case Syntax::Braced:
         if (value.contains(u'}'))
-            refuse("\"}\"");
+            refuse(QStringLiteral("“}”"));
         return u'{' + value + u'}';
     case Syntax::BracedEscaped:
         return u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}';
@@ -181,18 +184,14 @@ QList<QPair<QString, QString>> ParseOdbcPairs(const QString& text) {
         const qsizetype equals = text.indexOf(u'=', i);
         const qsizetype semicolon = text.indexOf(u';', i);
         if (equals < 0 || (semicolon >= 0 && semicolon < equals))
-            Refuse(
-                QStringLiteral("The ODBC connection string is malformed: entry %1 has no \"=\".").arg(entry));
+            MalformedOdbc(QStringLiteral("第 %1 项没有“=”").arg(entry));
         const QString key = text.mid(i, equals - i).trimmed();
         i = equals + 1;
         QString value;
         if (i < text.size() && text[i] == u'{') {
             for (++i;; ++i) {
                 if (i >= text.size())
-                    Refuse(
-                        QStringLiteral("The ODBC connection string is malformed: the value of entry %1 has "
-                                       "no closing brace.")
-                            .arg(entry));
+                    MalformedOdbc(QStringLiteral("第 %1 项的值缺少结束的“}”").arg(entry));
                 if (text[i] == u'}') {
                     if (i + 1 < text.size() && text[i + 1] == u'}') {
                         value += u'}';
@@ -207,10 +206,7 @@ QList<QPair<QString, QString>> ParseOdbcPairs(const QString& text) {
             while (i < text.size() && text[i].isSpace())
                 ++i;
             if (i < text.size() && text[i] != u';')
-                Refuse(
-                    QStringLiteral("The ODBC connection string is malformed: text follows the braced value "
-                                   "of entry %1.")
-                        .arg(entry));
+                MalformedOdbc(QStringLiteral("第 %1 项在大括号括起的值之后还有文字").arg(entry));
         } else {
             const qsizetype end = semicolon < 0 ? text.size() : semicolon;
             value = text.mid(i, end - i).trimmed();
@@ -228,9 +224,9 @@ OdbcConnect BuildOdbcConnect(const ConnectionString& connection) {
     OdbcConnect result;
     for (const auto& [key, value] : pairs) {
         if (key == QLatin1String("FILEDSN") || key == QLatin1String("SAVEFILE"))
-            Refuse(QStringLiteral("File data sources are not supported; use a DSN or a registered driver."));
+            Refuse(QStringLiteral("不支持文件数据源，请使用数据源名（DSN）或已注册的驱动程序。"));
         if (!AllowedKeys().contains(key))
-            Refuse(QStringLiteral("The ODBC connection key \"%1\" is not allowed.").arg(key));
+            Refuse(QStringLiteral("不允许使用 ODBC 连接键“%1”。").arg(key));
         if (key == QLatin1String("DSN"))
             dsn = value;
         else if (key == QLatin1String("DRIVER"))
@@ -239,13 +235,12 @@ OdbcConnect BuildOdbcConnect(const ConnectionString& connection) {
             result.password = value;
     }
     if (!dsn.isEmpty() && !driver.isEmpty())
-        Refuse(QStringLiteral("The ODBC connection names both a data source and a driver."));
+        Refuse(QStringLiteral("ODBC 连接不能同时指定数据源（DSN）和驱动程序（DRIVER）。"));
     if (dsn.isEmpty() && driver.isEmpty())
-        Refuse(QStringLiteral("The connection string names no ODBC data source."));
+        Refuse(QStringLiteral("连接字符串没有给出 ODBC 数据源。"));
     if (!driver.isEmpty()) {
         if (driver.contains(u'/') || driver.contains(u'\\'))
-            Refuse(
-                QStringLiteral("An ODBC driver given as a path is refused; use a registered driver name."));
+            Refuse(QStringLiteral("不接受以路径给出的 ODBC 驱动程序，请使用已注册的驱动程序名称。"));
         bool registered = false;
         for (const QString& name : InstalledDrivers())
             if (name.compare(driver, Qt::CaseInsensitive) == 0) {
@@ -253,7 +248,7 @@ OdbcConnect BuildOdbcConnect(const ConnectionString& connection) {
                 registered = true;
             }
         if (!registered)
-            Refuse(QStringLiteral("The ODBC driver \"%1\" is not registered.").arg(driver));
+            Refuse(QStringLiteral("ODBC 驱动程序“%1”没有注册。").arg(driver));
     }
 
     const QString library = LibraryName(dsn, driver);

@@ -117,6 +117,14 @@ SmallColumns SmallColumnsOnly(const QString& sql, const QString& table,
 // ("a.b" names no schema, a quote cannot end it).
 QString QuoteIdentifier(const QString& name, QChar quote = u'"');
 
+// Messages that several sources raise alike.
+QString NoSuchTableMessage(const QString& table);
+QString NoDataSourceMessage();
+QString MissingDatabaseFileMessage(const QString& path);
+QString ParameterCountMessage(int parameters, int values);
+QString NoRowsMessage();
+QString RecordGoneMessage();
+
 // Connects the provider that the (already parsed) connection string names. Raises
 // zz::Exception naming an unknown provider, or when the data source cannot be opened.
 std::unique_ptr<Provider> ConnectProvider(const ConnectionString& connection);

@@ -77,6 +77,30 @@ QString QuoteIdentifier(const QString& name, QChar quote) {
     return quote + QString(name).replace(quote, QString(2, quote)) + quote;
 }
 
+QString NoSuchTableMessage(const QString& table) {
+    return QStringLiteral("数据表“%1”不存在。").arg(table);
+}
+
+QString NoDataSourceMessage() {
+    return QStringLiteral("连接字符串没有给出 Data Source。");
+}
+
+QString MissingDatabaseFileMessage(const QString& path) {
+    return QStringLiteral("数据库文件“%1”不存在。").arg(path);
+}
+
+QString ParameterCountMessage(int parameters, int values) {
+    return QStringLiteral("语句有 %1 个参数，却给了 %2 个值。").arg(parameters).arg(values);
+}
+
+QString NoRowsMessage() {
+    return QStringLiteral("这条语句不返回记录。");
+}
+
+QString RecordGoneMessage() {
+    return QStringLiteral("这条记录在此期间已被删除。");
+}
+
 QStringList ProviderNames() {
     QStringList names;
     for (const Entry& entry : kProviders)
@@ -87,11 +111,11 @@ QStringList ProviderNames() {
 std::unique_ptr<Provider> ConnectProvider(const ConnectionString& connection) {
     const QString name = connection.Value(QStringLiteral("Provider")).trimmed();
     if (name.isEmpty())
-        throw Exception(QStringLiteral("The connection string names no provider."));
+        throw Exception(QStringLiteral("连接字符串没有给出 Provider。"));
     for (const Entry& entry : kProviders)
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.connect(connection);
-    throw Exception(QStringLiteral("The provider \"%1\" is not supported.").arg(name));
+    throw Exception(QStringLiteral("不支持提供程序“%1”。").arg(name));
 }
 
 } // namespace zz::ado

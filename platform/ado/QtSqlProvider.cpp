@@ -90,9 +90,7 @@ int CountParameters(const QString& sql) {
 // is a caller's mistake and fails here instead.
 void Prepare(QSqlQuery& query, const QString& sql, const QVariantList& parameters) {
     if (CountParameters(sql) != parameters.size())
-        throw Exception(QStringLiteral("The statement has %1 parameters, %2 values were given.")
-                            .arg(CountParameters(sql))
-                            .arg(parameters.size()));
+        throw Exception(ParameterCountMessage(CountParameters(sql), int(parameters.size())));
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw Exception(query.lastError().text());
@@ -138,7 +136,7 @@ public:
             for (int i = 0; i < count_; ++i)
                 values << query.value(i);
         if (values.isEmpty())
-            throw Exception(QStringLiteral("The record was deleted meanwhile."));
+            throw Exception(RecordGoneMessage());
         return {values};
     }
 
@@ -177,7 +175,7 @@ QtSqlProvider::QtSqlProvider(const QString& connectionName, const QString& what,
     // No driver we know repeats a password; this keeps it so should one do.
     if (password.size() >= kShortestBlottedPassword)
         error.replace(password, QStringLiteral("***"));
-    throw Exception(QStringLiteral("%1 cannot be opened: %2").arg(what, error));
+    throw Exception(QStringLiteral("%1无法打开：%2").arg(what, error));
 }
 
 QtSqlProvider::~QtSqlProvider() {
@@ -267,7 +265,7 @@ QtSqlProvider::Fetched QtSqlProvider::Fetch(const QString& sql, const QVariantLi
     }
     Exec(*query, parameters);
     if (!query->isSelect())
-        throw Exception(QStringLiteral("The statement returns no rows."));
+        throw Exception(NoRowsMessage());
     Fetched fetched{query->record(), {}};
     const int count = fetched.record.count();
     while (query->next()) {

@@ -19,6 +19,22 @@ constexpr int kLongestRead = LargeValueReader::kMostRows;
 constexpr qint64 kReadBytes = 4 * 1024 * 1024;
 constexpr size_t kRowsLookedBack = 8;
 
+QString NoConnectionMessage() {
+    return QStringLiteral("没有为数据集指定连接。");
+}
+
+QString EmptyOrClosedMessage(const QString& state) {
+    return QStringLiteral("数据集%1，无法执行此操作。").arg(state);
+}
+
+QString PackedMessage(const QString& then) {
+    return QStringLiteral("表在数据集打开之后执行过 PACK，请重新打开数据集后再%1。").arg(then);
+}
+
+QString RecordNotFoundMessage(const QString& change) {
+    return QStringLiteral("找不到要%1的记录，它在此期间已被修改或删除。").arg(change);
+}
+
 } // namespace
 
 void TParameters::SetValue(int index, const QVariant& value) {
@@ -46,7 +62,7 @@ void TCustomADODataSet::Open() {
     if (Active())
         return;
     if (!connection_)
-        throw Exception(QStringLiteral("The data set has no connection."));
+        throw Exception(NoConnectionMessage());
     const QString sql = SelectStatement();
     Provider& provider = connection_->provider();
     ResultSet result = provider.Select(sql, SelectParameters());
@@ -97,7 +113,7 @@ void TCustomADODataSet::Close() {
 
 void TCustomADODataSet::CheckActive() const {
     if (!Active())
-        throw Exception(QStringLiteral("Cannot perform this operation on a closed data set."));
+        throw Exception(EmptyOrClosedMessage(QStringLiteral("已关闭")));
 }
 
 void TCustomADODataSet::CheckBrowse() {
@@ -112,11 +128,9 @@ void TCustomADODataSet::CheckEditable() {
     if (!provider.WriteRefusal().isEmpty())
         throw Exception(provider.WriteRefusal());
     if (baseTable_.isEmpty())
-        throw Exception(
-            QStringLiteral("The rows of this data set cannot be changed: they do not come from one table."));
+        throw Exception(QStringLiteral("这个数据集的记录不能修改：它们不是来自同一个表。"));
     if (provider.KeyGeneration() != keyGeneration_)
-        throw Exception(QStringLiteral(
-            "The table was packed after this data set was opened; open it again to change it."));
+        throw Exception(PackedMessage(QStringLiteral("修改")));
 }
 
 void TCustomADODataSet::MoveTo(int row, bool bof, bool eof) {
@@ -189,7 +203,7 @@ void TCustomADODataSet::SetRecNo(int recNo) {
 TField& TCustomADODataSet::Fields(int index) {
     CheckActive();
     if (index < 0 || index >= FieldCount())
-        throw Exception(QStringLiteral("There is no field number %1.").arg(index));
+        throw Exception(QStringLiteral("没有序号为 %1 的字段。").arg(index));
     return fields_[size_t(index)];
 }
 
@@ -207,7 +221,7 @@ TField& TCustomADODataSet::FieldByName(const QString& name) {
     CheckActive();
     TField* field = FindField(name);
     if (field == nullptr)
-        throw Exception(QStringLiteral("Field '%1' not found").arg(name));
+        throw Exception(QStringLiteral("找不到字段“%1”。").arg(name));
     return *field;
 }
 
@@ -225,7 +239,7 @@ bool TCustomADODataSet::Locate(const QString& fieldNames, const QVariant& values
         columns.push_back(FieldByName(name.trimmed()).Index());
     const QVariantList wanted = columns.size() == 1 ? QVariantList{values} : values.toList();
     if (wanted.size() != qsizetype(columns.size()))
-        throw Exception(QStringLiteral("Locate needs one value for each field."));
+        throw Exception(QStringLiteral("查找时每个字段都要给出一个值。"));
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto matches = [&](const QVariant& cell, const QVariant& value) {
         if (value.isNull() || cell.isNull())
@@ -294,8 +308,7 @@ void TCustomADODataSet::Post() {
         keys_[size_t(row_)] = provider.Insert(baseTable_, columns, values);
     } else if (!columns.isEmpty()) {
         if (provider.Update(baseTable_, columns, values, keyCondition_, keys_[size_t(row_)]) == 0)
-            throw Exception(
-                QStringLiteral("The record to update was not found; it was changed or deleted meanwhile."));
+            throw Exception(RecordNotFoundMessage(QStringLiteral("更新")));
         for (size_t k = 0; k < keyColumns_.size(); ++k)
             if (keyColumns_[k] >= 0)
                 keys_[size_t(row_)][qsizetype(k)] = buffer_[keyColumns_[k]];
@@ -343,14 +356,13 @@ void TCustomADODataSet::Delete() {
     }
     Cancel();
     if (rows_.empty())
-        throw Exception(QStringLiteral("Cannot perform this operation on an empty data set."));
+        throw Exception(EmptyOrClosedMessage(QStringLiteral("是空的")));
     CheckEditable();
     Provider& provider = connection_->provider();
     const QString sql =
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(provider.Quote(baseTable_), keyCondition_);
     if (provider.Execute(sql, keys_[size_t(row_)]) == 0)
-        throw Exception(
-            QStringLiteral("The record to delete was not found; it was changed or deleted meanwhile."));
+        throw Exception(RecordNotFoundMessage(QStringLiteral("删除")));
     rows_.erase(rows_.begin() + row_);
     keys_.erase(keys_.begin() + row_);
     largeCache_.clear();
@@ -369,8 +381,7 @@ QVariant TCustomADODataSet::CellValue(int record, int field) const {
 
 QVariant TCustomADODataSet::LargeValue(int record, int field) const {
     if (connection_->provider().KeyGeneration() != keyGeneration_)
-        throw Exception(QStringLiteral(
-            "The table was packed after this data set was opened; open it again to read its records."));
+        throw Exception(PackedMessage(QStringLiteral("读取记录")));
     const auto cached = [&](int row) {
         return std::find_if(largeCache_.begin(), largeCache_.end(),
                             [&](const auto& entry) { return entry.first == row; });
@@ -414,17 +425,16 @@ QVariant TCustomADODataSet::CurrentValue(int field) const {
 
 void TCustomADODataSet::SetCurrentValue(int field, const QVariant& value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        throw Exception(QStringLiteral("The data set is not in edit or insert mode."));
+        throw Exception(QStringLiteral("数据集不在编辑或插入状态。"));
     if (baseColumns_.value(field).isEmpty())
-        throw Exception(
-            QStringLiteral("The field '%1' cannot be changed.").arg(fields_[size_t(field)].FieldName()));
+        throw Exception(QStringLiteral("字段“%1”不能修改。").arg(fields_[size_t(field)].FieldName()));
     buffer_[field] = value;
     modified_[size_t(field)] = true;
 }
 
 int TADOQuery::ExecSQL() {
     if (!Connection())
-        throw Exception(QStringLiteral("The query has no connection."));
+        throw Exception(NoConnectionMessage());
     return Connection()->Execute(sql_.Text(), parameters_.Values());
 }
 

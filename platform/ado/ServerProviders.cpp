@@ -11,9 +11,9 @@ namespace zz::ado {
 std::unique_ptr<Provider> ConnectFirebird(const ConnectionString& connection) {
     const QString path = connection.Value(QStringLiteral("Data Source"));
     if (path.isEmpty())
-        throw Exception(QStringLiteral("The connection string names no Data Source."));
+        throw Exception(NoDataSourceMessage());
     if (!path.contains(u':') && !QFileInfo(path).isFile())
-        throw Exception(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+        throw Exception(MissingDatabaseFileMessage(path));
     const QString name = NewQtSqlConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
@@ -23,7 +23,7 @@ std::unique_ptr<Provider> ConnectFirebird(const ConnectionString& connection) {
         db.setPassword(connection.Value(QStringLiteral("Password")));
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     }
-    return std::make_unique<QtSqlProvider>(name, QStringLiteral("The InterBase database \"%1\"").arg(path),
+    return std::make_unique<QtSqlProvider>(name, QStringLiteral("InterBase 数据库“%1”").arg(path),
                                            connection.Value(QStringLiteral("Password")));
 }
 
@@ -35,7 +35,7 @@ std::unique_ptr<Provider> ConnectOdbc(const ConnectionString& connection) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(odbc.databaseName);
     }
-    return std::make_unique<QtSqlProvider>(name, QStringLiteral("The ODBC data source"), odbc.password);
+    return std::make_unique<QtSqlProvider>(name, QStringLiteral("ODBC 数据源"), odbc.password);
 }
 
 } // namespace zz::ado

@@ -35,10 +35,10 @@ public:
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
             throw Exception(ErrorText(db));
         if (stmt_ == nullptr)
-            throw Exception(QStringLiteral("The statement is empty."));
+            throw Exception(QStringLiteral("语句是空的。"));
         if (QString::fromUtf8(tail).trimmed().remove(u';').trimmed().size() > 0) {
             sqlite3_finalize(stmt_); // the destructor does not run for a throwing constructor
-            throw Exception(QStringLiteral("Only one statement can be run at a time."));
+            throw Exception(QStringLiteral("一次只能执行一条语句。"));
         }
     }
     ~Statement() { sqlite3_finalize(stmt_); }
@@ -49,9 +49,7 @@ public:
 
     void Bind(const QVariantList& values) {
         if (sqlite3_bind_parameter_count(stmt_) != values.size())
-            throw Exception(QStringLiteral("The statement has %1 parameters, %2 values were given.")
-                                .arg(sqlite3_bind_parameter_count(stmt_))
-                                .arg(values.size()));
+            throw Exception(ParameterCountMessage(sqlite3_bind_parameter_count(stmt_), int(values.size())));
         for (int i = 0; i < values.size(); ++i)
             BindOne(i + 1, values[i]);
     }
@@ -272,7 +270,7 @@ public:
             ReadThroughStatement(rowids, read);
         }
         if (read.empty() || read.front().isEmpty())
-            throw Exception(QStringLiteral("The record was deleted meanwhile."));
+            throw Exception(RecordGoneMessage());
         return read;
     }
 
@@ -495,7 +493,7 @@ SqliteHandle OpenSqlite(const QString& path, bool writable) {
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     SqliteHandle handle(db);
     if (rc != SQLITE_OK)
-        throw Exception(QStringLiteral("The database \"%1\" cannot be opened: %2").arg(path, ErrorText(db)));
+        throw Exception(QStringLiteral("无法打开数据库“%1”：%2").arg(path, ErrorText(db)));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     return handle;
@@ -504,7 +502,7 @@ SqliteHandle OpenSqlite(const QString& path, bool writable) {
 void ExecSqlite(sqlite3* db, const QString& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error != nullptr ? error : "SQLite error");
+        const QString message = QString::fromUtf8(error != nullptr ? error : "SQLite 出错");
         sqlite3_free(error);
         throw Exception(message);
     }
@@ -604,7 +602,7 @@ ResultSet SqliteProvider::Select(const QString& sql, const QVariantList& paramet
     Statement statement(db(), text);
     const int count = sqlite3_column_count(statement.get()) - (withKey ? 1 : 0);
     if (count <= 0)
-        throw Exception(QStringLiteral("The statement returns no rows."));
+        throw Exception(NoRowsMessage());
     auto columnOf = [&](int i) {
         const char* declared = sqlite3_column_decltype(statement.get(), i);
         const char* origin = sqlite3_column_origin_name(statement.get(), i);

@@ -114,7 +114,7 @@ private:
         if (const QRegularExpressionMatch match = pack.match(sql); match.hasMatch()) {
             const QString table = match.captured(2).isEmpty() ? inUse_ : TableOf(match.captured(2));
             if (table.isEmpty())
-                throw Exception(QStringLiteral("No table is in use to pack."));
+                throw Exception(QStringLiteral("没有正在使用的表，无法执行 PACK。"));
             Pack(table);
             return 0;
         }
@@ -129,7 +129,7 @@ private:
         for (const QString& table : TableNames())
             if (table.compare(name, Qt::CaseInsensitive) == 0)
                 return table;
-        throw Exception(QStringLiteral("The table \"%1\" does not exist.").arg(named));
+        throw Exception(NoSuchTableMessage(named));
     }
 
     // Packing rewrites the file, so the tables are attached again to read the new one.
@@ -164,9 +164,9 @@ private:
 std::unique_ptr<Provider> ConnectVfp(const ConnectionString& connection) {
     const QString folder = connection.Value(QStringLiteral("Data Source"));
     if (folder.isEmpty())
-        throw Exception(QStringLiteral("The connection string names no Data Source."));
+        throw Exception(NoDataSourceMessage());
     if (!QFileInfo(folder).isDir())
-        throw Exception(QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
+        throw Exception(dbf::MissingFolderMessage(folder));
     return std::make_unique<VfpProvider>(folder);
 }
 

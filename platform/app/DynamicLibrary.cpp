@@ -11,13 +11,13 @@ namespace zz {
 bool DynamicLibrary::Open(const QString& path) {
     Close();
     if (!QFileInfo(path).isAbsolute()) {
-        error_ = QStringLiteral("not an absolute path: %1").arg(path);
+        error_ = QStringLiteral("“%1”不是绝对路径").arg(path);
         return false;
     }
     handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* why = dlerror();
-        error_ = why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load %1").arg(path);
+        error_ = why ? QString::fromLocal8Bit(why) : QStringLiteral("无法加载“%1”").arg(path);
         return false;
     }
     error_.clear();

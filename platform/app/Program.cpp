@@ -1,5 +1,6 @@
 #include "platform/app/Program.h"
 
+#include "platform/app/Memory.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Prompter.h"
@@ -119,6 +120,7 @@ void InstallQtTranslation() {
 }
 
 int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<void(Forms&)>& createForms) {
+    KeepPhotoMemory();
     QApplication application(argc, argv);
     InstallQtTranslation();
     fs::SetStartDir(QDir::currentPath());

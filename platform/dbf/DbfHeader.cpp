@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfHeader.h"
 
 #include "platform/dbf/Bytes.h"
+#include "platform/dbf/RegularFile.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 
@@ -14,7 +15,7 @@ constexpr std::uint8_t kSystemFieldFlag = 0x01;
 constexpr std::uint8_t kNullableFieldFlag = 0x02;
 
 [[noreturn]] void Corrupt(const QString& name, const QString& what) {
-    throw Exception(QStringLiteral("DBF file \"%1\" is corrupt: %2").arg(name, what));
+    throw Exception(QStringLiteral("%1已损坏：%2。").arg(TableLabel(name), what));
 }
 
 struct VersionInfo {
@@ -96,7 +97,7 @@ bool IsMemoField(const Field& field, Flavor flavor) {
 
 Header ParseHeader(const QByteArray& bytes, std::uint64_t fileSize, const QString& name) {
     if (fileSize < kTableHeaderSize || bytes.size() < static_cast<qsizetype>(kTableHeaderSize))
-        Corrupt(name, QStringLiteral("the file is too short"));
+        Corrupt(name, QStringLiteral("文件太短"));
     Header header;
     header.version = static_cast<std::uint8_t>(bytes[0]);
     bool known = false;
@@ -107,29 +108,27 @@ Header ParseHeader(const QByteArray& bytes, std::uint64_t fileSize, const QStrin
             known = true;
         }
     if (!known)
-        Corrupt(
-            name,
-            QStringLiteral("not a DBF table (version byte 0x%1)").arg(header.version, 2, 16, QChar(u'0')));
+        Corrupt(name, QStringLiteral("不是 DBF 表（版本字节 0x%1）").arg(header.version, 2, 16, QChar(u'0')));
     header.recordCount = ReadLe32(bytes, 4);
     header.headerLength = ReadLe16(bytes, 8);
     header.recordLength = ReadLe16(bytes, 10);
     header.codePage = static_cast<std::uint8_t>(bytes[29]);
     if (header.headerLength < kTableHeaderSize + 1 || header.headerLength > fileSize ||
         header.headerLength > static_cast<std::uint64_t>(bytes.size()))
-        Corrupt(name, QStringLiteral("invalid header length %1").arg(header.headerLength));
+        Corrupt(name, QStringLiteral("文件头长度 %1 无效").arg(header.headerLength));
     if (header.recordLength < 2)
-        Corrupt(name, QStringLiteral("invalid record length %1").arg(header.recordLength));
+        Corrupt(name, QStringLiteral("记录长度 %1 无效").arg(header.recordLength));
 
     std::uint32_t pos = kTableHeaderSize;
     int offset = 1; // after the delete flag
     int nullBit = 0;
     for (;;) {
         if (pos >= header.headerLength)
-            Corrupt(name, QStringLiteral("the field list has no end mark"));
+            Corrupt(name, QStringLiteral("字段表没有结束标记"));
         if (bytes[pos] == kDescriptorEnd)
             break;
         if (pos + kDescriptorSize > header.headerLength)
-            Corrupt(name, QStringLiteral("the field list is truncated"));
+            Corrupt(name, QStringLiteral("字段表不完整"));
         const QByteArray rawName = bytes.mid(pos, 11);
         const qsizetype nul = rawName.indexOf('\0');
         Field field;
@@ -140,15 +139,15 @@ Header ParseHeader(const QByteArray& bytes, std::uint64_t fileSize, const QStrin
         const std::uint8_t flags = IsVisualFoxPro(header.version) ? bytes[pos + 18] : 0;
         const int fieldNo = static_cast<int>((pos - kTableHeaderSize) / kDescriptorSize) + 1;
         if (field.length == 0)
-            Corrupt(name, QStringLiteral("field %1 has length 0").arg(fieldNo));
+            Corrupt(name, QStringLiteral("第 %1 个字段的长度为 0").arg(fieldNo));
         if (field.type == '0' && (flags & kSystemFieldFlag)) {
             header.nullFlagsOffset = offset;
             header.nullFlagsLength = field.length;
         } else {
             if (field.name.isEmpty())
-                Corrupt(name, QStringLiteral("field %1 has no name").arg(fieldNo));
+                Corrupt(name, QStringLiteral("第 %1 个字段没有名称").arg(fieldNo));
             if (!LengthFits(field, header.version))
-                Corrupt(name, QStringLiteral("field %1 has an unsupported type '%2' or length %3")
+                Corrupt(name, QStringLiteral("字段“%1”的类型“%2”或长度 %3 不受支持")
                                   .arg(field.name, QString(QChar::fromLatin1(field.type)))
                                   .arg(field.length));
             field.nullable = (flags & kNullableFieldFlag) != 0;
@@ -160,13 +159,12 @@ Header ParseHeader(const QByteArray& bytes, std::uint64_t fileSize, const QStrin
         pos += kDescriptorSize;
     }
     if (header.fields.empty())
-        Corrupt(name, QStringLiteral("the table has no fields"));
+        Corrupt(name, QStringLiteral("表中没有字段"));
     if (static_cast<std::uint32_t>(offset) > header.recordLength)
-        Corrupt(name, QStringLiteral("the fields (%1 bytes) do not fit the record length %2")
-                          .arg(offset)
-                          .arg(header.recordLength));
+        Corrupt(name,
+                QStringLiteral("字段共 %1 字节，超出了记录长度 %2").arg(offset).arg(header.recordLength));
     if (header.nullFlagsOffset >= 0 && nullBit > header.nullFlagsLength * 8)
-        Corrupt(name, QStringLiteral("the null flags field is too short"));
+        Corrupt(name, QStringLiteral("空值标志字段太短"));
     if (header.nullFlagsOffset < 0) // a null flag without the field that holds the bits
         for (std::size_t i = 0; i < header.fields.size(); ++i) {
             header.fields[i].nullable = false;
@@ -175,7 +173,7 @@ Header ParseHeader(const QByteArray& bytes, std::uint64_t fileSize, const QStrin
     const std::uint64_t needed = static_cast<std::uint64_t>(header.headerLength) +
                                  static_cast<std::uint64_t>(header.recordCount) * header.recordLength;
     if (needed > fileSize)
-        Corrupt(name, QStringLiteral("truncated: the header counts %1 records, the file holds only %2 bytes")
+        Corrupt(name, QStringLiteral("文件不完整：文件头记有 %1 条记录，文件却只有 %2 字节")
                           .arg(header.recordCount)
                           .arg(fileSize));
     return header;

@@ -136,7 +136,7 @@ template <typename Body> int Guarded(sqlite3_vtab* vtab, Body body) {
 
 int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
     if (argc < 4) {
-        *error = sqlite3_mprintf("dbf: the table file is missing");
+        *error = sqlite3_mprintf("DBF 模块没有得到表文件。");
         return SQLITE_ERROR;
     }
     auto vtab = std::make_unique<DbfVtab>();
@@ -267,7 +267,7 @@ Table& Writer(DbfVtab* vtab) {
 std::uint32_t RecordOf(Table& table, sqlite3_value* rowid) {
     const sqlite3_int64 value = sqlite3_value_int64(rowid);
     if (value < 1 || value > table.recordCount())
-        throw Exception(QStringLiteral("No record %1 in the table \"%2\"").arg(value).arg(table.path()));
+        throw Exception(NoSuchRecordMessage(table.path(), value));
     return static_cast<std::uint32_t>(value - 1);
 }
 
@@ -281,10 +281,10 @@ int Update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* ne
         }
         const int columns = static_cast<int>(table.fields().size());
         if (argc != columns + 2)
-            throw Exception(QStringLiteral("dbf: unexpected column count"));
+            throw Exception(QStringLiteral("DBF 表的列数不符。"));
         if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
             if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
-                throw Exception(QStringLiteral("The record number of a DBF table cannot be chosen"));
+                throw Exception(QStringLiteral("DBF 表的记录号不能指定。"));
             std::vector<QVariant> values;
             for (int i = 0; i < columns; ++i)
                 values.push_back(ToVariant(argv[i + 2]));
@@ -292,7 +292,7 @@ int Update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* ne
             return SQLITE_OK;
         }
         if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1]))
-            throw Exception(QStringLiteral("The record number of a DBF table cannot be changed"));
+            throw Exception(QStringLiteral("DBF 表的记录号不能修改。"));
         std::vector<std::pair<int, QVariant>> changes;
         for (int i = 0; i < columns; ++i)
             if (!sqlite3_value_nochange(argv[i + 2]))
@@ -354,12 +354,16 @@ bool HasModule(sqlite3* db) {
 
 void RegisterModule(sqlite3* db) {
     if (sqlite3_create_module(db, "dbf", &kModule, nullptr) != SQLITE_OK)
-        throw Exception(QStringLiteral("Cannot register the DBF module: %1").arg(sqlite3_errmsg(db)));
+        throw Exception(QStringLiteral("无法注册 DBF 模块：%1").arg(sqlite3_errmsg(db)));
+}
+
+QString MissingFolderMessage(const QString& folder) {
+    return QStringLiteral("文件夹“%1”不存在。").arg(folder);
 }
 
 FolderTables AttachFolder(sqlite3* db, const QString& folder) {
     if (!QFileInfo(folder).isDir())
-        throw Exception(QStringLiteral("The folder \"%1\" does not exist").arg(folder));
+        throw Exception(MissingFolderMessage(folder));
     if (!HasModule(db))
         RegisterModule(db);
     FolderTables tables;
@@ -376,7 +380,7 @@ FolderTables AttachFolder(sqlite3* db, const QString& folder) {
         char* error = nullptr;
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             tables.unusable.insert(name,
-                                   QStringLiteral("The table \"%1\" cannot be opened: %2")
+                                   QStringLiteral("无法打开表“%1”：%2")
                                        .arg(name, QString::fromUtf8(error ? error : sqlite3_errmsg(db))));
             sqlite3_free(error);
         }

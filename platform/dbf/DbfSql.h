@@ -45,4 +45,7 @@ struct FolderTables {
 // zz::Exception when the folder cannot be read.
 FolderTables AttachFolder(sqlite3* db, const QString& folder);
 
+// The message for a folder of tables that is not there.
+QString MissingFolderMessage(const QString& folder);
+
 } // namespace zz::dbf

@@ -41,12 +41,16 @@ bool HasMemoField(const Header& header) {
 
 } // namespace
 
+QString NoSuchRecordMessage(const QString& path, qint64 record) {
+    return QStringLiteral("%1中没有第 %2 条记录。").arg(TableLabel(path)).arg(record);
+}
+
 Table::Table(const QString& path, Mode mode) : path_(path), mode_(mode), file_(std::make_unique<QFile>()) {
     // Written unbuffered, so a write the disk cannot take fails at once, where it can be undone.
     OpenRegularFile(*file_, path,
                     mode == Mode::ReadWrite ? QIODevice::ReadWrite | QIODevice::Unbuffered
                                             : QIODevice::ReadOnly,
-                    kLargestTableFile, QStringLiteral("The table \"%1\"").arg(path));
+                    kLargestTableFile, TableLabel(path));
     const std::uint64_t size = static_cast<std::uint64_t>(file_->size());
     const QByteArray start = file_->read(32);
     file_->seek(0);
@@ -55,7 +59,7 @@ Table::Table(const QString& path, Mode mode) : path_(path), mode_(mode), file_(s
     if (HasMemoField(*header_)) {
         const QString memoPath = MemoPathOf(path, header_->memoKind);
         if (!QFileInfo::exists(memoPath))
-            throw Exception(QStringLiteral("The memo file \"%1\" of the table is missing").arg(memoPath));
+            throw Exception(QStringLiteral("%1的%2不存在。").arg(TableLabel(path), MemoLabel(memoPath)));
         memo_ = std::make_unique<MemoFile>(memoPath, header_->memoKind, mode == Mode::ReadWrite);
     }
 }
@@ -81,13 +85,12 @@ int Table::fieldIndex(const QString& name) const {
 
 void Table::checkRecord(std::uint32_t record) const {
     if (record >= header_->recordCount)
-        throw Exception(
-            QStringLiteral("Record %1 is beyond the end of the table \"%2\"").arg(record + 1).arg(path_));
+        throw Exception(NoSuchRecordMessage(path_, record + 1));
 }
 
 void Table::checkWritable() const {
     if (mode_ != Mode::ReadWrite)
-        throw Exception(QStringLiteral("The table \"%1\" is opened read-only").arg(path_));
+        throw Exception(QStringLiteral("%1以只读方式打开，不能修改。").arg(TableLabel(path_)));
 }
 
 QByteArray Table::rawRecord(std::uint32_t record) const {
@@ -98,9 +101,9 @@ QByteArray Table::rawRecord(std::uint32_t record) const {
     if (file_->seek(static_cast<qint64>(offset)))
         raw = file_->read(header_->recordLength);
     if (raw.size() != static_cast<qsizetype>(header_->recordLength))
-        throw Exception(QStringLiteral("Cannot read record %1 of the table \"%2\" (truncated file)")
-                            .arg(record + 1)
-                            .arg(path_));
+        throw Exception(QStringLiteral("无法读取%1的第 %2 条记录（文件不完整）。")
+                            .arg(TableLabel(path_))
+                            .arg(record + 1));
     return raw;
 }
 
@@ -145,7 +148,7 @@ void Table::putValue(QByteArray& raw, int index, const QVariant& value) {
 
 void Table::writeAt(std::uint64_t offset, const QByteArray& bytes) {
     if (!file_->seek(static_cast<qint64>(offset)) || file_->write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Cannot write the table \"%1\": %2").arg(path_, file_->errorString()));
+        throw Exception(QStringLiteral("无法写入%1：%2").arg(TableLabel(path_), file_->errorString()));
 }
 
 void Table::writeHeaderCount(std::uint32_t count) {
@@ -200,7 +203,7 @@ void Table::setDeleted(std::uint32_t record, bool deleted) {
 std::uint32_t Table::append(const std::vector<QVariant>& values) {
     checkWritable();
     if (header_->recordCount == UINT32_MAX)
-        throw Exception(QStringLiteral("The table \"%1\" is full").arg(path_));
+        throw Exception(QStringLiteral("%1已满。").arg(TableLabel(path_)));
     QByteArray raw(header_->recordLength, ' ');
     if (header_->nullFlagsOffset >= 0)
         raw.replace(header_->nullFlagsOffset, header_->nullFlagsLength,

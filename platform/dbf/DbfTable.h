@@ -90,6 +90,9 @@ private:
     std::unique_ptr<MemoFile> memo_;
 };
 
+// The message for a record number (1-based) that the table at path does not have.
+QString NoSuchRecordMessage(const QString& path, qint64 record);
+
 // Removes the deleted records of the table at path for good, rewriting it through the write
 // helper (ReplaceFile.h), a record at a time. Memo blocks of removed records stay unused in the
 // memo file.

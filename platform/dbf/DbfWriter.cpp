@@ -30,7 +30,11 @@ constexpr std::uint8_t kFoxProHasMemo = 0x02;
 constexpr qint64 kCopyChunk = 1 << 20;
 
 [[noreturn]] void BadColumn(const Column& column, const QString& what) {
-    throw Exception(QStringLiteral("Column %1: %2").arg(column.name, what));
+    throw Exception(QStringLiteral("列“%1”：%2。").arg(column.name, what));
+}
+
+QString CannotWrite(const QString& path) {
+    return QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).fileName());
 }
 
 // The length a column of type takes in a record, or 0 when type is not allowed in flavor.
@@ -63,27 +67,26 @@ Field CheckedField(const Column& column, Flavor flavor, QSet<QString>& names) {
     field.type = column.type;
     const QByteArray name = EncodeText(column.name);
     if (name.isEmpty() || name.size() > kMaxNameBytes || name.contains('\0'))
-        BadColumn(column, QStringLiteral("a column name takes 1 to %1 bytes").arg(kMaxNameBytes));
+        BadColumn(column, QStringLiteral("列名须为 1 到 %1 个字节").arg(kMaxNameBytes));
     if (names.contains(column.name.toUpper()))
-        BadColumn(column, QStringLiteral("the name is used twice"));
+        BadColumn(column, QStringLiteral("列名重复"));
     names.insert(column.name.toUpper());
     if (column.type == 'C') {
         if (column.length < 1 || column.length > kMaxCharacterLength)
-            BadColumn(column, QStringLiteral("a character column is 1 to %1 long").arg(kMaxCharacterLength));
+            BadColumn(column, QStringLiteral("字符列的长度须为 1 到 %1").arg(kMaxCharacterLength));
         field.length = column.length;
     } else if (column.type == 'N' || (column.type == 'F' && flavor != Flavor::DBase3)) {
         if (column.length < 1 || column.length > kMaxNumberLength || column.decimals < 0 ||
             (column.decimals > 0 && column.decimals > column.length - 2))
-            BadColumn(
-                column,
-                QStringLiteral("invalid length %1 or decimals %2").arg(column.length).arg(column.decimals));
+            BadColumn(column,
+                      QStringLiteral("长度 %1 或小数位数 %2 无效").arg(column.length).arg(column.decimals));
         field.length = column.length;
         field.decimals = column.decimals;
     } else {
         field.length = FixedLength(column.type, flavor);
         if (field.length == 0)
-            BadColumn(column, QStringLiteral("type '%1' is not available in this kind of table")
-                                  .arg(QString(QChar::fromLatin1(column.type))));
+            BadColumn(column,
+                      QStringLiteral("这种表没有“%1”类型").arg(QString(QChar::fromLatin1(column.type))));
     }
     return field;
 }
@@ -95,7 +98,7 @@ QByteArray HeaderBytes(Flavor flavor, const std::vector<Field>& fields, bool has
     for (const Field& field : fields)
         recordLength += field.length;
     if (recordLength > 65535)
-        throw Exception(QStringLiteral("The records of the table would be longer than 65535 bytes"));
+        throw Exception(QStringLiteral("表的记录将长于 65535 字节。"));
 
     QByteArray header(headerLength, '\0');
     switch (flavor) {
@@ -139,7 +142,7 @@ QByteArray HeaderBytes(Flavor flavor, const std::vector<Field>& fields, bool has
 // Writes path through the suite's write helper with what fill puts into its descriptor.
 void Replace(const QString& path, const std::function<bool(int fd)>& fill) {
     if (!fs::ReplaceFile(QFile::encodeName(path).toStdString(), fill))
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(path));
+        throw Exception(CannotWrite(path));
 }
 
 // Copies the whole file at from into fd.
@@ -161,7 +164,7 @@ bool CopyInto(const QString& from, int fd) {
 void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& columns,
                  const std::vector<std::vector<QVariant>>& rows) {
     if (columns.empty() || columns.size() > kMaxColumns)
-        throw Exception(QStringLiteral("A table has 1 to %1 columns").arg(kMaxColumns));
+        throw Exception(QStringLiteral("表须有 1 到 %1 列。").arg(kMaxColumns));
     std::vector<Field> fields;
     QSet<QString> names;
     bool hasMemo = false;
@@ -175,7 +178,7 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
     const QFileInfo target(path);
     const auto work = fs::MakeWorkDir();
     if (!work)
-        throw Exception(QStringLiteral("Cannot create a working folder for \"%1\"").arg(path));
+        throw Exception(QStringLiteral("无法为%1建立临时文件夹。").arg(TableLabel(path)));
     const QString memoSuffix = flavor == Flavor::FoxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt");
     const QString memoName = target.completeBaseName() + memoSuffix;
     const QString workTable = work->filePath(target.fileName());
@@ -183,13 +186,13 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
     QByteArray empty = HeaderBytes(flavor, fields, hasMemo);
     empty += char(0x1A);
     if (!fs::WriteFileAtomic(workTable, empty))
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(path));
+        throw Exception(CannotWrite(path));
     if (hasMemo) {
         const MemoKind kind = flavor == Flavor::FoxPro   ? MemoKind::Fpt
                               : flavor == Flavor::DBase4 ? MemoKind::Dbt4
                                                          : MemoKind::Dbt3;
         if (!fs::WriteFileAtomic(workMemo, MemoFile::EmptyFile(kind)))
-            throw Exception(QStringLiteral("Cannot write \"%1\"").arg(path));
+            throw Exception(CannotWrite(path));
     }
     {
         Table table(workTable, Table::Mode::ReadWrite);
@@ -205,7 +208,7 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
 }
 
 void Pack(const QString& path) {
-    const QString what = QStringLiteral("The table \"%1\"").arg(path);
+    const QString what = TableLabel(path);
     QFile file;
     OpenRegularFile(file, path, QIODevice::ReadOnly, kLargestTableFile, what);
     const QByteArray start = file.read(32);

@@ -21,7 +21,19 @@ const char* const kDateFormats[] = {"yyyy-MM-dd", "yyyyMMdd", "yyyy/M/d", "yyyy-
 const char* const kTimeFormats[] = {"H:mm:ss", "H:mm", "H:mm:ss.zzz"};
 
 [[noreturn]] void BadValue(const Field& field, const QString& what) {
-    throw Exception(QStringLiteral("Field %1: %2").arg(field.name, what));
+    throw Exception(QStringLiteral("字段“%1”：%2。").arg(field.name, what));
+}
+
+[[noreturn]] void NotANumber(const Field& field, const QString& text) {
+    BadValue(field, QStringLiteral("“%1”不是数字").arg(text));
+}
+
+[[noreturn]] void NotADate(const Field& field, const QString& text) {
+    BadValue(field, QStringLiteral("“%1”不是日期").arg(text));
+}
+
+[[noreturn]] void MemoFieldHere(const Field& field) {
+    BadValue(field, QStringLiteral("它是备注字段"));
 }
 
 bool IsBlank(const QByteArray& raw) {
@@ -53,7 +65,7 @@ QVariant DecodeNumber(const QByteArray& raw, const Field& field) {
     }
     const double number = digits.toDouble(&ok);
     if (!ok)
-        BadValue(field, QStringLiteral("\"%1\" is not a number").arg(QString::fromLatin1(digits)));
+        NotANumber(field, QString::fromLatin1(digits));
     return number;
 }
 
@@ -79,7 +91,7 @@ QVariant DecodeDate(const QByteArray& raw, const Field& field) {
         return QVariant();
     for (char c : raw)
         if (c < '0' || c > '9')
-            BadValue(field, QStringLiteral("\"%1\" is not a date").arg(QString::fromLatin1(raw)));
+            NotADate(field, QString::fromLatin1(raw));
     return QString::fromLatin1(raw.left(4) + '-' + raw.mid(4, 2) + '-' + raw.mid(6, 2));
 }
 
@@ -92,7 +104,7 @@ QVariant DecodeDateTime(const QByteArray& raw, const Field& field) {
         return QVariant();
     const QDate date = QDate::fromJulianDay(day);
     if (!date.isValid() || ms < 0 || ms >= kMsPerDay)
-        BadValue(field, QStringLiteral("invalid date and time"));
+        BadValue(field, QStringLiteral("日期时间无效"));
     // Rounded to the nearest second: writers store the milliseconds a little off the second.
     const QDateTime moment = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs((ms + 500) / 1000);
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -123,23 +135,23 @@ bool ToNumber(const QVariant& value, const Field& field, double& number) {
         bool ok = false;
         number = text.toDouble(&ok);
         if (!ok)
-            BadValue(field, QStringLiteral("\"%1\" is not a number").arg(text));
+            NotANumber(field, text);
     } else {
         bool ok = false;
         number = value.toDouble(&ok);
         if (!ok)
-            BadValue(field, QStringLiteral("the value is not a number"));
+            BadValue(field, QStringLiteral("值不是数字"));
     }
     if (!std::isfinite(number))
-        BadValue(field, QStringLiteral("the value is not a finite number"));
+        BadValue(field, QStringLiteral("值不是有限的数"));
     return true;
 }
 
 QByteArray RightAligned(const QByteArray& digits, const Field& field) {
     if (digits.size() > field.length)
-        BadValue(field, QStringLiteral("%1 does not fit in %2 characters")
-                            .arg(QString::fromLatin1(digits))
-                            .arg(field.length));
+        BadValue(
+            field,
+            QStringLiteral("%1 超出了 %2 个字符的宽度").arg(QString::fromLatin1(digits)).arg(field.length));
     return QByteArray(field.length - digits.size(), ' ') + digits;
 }
 
@@ -174,7 +186,7 @@ QByteArray EncodeLogical(const QVariant& value, const Field& field) {
             return "T";
         if (QStringLiteral("FfNn").contains(text[0]))
             return "F";
-        BadValue(field, QStringLiteral("\"%1\" is not a logical value").arg(text));
+        BadValue(field, QStringLiteral("“%1”不是逻辑值").arg(text));
     }
     double number = 0;
     ToNumber(value, field, number);
@@ -207,7 +219,7 @@ Moment ToMoment(const QVariant& value, const Field& field) {
                 moment.time = QTime::fromString(timePart, QLatin1String(format));
     }
     if (!moment.date.isValid() || !moment.time.isValid())
-        BadValue(field, QStringLiteral("\"%1\" is not a date").arg(text));
+        NotADate(field, text);
     return moment;
 }
 
@@ -222,7 +234,7 @@ QByteArray EncodeDate(const QVariant& value, const Field& field) {
         return QByteArray(8, ' ');
     const QDate date = ToMoment(value, field).date;
     if (date.year() < 1 || date.year() > 9999)
-        BadValue(field, QStringLiteral("the year is out of range"));
+        BadValue(field, QStringLiteral("年份超出范围"));
     return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
 }
 
@@ -243,7 +255,7 @@ QByteArray EncodeInteger(const QVariant& value, const Field& field) {
         return raw;
     if (number != std::trunc(number) || number < std::numeric_limits<std::int32_t>::min() ||
         number > std::numeric_limits<std::int32_t>::max())
-        BadValue(field, QStringLiteral("%1 is not a 32-bit whole number").arg(number));
+        BadValue(field, QStringLiteral("%1 不是 32 位整数").arg(number));
     WriteLe(raw, 0, static_cast<std::uint32_t>(static_cast<std::int32_t>(number)), 4);
     return raw;
 }
@@ -263,7 +275,7 @@ QByteArray EncodeCurrency(const QVariant& value, const Field& field) {
         return raw;
     const double scaled = std::round(number * kCurrencyScale);
     if (std::fabs(scaled) >= 9.2e18)
-        BadValue(field, QStringLiteral("%1 is out of the currency range").arg(number));
+        BadValue(field, QStringLiteral("%1 超出了货币类型的范围").arg(number));
     WriteLe(raw, 0, static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled)), 8);
     return raw;
 }
@@ -271,9 +283,8 @@ QByteArray EncodeCurrency(const QVariant& value, const Field& field) {
 QByteArray EncodeCharacter(const QVariant& value, const Field& field) {
     const QByteArray bytes = value.isNull() ? QByteArray() : MemoBytes(value);
     if (bytes.size() > field.length)
-        BadValue(field, QStringLiteral("the text is %1 bytes long, the field holds %2")
-                            .arg(bytes.size())
-                            .arg(field.length));
+        BadValue(field,
+                 QStringLiteral("文字长 %1 字节，字段只能存 %2 字节").arg(bytes.size()).arg(field.length));
     return bytes + QByteArray(field.length - bytes.size(), ' ');
 }
 
@@ -288,7 +299,7 @@ std::uint32_t MemoBlock(const QByteArray& bytes, const Field& field) {
     bool ok = false;
     const std::uint32_t block = digits.toUInt(&ok);
     if (!ok)
-        BadValue(field, QStringLiteral("invalid memo block number \"%1\"").arg(QString::fromLatin1(digits)));
+        BadValue(field, QStringLiteral("备注块号“%1”无效").arg(QString::fromLatin1(digits)));
     return block;
 }
 
@@ -331,7 +342,7 @@ QVariant DecodeField(const QByteArray& raw, const Field& field) {
     case 'Y':
         return static_cast<double>(static_cast<std::int64_t>(ReadLe64(raw, 0))) / kCurrencyScale;
     default:
-        BadValue(field, QStringLiteral("is a memo field"));
+        MemoFieldHere(field);
     }
 }
 
@@ -355,7 +366,7 @@ QByteArray EncodeField(const QVariant& value, const Field& field) {
     case 'Y':
         return EncodeCurrency(value, field);
     default:
-        BadValue(field, QStringLiteral("is a memo field"));
+        MemoFieldHere(field);
     }
 }
 

@@ -21,15 +21,19 @@ constexpr char kDbt3End = 0x1A;
 // dBase III memos end at two 0x1A bytes; a memo is scanned at most this far for them.
 constexpr std::uint64_t kDbt3ScanStep = 4096;
 
+QString BeyondTheEnd() {
+    return QStringLiteral("备注超出了文件末尾");
+}
+
 } // namespace
 
 MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : path_(path), kind_(kind) {
     OpenRegularFile(file_, path,
                     writable ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadOnly,
-                    kLargestTableFile, QStringLiteral("The memo file \"%1\"").arg(path));
+                    kLargestTableFile, MemoLabel(path));
     const QByteArray header = file_.read(kHeaderSize);
     if (header.size() < 22)
-        corrupt(QStringLiteral("the header is truncated"));
+        corrupt(QStringLiteral("文件头不完整"));
     if (kind_ == MemoKind::Fpt)
         blockSize_ = ReadBe16(header, 6);
     else if (kind_ == MemoKind::Dbt4)
@@ -37,22 +41,22 @@ MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : path_(pa
     else
         blockSize_ = kDbtBlockSize;
     if (blockSize_ == 0)
-        corrupt(QStringLiteral("the block size is 0"));
+        corrupt(QStringLiteral("块大小为 0"));
 }
 
 void MemoFile::corrupt(const QString& what) const {
-    throw Exception(QStringLiteral("Memo file \"%1\" is corrupt: %2").arg(path_, what));
+    throw Exception(QStringLiteral("%1已损坏：%2。").arg(MemoLabel(path_), what));
 }
 
 QByteArray MemoFile::readAt(std::uint64_t offset, std::uint64_t length) {
     const std::uint64_t size = static_cast<std::uint64_t>(file_.size());
     if (offset > size || length > size - offset)
-        corrupt(QStringLiteral("a memo lies beyond the end of the file"));
+        corrupt(BeyondTheEnd());
     if (!file_.seek(static_cast<qint64>(offset)))
         corrupt(file_.errorString());
     QByteArray bytes = file_.read(static_cast<qint64>(length));
     if (static_cast<std::uint64_t>(bytes.size()) != length)
-        corrupt(QStringLiteral("a memo cannot be read"));
+        corrupt(QStringLiteral("备注无法读取"));
     return bytes;
 }
 
@@ -61,7 +65,7 @@ QByteArray MemoFile::read(std::uint32_t block) {
         return QByteArray();
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
     if (offset < kHeaderSize)
-        corrupt(QStringLiteral("a memo points into the header"));
+        corrupt(QStringLiteral("备注指向了文件头"));
     if (kind_ == MemoKind::Fpt) {
         const QByteArray head = readAt(offset, kBlockHeaderSize);
         return readAt(offset + kBlockHeaderSize, ReadBe32(head, 4));
@@ -72,7 +76,7 @@ QByteArray MemoFile::read(std::uint32_t block) {
         if (head.startsWith(QByteArray(kDbt4Mark, 4))) {
             const std::uint32_t length = ReadLe32(head, 4);
             if (length < kBlockHeaderSize)
-                corrupt(QStringLiteral("a memo has an invalid length"));
+                corrupt(QStringLiteral("备注的长度无效"));
             return readAt(offset + kBlockHeaderSize, length - kBlockHeaderSize);
         }
     }
@@ -81,7 +85,7 @@ QByteArray MemoFile::read(std::uint32_t block) {
     std::uint64_t at = offset;
     for (;;) {
         if (at > size)
-            corrupt(QStringLiteral("a memo lies beyond the end of the file"));
+            corrupt(BeyondTheEnd());
         const std::uint64_t chunk = std::min<std::uint64_t>(kDbt3ScanStep, size - at);
         const qsizetype from = data.size() > 0 ? data.size() - 1 : 0;
         data += readAt(at, chunk);
@@ -123,7 +127,7 @@ std::uint32_t MemoFile::write(const QByteArray& data, bool binary) {
     const std::uint64_t blocks = (static_cast<std::uint64_t>(bytes.size()) + blockSize_ - 1) / blockSize_;
     const std::uint64_t next = block + blocks;
     if (next > UINT32_MAX || data.size() > INT32_MAX - 16)
-        throw Exception(QStringLiteral("The memo file \"%1\" is full").arg(path_));
+        throw Exception(QStringLiteral("%1已满。").arg(MemoLabel(path_)));
     bytes.resize(static_cast<qsizetype>(blocks * blockSize_), '\0');
 
     QByteArray nextBytes(4, '\0');
@@ -133,8 +137,7 @@ std::uint32_t MemoFile::write(const QByteArray& data, bool binary) {
         WriteLe(nextBytes, 0, next, 4);
     if (!file_.seek(static_cast<qint64>(block * blockSize_)) || file_.write(bytes) != bytes.size() ||
         !file_.seek(0) || file_.write(nextBytes) != 4 || !file_.flush())
-        throw Exception(
-            QStringLiteral("Cannot write the memo file \"%1\": %2").arg(path_, file_.errorString()));
+        throw Exception(QStringLiteral("无法写入%1：%2").arg(MemoLabel(path_), file_.errorString()));
     return static_cast<std::uint32_t>(block);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/Exception.h"
 
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +14,11 @@ void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
     const QByteArray name = QFile::encodeName(path);
     struct stat before {};
     if (stat(name.constData(), &before) != 0)
-        throw Exception(QStringLiteral("%1 cannot be opened: it does not exist.").arg(what));
+        throw Exception(QStringLiteral("无法打开%1：文件不存在。").arg(what));
     if (!S_ISREG(before.st_mode))
-        throw Exception(QStringLiteral("%1 cannot be opened: it is not a regular file.").arg(what));
+        throw Exception(QStringLiteral("无法打开%1：它不是普通文件。").arg(what));
     if (before.st_size > maxBytes)
-        throw Exception(
-            QStringLiteral("%1 cannot be opened: it is larger than %2 bytes.").arg(what).arg(maxBytes));
+        throw Exception(QStringLiteral("无法打开%1：文件大于 %2 字节。").arg(what).arg(maxBytes));
     // Without blocking, should the entry have been replaced by a FIFO since; checked again below.
     const int flags = (mode & QIODevice::WriteOnly) ? O_RDWR : O_RDONLY;
     const int fd = open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC);
@@ -27,11 +27,11 @@ void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
         fcntl(fd, F_SETFL, flags) != 0) {
         if (fd >= 0)
             close(fd);
-        throw Exception(QStringLiteral("%1 cannot be opened.").arg(what));
+        throw Exception(QStringLiteral("无法打开%1。").arg(what));
     }
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         close(fd);
-        throw Exception(QStringLiteral("%1 cannot be opened: %2").arg(what, file.errorString()));
+        throw Exception(QStringLiteral("无法打开%1：%2").arg(what, file.errorString()));
     }
 }
 
@@ -40,8 +40,16 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, const QString& 
     OpenRegularFile(file, path, QIODevice::ReadOnly, maxBytes, what);
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        throw Exception(QStringLiteral("%1 cannot be read.").arg(what));
+        throw Exception(QStringLiteral("无法读取%1。").arg(what));
     return bytes;
+}
+
+QString TableLabel(const QString& path) {
+    return QStringLiteral("表“%1”").arg(QFileInfo(path).fileName());
+}
+
+QString MemoLabel(const QString& path) {
+    return QStringLiteral("备注文件“%1”").arg(QFileInfo(path).fileName());
 }
 
 } // namespace zz::dbf

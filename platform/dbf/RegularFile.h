@@ -22,4 +22,9 @@ void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
 // The whole content of a regular file of at most maxBytes bytes; raises as OpenRegularFile.
 QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, const QString& what);
 
+// How messages name a table and a memo file: by the file's name, which the user sees in the
+// table's folder. The folder is left out: a new table is built in a private working folder.
+QString TableLabel(const QString& path);
+QString MemoLabel(const QString& path);
+
 } // namespace zz::dbf

@@ -1,6 +1,7 @@
 #include "platform/excel/Biff.h"
 
 #include "platform/excel/Cfb.h"
+#include "platform/excel/Reasons.h"
 #include "platform/text/Exception.h"
 
 #include <QByteArrayView>
@@ -41,10 +42,6 @@ enum : std::uint16_t {
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr std::uint16_t kGlobals = 0x0005;
 
-[[noreturn]] void Damaged(const QString& what) {
-    throw Exception(QStringLiteral("the file is damaged or cut short (%1)").arg(what));
-}
-
 std::uint16_t Le16(QByteArrayView bytes, qsizetype at) {
     return qFromLittleEndian<std::uint16_t>(bytes.data() + at);
 }
@@ -82,7 +79,7 @@ public:
         type_ = Le16(stream_, at_);
         const qsizetype size = Le16(stream_, at_ + 2);
         if (at_ + 4 + size > stream_.size())
-            Damaged(QStringLiteral("a record"));
+            Damaged(QStringLiteral("记录"));
         data_ = QByteArrayView(stream_).sliced(at_ + 4, size);
         at_ += 4 + size;
         return true;
@@ -143,12 +140,12 @@ public:
                 wide = U8() & 1;
             }
             if (piece_ >= pieces_.size())
-                Damaged(QStringLiteral("a text"));
+                Damaged(QStringLiteral("文本"));
             const QByteArrayView piece = pieces_[piece_];
             const qsizetype width = wide ? 2 : 1;
             const qsizetype here = std::min<qsizetype>(count - text.size(), (piece.size() - at_) / width);
             if (here == 0) // half a wide character left in the record
-                Damaged(QStringLiteral("a text"));
+                Damaged(QStringLiteral("文本"));
             for (qsizetype i = 0; i < here; ++i, at_ += width)
                 text += QChar(wide ? char16_t(Le16(piece, at_)) : char16_t(std::uint8_t(piece[at_])));
         }
@@ -184,7 +181,7 @@ private:
         while (count > 0) {
             SkipEmpty();
             if (piece_ >= pieces_.size())
-                Damaged(QStringLiteral("a text"));
+                Damaged(QStringLiteral("文本"));
             const qsizetype here = std::min<qint64>(count, pieces_[piece_].size() - at_);
             if (out != nullptr) {
                 std::memcpy(out, pieces_[piece_].data() + at_, size_t(here));
@@ -207,7 +204,7 @@ QString PlainText(QByteArrayView data) {
 // A text with an 8-bit character count (ShortXLUnicodeString), at data[at...].
 QString ShortText(QByteArrayView data, qsizetype at) {
     if (at + 2 > data.size())
-        Damaged(QStringLiteral("a sheet name"));
+        Damaged(QStringLiteral("工作表名称"));
     const int count = std::uint8_t(data[at]);
     return ContinuedData({data.sliced(at + 2)}).Chars(count, data[at + 1] & 1);
 }
@@ -248,31 +245,31 @@ void ReadSharedStrings(Records& records, Globals& globals) {
 Globals ReadGlobals(const QByteArray& stream) {
     Records records(stream, 0);
     if (stream.size() < 8 || Le16(stream, 0) != kBof || !records.Next() || records.Data().size() < 4)
-        throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook"));
+        throw Exception(NotAWorkbookReason());
     if (Le16(records.Data(), 0) != kBiff8 || Le16(records.Data(), 2) != kGlobals)
-        throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook (an older Excel format)"));
+        throw Exception(OlderFormatReason());
     Globals globals;
     while (records.Next() && records.Type() != kEof) {
         const QByteArrayView data = records.Data();
         switch (records.Type()) {
         case kFilePass:
-            throw Exception(QStringLiteral("it is protected by a password"));
+            throw Exception(QStringLiteral("它有密码保护"));
         case kDateMode:
             globals.from1904 = data.size() >= 2 && Le16(data, 0) != 0;
             break;
         case kXf:
             if (data.size() < 4)
-                Damaged(QStringLiteral("a cell format"));
+                Damaged(QStringLiteral("单元格格式"));
             globals.xfFormats.push_back(Le16(data, 2));
             break;
         case kFormat:
             if (data.size() < 2)
-                Damaged(QStringLiteral("a number format"));
+                Damaged(QStringLiteral("数字格式"));
             globals.formats.insert(Le16(data, 0), PlainText(data.sliced(2)));
             break;
         case kBoundSheet:
             if (data.size() < 6)
-                Damaged(QStringLiteral("a sheet entry"));
+                Damaged(QStringLiteral("工作表目录项"));
             if (std::uint8_t(data[5]) == 0) // worksheets; charts and macro sheets have no cells
                 globals.sheets.push_back({ShortText(data, 6), Le32(data, 0)});
             break;
@@ -293,12 +290,12 @@ public:
     void Read(const QByteArray& stream, std::uint32_t position) {
         Records records(stream, qsizetype(position));
         if (!records.Next() || records.Type() != kBof)
-            Damaged(QStringLiteral("the start of sheet \"%1\"").arg(sheet_.name));
+            Damaged(QStringLiteral("工作表“%1”的开头").arg(sheet_.name));
         // Charts drawn on the sheet nest their own BOF...EOF inside it.
         int depth = 1;
         while (depth > 0) {
             if (!records.Next())
-                Damaged(QStringLiteral("the end of sheet \"%1\"").arg(sheet_.name));
+                Damaged(QStringLiteral("工作表“%1”的结尾").arg(sheet_.name));
             if (records.Type() == kBof)
                 ++depth;
             else if (records.Type() == kEof)
@@ -327,7 +324,7 @@ private:
             return;
         pendingString_ = -1;
         if (data.size() < 6)
-            Damaged(QStringLiteral("a cell"));
+            Damaged(QStringLiteral("单元格"));
         const int row = Le16(data, 0) + 1;
         const int column = Le16(data, 2) + 1;
         const int xf = Le16(data, 4);
@@ -357,7 +354,7 @@ private:
             Need(data, 6);
             const qsizetype count = (data.size() - 6) / entry;
             if (Le16(data, data.size() - 2) + 1 - column + 1 != count)
-                Damaged(QStringLiteral("a row of cells"));
+                Damaged(QStringLiteral("一行单元格"));
             for (qsizetype i = 0; i < count; ++i) {
                 const qsizetype at = 4 + i * entry;
                 Place(row, column + int(i),
@@ -403,7 +400,7 @@ private:
 
     static void Need(QByteArrayView data, qsizetype size) {
         if (data.size() < size)
-            Damaged(QStringLiteral("a cell"));
+            Damaged(QStringLiteral("单元格"));
     }
 
     static bool InRange(int row, int column) { return row <= kMaxRows && column <= kMaxColumns; }
@@ -501,8 +498,8 @@ std::vector<Sheet> ParseWorkbook(const QByteArray& file) {
     const std::optional<QByteArray> stream = container.Stream(QStringLiteral("Workbook"));
     if (!stream) {
         if (container.Stream(QStringLiteral("Book")))
-            throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook (an older Excel format)"));
-        throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook"));
+            throw Exception(OlderFormatReason());
+        throw Exception(NotAWorkbookReason());
     }
     Globals globals = ReadGlobals(*stream);
     std::vector<Sheet> sheets;
@@ -513,7 +510,7 @@ std::vector<Sheet> ParseWorkbook(const QByteArray& file) {
         sheets.push_back(std::move(sheet));
     }
     if (sheets.empty())
-        throw Exception(QStringLiteral("it holds no worksheet"));
+        throw Exception(NoWorksheetReason());
     return sheets;
 }
 

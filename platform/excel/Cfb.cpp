@@ -1,5 +1,6 @@
 #include "platform/excel/Cfb.h"
 
+#include "platform/excel/Reasons.h"
 #include "platform/text/Exception.h"
 
 #include <QtEndian>
@@ -16,10 +17,6 @@ constexpr int kMiniSectorSize = 64;
 constexpr qint64 kMiniStreamCutoff = 4096;
 constexpr int kStorageRoot = 5;
 constexpr int kStream = 2;
-
-[[noreturn]] void Damaged(const QString& what) {
-    throw Exception(QStringLiteral("the file is damaged or cut short (%1)").arg(what));
-}
 
 // Little-endian reads; the caller has checked the bounds.
 std::uint32_t Le32(const QByteArray& bytes, qint64 at) {
@@ -41,12 +38,12 @@ std::vector<std::uint32_t> Entries(const QByteArray& sectors) {
 CompoundFile::CompoundFile(const QByteArray& file) : file_(file) {
     static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (file.size() < 512 || !file.startsWith(QByteArray::fromRawData(signature, 8)))
-        throw Exception(QStringLiteral("it is not an Excel 97-2003 workbook"));
+        throw Exception(NotAWorkbookReason());
     const std::uint16_t major = Le16(file, 0x1A);
     const std::uint16_t shift = Le16(file, 0x1E);
     if (Le16(file, 0x1C) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12)) ||
         Le16(file, 0x20) != 6)
-        Damaged(QStringLiteral("header"));
+        Damaged(QStringLiteral("文件头"));
     version4_ = major == 4;
     sectorSize_ = qint64(1) << shift;
     // Sector n starts at (n + 1) * sectorSize; the last one may be cut short.
@@ -54,7 +51,7 @@ CompoundFile::CompoundFile(const QByteArray& file) : file_(file) {
     ReadFat();
     directory_ = ReadChain(Le32(file, 0x30), -1);
     if (directory_.size() < kDirectoryEntrySize || EntryType(0) != kStorageRoot)
-        Damaged(QStringLiteral("directory"));
+        Damaged(QStringLiteral("目录"));
     miniFat_ = Entries(ReadChain(Le32(file, 0x3C), -1));
     const qint64 rootSize = EntrySize(0);
     if (rootSize > 0)
@@ -92,7 +89,7 @@ qint64 CompoundFile::EntrySize(qint64 entry) const {
     const quint64 size =
         version4_ ? qFromLittleEndian<quint64>(directory_.constData() + at) : Le32(directory_, at);
     if (size > quint64(file_.size()))
-        Damaged(QStringLiteral("a stream larger than the file"));
+        Damaged(QStringLiteral("比文件还大的数据流"));
     return qint64(size);
 }
 
@@ -109,14 +106,14 @@ QString CompoundFile::EntryName(qint64 entry) const {
 
 QByteArray CompoundFile::Sector(std::uint32_t sector) const {
     if (sector >= sectorCount_)
-        Damaged(QStringLiteral("a sector beyond the end"));
+        Damaged(QStringLiteral("超出文件末尾的扇区"));
     return file_.mid((qint64(sector) + 1) * sectorSize_, sectorSize_);
 }
 
 void CompoundFile::ReadFat() {
     const std::uint32_t fatSectors = Le32(file_, 0x2C);
     if (fatSectors > sectorCount_)
-        Damaged(QStringLiteral("allocation table"));
+        Damaged(QStringLiteral("分配表"));
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < kHeaderFatEntries && ids.size() < fatSectors; ++i)
         ids.push_back(Le32(file_, 0x4C + 4 * i));
@@ -125,10 +122,10 @@ void CompoundFile::ReadFat() {
     const qint64 perSector = sectorSize_ / 4 - 1;
     for (qint64 steps = 0; ids.size() < fatSectors; ++steps) {
         if (next > kLastRegularSector || steps > sectorCount_)
-            Damaged(QStringLiteral("allocation table"));
+            Damaged(QStringLiteral("分配表"));
         const QByteArray sector = Sector(next);
         if (sector.size() < sectorSize_)
-            Damaged(QStringLiteral("allocation table"));
+            Damaged(QStringLiteral("分配表"));
         for (qint64 i = 0; i < perSector && ids.size() < fatSectors; ++i)
             ids.push_back(Le32(sector, 4 * i));
         next = Le32(sector, 4 * perSector);
@@ -147,13 +144,13 @@ QByteArray CompoundFile::ReadChain(std::uint32_t start, qint64 size) const {
     for (std::uint32_t sector = start; size < 0 ? sector != kEndOfChain : bytes.size() < size;
          sector = fat_[sector]) {
         if (sector >= fat_.size() || sector >= sectorCount_ || seen[sector])
-            Damaged(QStringLiteral("a sector chain"));
+            Damaged(QStringLiteral("扇区链"));
         seen[sector] = true;
         const QByteArray data = Sector(sector);
         bytes += size < 0 ? data : data.left(size - bytes.size());
     }
     if (size >= 0 && bytes.size() < size)
-        Damaged(QStringLiteral("a stream"));
+        Damaged(QStringLiteral("数据流"));
     return bytes;
 }
 
@@ -163,7 +160,7 @@ QByteArray CompoundFile::ReadMiniChain(std::uint32_t start, qint64 size) const {
     for (std::uint32_t sector = start; bytes.size() < size; sector = miniFat_[sector]) {
         const qint64 at = qint64(sector) * kMiniSectorSize;
         if (sector >= miniFat_.size() || seen[sector] || at + kMiniSectorSize > miniStream_.size())
-            Damaged(QStringLiteral("a short stream"));
+            Damaged(QStringLiteral("短数据流"));
         seen[sector] = true;
         bytes += miniStream_.mid(at, std::min<qint64>(kMiniSectorSize, size - bytes.size()));
     }

@@ -1,5 +1,6 @@
 #include "platform/excel/Workbook.h"
 
+#include "platform/excel/Reasons.h"
 #include "platform/excel/WorkbookWire.h"
 #include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
@@ -16,14 +17,14 @@ Workbook::Workbook(const QString& path) : path_(path) {
         reader::Fail(reader::Kind::Workbook, path, error.message());
     }
     if (sheets_.empty())
-        reader::Fail(reader::Kind::Workbook, path, QStringLiteral("it holds no worksheet"));
+        reader::Fail(reader::Kind::Workbook, path, NoWorksheetReason());
     for (const Sheet& sheet : sheets_)
         sheetNames_ << sheet.name;
 }
 
 void Workbook::selectSheet(int index) {
     if (index < 0 || index >= sheetNames_.size())
-        reader::Fail(reader::Kind::Workbook, path_, QStringLiteral("there is no sheet %1").arg(index + 1));
+        reader::Fail(reader::Kind::Workbook, path_, QStringLiteral("没有第 %1 个工作表").arg(index + 1));
     selected_ = index;
 }
 

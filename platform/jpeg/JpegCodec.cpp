@@ -228,7 +228,7 @@ JpegReader::~JpegReader() {
 
 bool JpegReader::ReadHeader(bool keepMarkers) {
     if (state_->started) {
-        state_->error = "the header is read once";
+        state_->error = "文件头只能读取一次";
         return false;
     }
     state_->started = true;
@@ -243,7 +243,7 @@ bool JpegReader::ReadHeader(bool keepMarkers) {
 
 bool JpegReader::ReadPixels(unsigned char* top, std::ptrdiff_t stride, ChannelOrder order) {
     if (!state_->headerRead || state_->pixelsRead) {
-        state_->error = "the pixels are read once, after the header";
+        state_->error = "像素只能在读取文件头之后读取一次";
         return false;
     }
     state_->pixelsRead = true;

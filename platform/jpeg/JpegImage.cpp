@@ -15,11 +15,20 @@ namespace {
 constexpr unsigned kMaxSide = 16384;
 constexpr qint64 kMaxPixels = qint64(128) * 1024 * 1024;
 
-[[noreturn]] void RaiseJpegError(const std::string& message, const QString& path) {
-    throw Exception(QStringLiteral("JPEG error: %1: %2").arg(QString::fromLocal8Bit(message.c_str()), path));
+QString Quoted(const QString& path) {
+    return QStringLiteral("“%1”").arg(path);
 }
 
-// The picture in bytes; raises naming source (a path, or what the bytes are) when they hold none.
+[[noreturn]] void RaiseJpegError(const QString& message, const QString& source) {
+    throw Exception(QStringLiteral("JPEG 图片%1出错：%2").arg(source, message));
+}
+
+[[noreturn]] void RaiseJpegError(const std::string& message, const QString& source) {
+    RaiseJpegError(QString::fromLocal8Bit(message.c_str()), source);
+}
+
+// The picture in bytes; raises naming source (the quoted path, or "" for bytes in memory) when
+// they hold none.
 QImage Decode(const QByteArray& bytes, const QString& source) {
     JpegReader reader(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (!reader.ReadHeader())
@@ -27,12 +36,10 @@ QImage Decode(const QByteArray& bytes, const QString& source) {
     const JpegHeader& header = reader.Header();
     if (header.width > kMaxSide || header.height > kMaxSide ||
         qint64(header.width) * header.height > kMaxPixels)
-        RaiseJpegError("picture too large (" + std::to_string(header.width) + "x" +
-                           std::to_string(header.height) + ")",
-                       source);
+        RaiseJpegError(QStringLiteral("图片太大（%1×%2）").arg(header.width).arg(header.height), source);
     QImage decoded(int(header.width), int(header.height), QImage::Format_RGB888);
     if (decoded.isNull())
-        RaiseJpegError("out of memory", source);
+        RaiseJpegError(QStringLiteral("内存不足"), source);
     if (!reader.ReadPixels(decoded.bits(), decoded.bytesPerLine(), ChannelOrder::Rgb))
         RaiseJpegError(reader.Error(), source);
     return decoded;
@@ -43,17 +50,17 @@ QImage Decode(const QByteArray& bytes, const QString& source) {
 void TJPEGImage::LoadFromFile(const QString& path) {
     QByteArray bytes;
     if (!fs::ReadWholeFile(path, bytes))
-        throw Exception(QStringLiteral("Cannot open file \"%1\".").arg(path));
-    bitmap_ = Decode(bytes, path);
+        throw Exception(QStringLiteral("无法打开文件“%1”。").arg(path));
+    bitmap_ = Decode(bytes, Quoted(path));
 }
 
 void TJPEGImage::LoadFromBytes(const QByteArray& bytes) {
-    bitmap_ = Decode(bytes, QStringLiteral("stream"));
+    bitmap_ = Decode(bytes, QString());
 }
 
 void TJPEGImage::SaveToFile(const QString& path) const {
     if (bitmap_.isNull())
-        throw Exception(QStringLiteral("Cannot save an empty picture as \"%1\".").arg(path));
+        throw Exception(QStringLiteral("图片是空的，无法保存为“%1”。").arg(path));
     const QImage rgb = bitmap_.convertToFormat(QImage::Format_RGB888);
     JpegSettings settings;
     settings.quality = quality_;
@@ -61,9 +68,9 @@ void TJPEGImage::SaveToFile(const QString& path) const {
     if (!EncodeJpeg({rgb.constBits(), rgb.bytesPerLine(), unsigned(rgb.width()), unsigned(rgb.height()),
                      ChannelOrder::Rgb},
                     settings, file, error))
-        RaiseJpegError(error, path);
+        RaiseJpegError(error, Quoted(path));
     if (!fs::WriteFileAtomic(path, QByteArray::fromRawData(file.data(), qsizetype(file.size()))))
-        throw Exception(QStringLiteral("Cannot create file \"%1\".").arg(path));
+        throw Exception(QStringLiteral("无法建立文件“%1”。").arg(path));
 }
 
 void TJPEGImage::Assign(const QImage& bitmap) {

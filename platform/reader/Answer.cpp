@@ -50,7 +50,7 @@ QByteArrayView PayloadOf(QByteArrayView answer) {
         return payload;
     case kFailed: {
         const QString reason = QString::fromUtf8(payload).left(500);
-        throw Exception(reason.isEmpty() ? QStringLiteral("the reader gave no reason") : reason);
+        throw Exception(reason.isEmpty() ? QStringLiteral("读取程序没有说明原因") : reason);
     }
     default:
         WireReader::Garbled();

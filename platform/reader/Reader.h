@@ -37,6 +37,9 @@ QByteArray Read(Kind kind, const QString& path);
 QByteArray Read(Kind kind, const QString& path, const QString& program,
                 Limits (*limits)(Kind kind, qint64 fileSize));
 
+// How messages name a file of kind.
+QString KindName(Kind kind);
+
 // The error for a file of kind that cannot be read, for what comes of the payload.
 [[noreturn]] void Fail(Kind kind, const QString& path, const QString& reason);
 

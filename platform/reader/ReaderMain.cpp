@@ -25,7 +25,7 @@ QByteArray ReadAll(int fd) {
         else if (got == 0)
             return bytes;
         else if (errno != EINTR)
-            throw zz::Exception(QStringLiteral("the file cannot be read"));
+            throw zz::Exception(QStringLiteral("文件无法读取"));
     }
 }
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     } catch (const zz::Exception& error) {
         failure = zz::reader::FailureAnswer(error.message());
     } catch (const std::bad_alloc&) {
-        failure = zz::reader::FailureAnswer(QStringLiteral("there is not enough memory to read it"));
+        failure = zz::reader::FailureAnswer(QStringLiteral("内存不足，无法读取"));
     }
     if (!failure.isEmpty())
         return WriteAll(1, failure) ? 0 : 1;

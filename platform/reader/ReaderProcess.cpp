@@ -40,8 +40,12 @@ constexpr bool kLimitAddressSpace = true;
 constexpr bool kLimitAddressSpace = true;
 #endif
 
-QString What(Kind kind) {
-    return kind == Kind::Access ? QStringLiteral("Access file") : QStringLiteral("workbook");
+QString NotARegularFile() {
+    return QStringLiteral("它不是普通文件");
+}
+
+QString ProbablyDamaged(const QString& what) {
+    return QStringLiteral("%1，文件可能已损坏").arg(what);
 }
 
 const char* Argument(Kind kind) {
@@ -76,21 +80,19 @@ std::pair<int, qint64> OpenRegularFile(Kind kind, const QString& path, qint64 ma
     // Opening some devices does something; look before opening, and again at what was opened.
     struct stat before {};
     if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode))
-        Fail(kind, path, QStringLiteral("it is not a regular file"));
+        Fail(kind, path, NotARegularFile());
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         Fail(kind, path,
-             errno == ENOENT ? QStringLiteral("the file does not exist")
-                             : QStringLiteral("the file cannot be opened (%1)")
-                                   .arg(QString::fromLocal8Bit(std::strerror(errno))));
+             errno == ENOENT
+                 ? QStringLiteral("文件不存在")
+                 : QStringLiteral("文件无法打开（%1）").arg(QString::fromLocal8Bit(std::strerror(errno))));
     FileDescriptor file(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        Fail(kind, path, QStringLiteral("it is not a regular file"));
+        Fail(kind, path, NotARegularFile());
     if (status.st_size > maxSize)
-        Fail(kind, path,
-             QStringLiteral("it is larger than %1 MiB, the most a file of its kind holds")
-                 .arg(maxSize / kMiB));
+        Fail(kind, path, QStringLiteral("文件大于这类文件的上限 %1 MiB").arg(maxSize / kMiB));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return {file.release(), qint64(status.st_size)};
 }
@@ -105,10 +107,10 @@ struct Outcome {
 Outcome Run(const QString& program, Kind kind, int input, const Limits& limits) {
     const QByteArray executable = QFile::encodeName(program);
     if (::access(executable.constData(), X_OK) != 0)
-        return {{}, QStringLiteral("the reader program \"%1\" is missing").arg(program)};
+        return {{}, QStringLiteral("读取程序“%1”不存在").arg(program)};
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {{}, QStringLiteral("no pipe to the reader")};
+        return {{}, QStringLiteral("无法与读取程序建立管道")};
     FileDescriptor readEnd(pipe[0]), writeEnd(pipe[1]);
     FileDescriptor nothing(::open("/dev/null", O_RDWR | O_CLOEXEC));
     char* const argv[] = {const_cast<char*>(executable.constData()), const_cast<char*>(Argument(kind)),
@@ -118,7 +120,7 @@ Outcome Run(const QString& program, Kind kind, int input, const Limits& limits) 
 
     const pid_t child = ::fork();
     if (child < 0)
-        return {{}, QStringLiteral("the reader cannot be started")};
+        return {{}, QStringLiteral("读取程序无法启动")};
     if (child == 0) {
         if (::dup2(input, 0) < 0 || ::dup2(writeEnd.get(), 1) < 0 || ::dup2(nothing.get(), 2) < 0)
             ::_exit(126);
@@ -134,8 +136,8 @@ Outcome Run(const QString& program, Kind kind, int input, const Limits& limits) 
     Outcome outcome;
     const Clock::time_point deadline = Clock::now() + limits.time;
     const QString late =
-        QStringLiteral("the reader did not finish within %1 seconds; the file is probably damaged")
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.time).count());
+        ProbablyDamaged(QStringLiteral("读取程序在 %1 秒内没有完成")
+                            .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()));
     for (bool open = true; open && outcome.trouble.isEmpty();) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -153,8 +155,7 @@ Outcome Run(const QString& program, Kind kind, int input, const Limits& limits) 
         else if (got == 0 || errno != EINTR)
             open = false;
         if (outcome.output.size() > limits.maxAnswer)
-            outcome.trouble =
-                QStringLiteral("the reader's answer is larger than it can be; the file is probably damaged");
+            outcome.trouble = ProbablyDamaged(QStringLiteral("读取程序的回答超出了应有的大小"));
     }
     // After its answer the reader exits at once; one that stays is stopped at the deadline.
     int status = 0;
@@ -171,11 +172,11 @@ Outcome Run(const QString& program, Kind kind, int input, const Limits& limits) 
         return outcome;
     }
     if (WIFSIGNALED(status))
-        outcome.trouble = QStringLiteral("the reader stopped on signal %1 (%2); the file is probably damaged")
-                              .arg(WTERMSIG(status))
-                              .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
+        outcome.trouble = ProbablyDamaged(QStringLiteral("读取程序因信号 %1（%2）而终止")
+                                              .arg(WTERMSIG(status))
+                                              .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status)))));
     else if (WEXITSTATUS(status) != 0)
-        outcome.trouble = QStringLiteral("the reader failed with exit code %1").arg(WEXITSTATUS(status));
+        outcome.trouble = QStringLiteral("读取程序出错退出，退出码为 %1").arg(WEXITSTATUS(status));
     return outcome;
 }
 
@@ -198,8 +199,12 @@ QString ReaderProgram() {
     return fs::ProgramDir() + QStringLiteral("zzreader");
 }
 
+QString KindName(Kind kind) {
+    return kind == Kind::Access ? QStringLiteral("Access 文件") : QStringLiteral("工作簿");
+}
+
 void Fail(Kind kind, const QString& path, const QString& reason) {
-    throw Exception(QStringLiteral("Cannot read the %1 \"%2\": %3").arg(What(kind), path, reason));
+    throw Exception(QStringLiteral("%1“%2”无法读取：%3。").arg(KindName(kind), path, reason));
 }
 
 QByteArray Read(Kind kind, const QString& path) {

@@ -70,7 +70,7 @@ public:
             Garbled();
     }
 
-    [[noreturn]] static void Garbled() { throw Exception(QStringLiteral("the reader's answer is garbled")); }
+    [[noreturn]] static void Garbled() { throw Exception(QStringLiteral("读取程序的回答已错乱")); }
 
 private:
     const char* Take(qsizetype count) {

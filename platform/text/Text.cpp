@@ -26,9 +26,7 @@ QString Trim(const QString& s) {
 
 int StrToInt(const QString& s) {
     const QString t = Trim(s);
-    const auto fail = [&]() -> int {
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(s));
-    };
+    const auto fail = [&]() -> int { throw Exception(NotAnIntegerMessage(s)); };
     if (t.isEmpty())
         return fail();
     qsizetype i = 0;
@@ -66,10 +64,14 @@ int StrToInt(const QString& s) {
     return static_cast<int>(value);
 }
 
+QString NotAnIntegerMessage(const QString& s) {
+    return QStringLiteral("“%1”不是有效的整数。").arg(s);
+}
+
 long double StrToFloat(const QString& s) {
     const QByteArray t = Trim(s).toLatin1();
     const auto fail = [&]() -> long double {
-        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        throw Exception(QStringLiteral("“%1”不是有效的数字。").arg(s));
     };
     if (t.isEmpty() || Trim(s).size() != t.size())
         return fail();

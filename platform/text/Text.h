@@ -16,8 +16,11 @@ namespace zz::text {
 QString Trim(const QString& s);
 
 // Decimal integer with optional sign and surrounding blanks; "$" or "0x" prefix for hex.
-// Raises zz::Exception ("'x' is not a valid integer value") on anything else or overflow.
+// Raises zz::Exception (NotAnIntegerMessage) on anything else or overflow.
 int StrToInt(const QString& s);
+
+// The message that refuses s as a whole number, wherever a text is read as one.
+QString NotAnIntegerMessage(const QString& s);
 
 // Decimal number in the C locale ("1.5", "-2e3", " 7 "). Raises zz::Exception on bad input.
 long double StrToFloat(const QString& s);

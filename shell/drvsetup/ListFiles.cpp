@@ -22,7 +22,7 @@ QStringList TextLines(const QByteArray& bytes) {
 QStringList ReadTextLines(const QString& path) {
     QByteArray bytes;
     if (!zz::fs::ReadWholeFile(path, bytes))
-        throw zz::Exception(QStringLiteral("cannot read %1").arg(path));
+        throw zz::Exception(QStringLiteral("无法读取“%1”。").arg(path));
     return TextLines(bytes);
 }
 

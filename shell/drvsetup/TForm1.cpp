@@ -36,7 +36,7 @@ QLabel* CentredLabel(QWidget* parent, const char* name, int top, int height) {
 
 const QString& Line(const QStringList& lines, int index) {
     if (index >= lines.size())
-        throw zz::Exception(QStringLiteral("config.ini has no line %1").arg(index));
+        throw zz::Exception(QStringLiteral("config.ini 没有第 %1 行。").arg(index));
     return lines[index];
 }
 

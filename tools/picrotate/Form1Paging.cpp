@@ -1,6 +1,8 @@
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
 #include "imgtools/RunProgress.h"
+#include "platform/fs/Folders.h"
+#include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QFileInfo>
@@ -24,7 +26,8 @@ void TForm1::ShowCurrentPair() {
     const QString name = imgprc::ExtractName(Folder.CurrentFile);
     const QString ext = imgprc::ExtractExt(name).toUpper();
     const imgprc::ImageFormat type = imgprc::ExtToImageFormat(ext);
-    const QString output = OutDir + name;
+    // The folder the worker wrote into: trimmed, with its closing "/".
+    const QString output = zz::fs::WithSlash(zz::text::Trim(OutDir)) + name;
     if (type == imgprc::FormatNoMatch || !QFileInfo::exists(output) || !QFileInfo::exists(Folder.CurrentFile))
         return;
     if (ext == QLatin1String("BMP")) {

@@ -14,6 +14,7 @@ const QString tooSmallCounts = QStringLiteral("行数、列数和张数都必须
 const QString badSizes = QStringLiteral("相片和版面的宽度、高度必须大于0！！");
 const QString negativeSpacing = QStringLiteral("边距、间距和文字高度不能小于0！！");
 const QString tooLarge = QStringLiteral("尺寸太大，超出了此打印质量下能生成的范围！！");
+const QString noResolution = QStringLiteral("请选择打印质量！！");
 
 bool Positive(double v) {
     return std::isfinite(v) && v > 0;
@@ -40,6 +41,9 @@ QString CountsWarning(int rows, int cols, int copies) {
 }
 
 QString SizesWarning(const setting& s, int dpi) {
+    // Without a resolution every length is 0 pixels: no sheet can be made.
+    if (dpi < 1)
+        return noResolution;
     const std::initializer_list<double> sizes = {s.photoWidth, s.photoHeight, s.pageWidth, s.pageHeight};
     const std::initializer_list<double> spacings = {s.lrMargin, s.tbMargin, s.textHeight,
                                                     s.autoLrSpacing == 1 ? 0.0 : s.lrSpacing,

@@ -15,8 +15,9 @@ double Scale(int dpi);
 // (rows × cols a multiple of copies).
 QString CountsWarning(int rows, int cols, int copies);
 
-// Photo and page sizes above 0, margins, typed gaps and the caption height not below 0, all
-// of them finite and small enough that their pixels at dpi stay far inside int arithmetic.
+// A resolution of at least 1 dpi; photo and page sizes above 0, margins, typed gaps and the
+// caption height not below 0, all of them finite and small enough that their pixels at dpi stay
+// far inside int arithmetic.
 // Gaps that the acceptance computes (autoLrSpacing, autoTbSpacing) are not looked at.
 QString SizesWarning(const setting& s, int dpi);
 

@@ -176,11 +176,15 @@ NamingRule TMainFrm::Rule() const {
     return {Trim(cbName1->currentText()), Trim(cbName2->currentText()), Trim(cbName3->currentText())};
 }
 
-int TMainFrm::CountPresentPhotos(const PhotoFolder& photos) {
+void TMainFrm::ClearPlaceholders() {
     if (cbName2->currentText() == QStringLiteral("连接符"))
         cbName2->setEditText(QString());
     if (cbName3->currentText() == QStringLiteral("后缀"))
         cbName3->setEditText(QString());
+}
+
+int TMainFrm::CountPresentPhotos(const PhotoFolder& photos) {
+    ClearPlaceholders();
     return printsheet::CountPresentPhotos(*framework::DM->ADOQuery1, Rule(), photos);
 }
 
@@ -241,14 +245,21 @@ bool TMainFrm::RunFromDatabase(const RunParts& parts) {
                QStringLiteral("文字信息不能为空，请在字段1中选择字段！")) ||
         WarnIf(Trim(cbName1->currentText()).isEmpty(), QStringLiteral("请指定相片名称!!")))
         return false;
+    // A field name typed into a list is checked before the not-found table is emptied and the
+    // source folder's names lose their blanks.
+    ClearPlaceholders();
+    const QStringList captionFields{TipText1->currentText(), TipText2->currentText(),
+                                    TipText3->currentText()};
+    const QString missing = MissingField(query, Rule(), captionFields);
+    if (WarnIf(!missing.isEmpty(), QStringLiteral("数据表中没有字段“%1”，无法生成相片！").arg(missing)))
+        return false;
     ClearNotFoundTable();
     const QString source = zz::fs::WithSlash(Trim(Setting.srcPath));
     StripSpacesInSourceFolder(source);
     const PhotoFolder photos(source, Trim(Setting.srcExt));
     const int persons = CountPresentPhotos(photos);
-    const DatabaseResult result = ComposeFromDatabase(
-        query, Rule(), {TipText1->currentText(), TipText2->currentText(), TipText3->currentText()}, photos,
-        persons, parts, [](const QString& name) {
+    const DatabaseResult result =
+        ComposeFromDatabase(query, Rule(), captionFields, photos, persons, parts, [](const QString& name) {
             NoFoundPicFrm->ADOConnection1->Execute(
                 QStringLiteral("insert into morvesta (notfound) values (?)"), {name});
         });

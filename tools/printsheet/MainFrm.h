@@ -59,6 +59,8 @@ public:
 private:
     void BuildLayout();
     void SetDatabaseControls(bool enabled);
+    // Empties the connector and the suffix while they show their placeholders "连接符" and "后缀".
+    void ClearPlaceholders();
     NamingRule Rule() const;
     bool RunFromDatabase(const RunParts& parts);
     bool RunFromFiles(const RunParts& parts);

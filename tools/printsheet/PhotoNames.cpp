@@ -9,9 +9,18 @@ namespace printsheet {
 
 using zz::text::Trim;
 
+namespace {
+
+// The suffix takes part only when a connector joins it.
+bool JoinsSuffix(const NamingRule& rule) {
+    return !rule.connector.isEmpty() && !rule.suffixField.isEmpty();
+}
+
+} // namespace
+
 QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule) {
     QString name = Trim(query.FieldByName(rule.prefixField).AsString());
-    if (rule.connector.isEmpty() || rule.suffixField.isEmpty())
+    if (!JoinsSuffix(rule))
         return name;
     const QString suffix = Trim(query.FieldByName(rule.suffixField).AsString());
     const bool joinedDirectly =
@@ -25,6 +34,20 @@ QString Caption(zz::ado::TCustomADODataSet& query, const QStringList& fields) {
         if (!Trim(field).isEmpty())
             caption += QStringLiteral("  ") + Trim(query.FieldByName(Trim(field)).AsString());
     return caption;
+}
+
+QString MissingField(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
+                     const QStringList& captionFields) {
+    QStringList fields{rule.prefixField};
+    if (JoinsSuffix(rule))
+        fields << rule.suffixField;
+    for (const QString& field : captionFields)
+        if (!Trim(field).isEmpty())
+            fields << Trim(field);
+    for (const QString& field : fields)
+        if (query.FindField(field) == nullptr)
+            return field;
+    return {};
 }
 
 PhotoFolder::PhotoFolder(const QString& folder, const QString& type) : folder_(folder), type_(type) {

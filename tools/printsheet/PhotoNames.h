@@ -28,6 +28,11 @@ QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule);
 // and the field's trimmed value.
 QString Caption(zz::ado::TCustomADODataSet& query, const QStringList& fields);
 
+// The first field that the naming rule or the caption fields name and query does not have, or
+// "" when it has them all: the fields PhotoName and Caption read.
+QString MissingField(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
+                     const QStringList& captionFields);
+
 // The photo files of one type in a source folder, found as the designed system found them:
 // letter case ignored (the first in listing order wins), regular files only, never outside
 // the folder.

@@ -127,7 +127,7 @@ TEST(AccessFile, DamagedFilesAreClearErrors) {
         ADD_FAILURE() << "read a table whose columns are missing";
     } catch (const Exception& error) {
         EXPECT_TRUE(error.message().contains(lyingCount.Write())) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(QLatin1String("\"Table1\" cannot be read")))
+        EXPECT_TRUE(error.message().contains(QStringLiteral("表“Table1”无法读取")))
             << error.message().toStdString();
     }
     sqlite3_close(db);
@@ -145,7 +145,7 @@ TEST(AccessFile, DamagedFilesAreClearErrors) {
         ADD_FAILURE() << "read a file that hangs libmdb";
     } catch (const Exception& error) {
         EXPECT_TRUE(error.message().contains(loop.Write())) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(QLatin1String("did not finish within 1 seconds")))
+        EXPECT_TRUE(error.message().contains(QStringLiteral("在 1 秒内没有完成")))
             << error.message().toStdString();
     }
 

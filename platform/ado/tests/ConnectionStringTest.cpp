@@ -142,6 +142,30 @@ TEST(DataLink, ReadsOnlyARegularFileOfAtMost64KiB) {
     EXPECT_EQ(ReadDataLink(folder.filePath(QStringLiteral("link.udl"))), text);
 }
 
+// A tool's link connection names its copy of a data link in a private folder: a failure names
+// the file by its name, never the folder it lies in.
+TEST(DataLink, FailuresNameTheFileNotItsFolder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.udl")));
+    const QString outer = folder.filePath(QStringLiteral("outer.udl"));
+    WriteDataLink(outer, QStringLiteral("File Name=") + folder.filePath(QStringLiteral("inner.udl")));
+    const std::pair<QString, QString> cases[] = {
+        {folder.filePath(QStringLiteral("missing.udl")), "无法打开数据链接文件“missing.udl”：文件不存在。"},
+        {folder.filePath(QStringLiteral("folder.udl")), "无法打开数据链接文件“folder.udl”：它不是普通文件。"},
+        {outer, "数据链接文件“outer.udl”又指向另一个数据链接文件。"},
+    };
+    for (const auto& [link, says] : cases) {
+        TADOConnection connection;
+        connection.SetConnectionString(QStringLiteral("FILE NAME=") + link);
+        try {
+            connection.Open();
+            ADD_FAILURE() << "connected through " << link.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), says);
+        }
+    }
+}
+
 // In a folder of tables, a damaged one or one named as the SQL engine reserves is listed but
 // unusable, with an error naming it; the other tables open.
 TEST(Connection, OneUnusableTableOfAFolderLeavesTheOthersOpen) {
@@ -162,7 +186,8 @@ TEST(Connection, OneUnusableTableOfAFolderLeavesTheOthersOpen) {
             unusable.Open();
             ADD_FAILURE() << "opened " << name.toStdString();
         } catch (const Exception& error) {
-            EXPECT_TRUE(error.message().contains(u'"' + name + u'"')) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("表“%1”").arg(name)))
+                << error.message().toStdString();
         }
         EXPECT_THROW(connection.GetFieldNames(name), Exception);
     }
@@ -207,7 +232,7 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
     };
     const Case cases[] = {
         {"Provider=SQLOLEDB;Data Source=server;Password=secret", "SQLOLEDB"},
-        {"Data Source=/x.mdb;Password=secret", "no provider"},
+        {"Data Source=/x.mdb;Password=secret", "没有给出 Provider"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/a.mdb;Password=secret", "a.mdb"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret", "Data Source"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
@@ -221,21 +246,21 @@ TEST(Connection, RefusesUnknownProvidersAndBadSourcesByName) {
          "cut.xls"},
         {"Provider=VFPOLEDB;Password=secret;Data Source=/nonexistent/folder", "folder"},
         {"Provider=IBOLE.Provider.v4;Password=secret;Data Source=" + text.fileName(), "notes.mdb"},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/evil.so\"", "path"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver=/usr/lib/secret.so\"", "路径"},
         {"Provider=MSDASQL;Password=secret;Extended Properties=\"Driver={No Such Driver}\"",
          "No Such Driver"},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "File data sources"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"FILEDSN=/tmp/x.dsn\"", "文件数据源"},
         {"Provider=MSDASQL;Password=secret;Data Source=nosuchdsn", "ODBC"},
-        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "\".dsn\""},
-        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "\"DSN\""},
-        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "\"DRIVER2\""},
-        {"Provider=MSDASQL;Extended Properties=\"DSN=x;LoadExt=secret\"", "\"LOADEXT\""},
-        {"Provider=MSDASQL;Driver={SQLite3};Database=/x.db;Pwd=\"a;secret\"", "\"PWD\""},
-        {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=\"u{secret\"", "\"UID\""},
+        {"Provider=MSDASQL;Password=secret;Data Source=../x.dsn", "“.dsn”"},
+        {"Provider=MSDASQL;Password=secret;Data Source=\"a;DRIVER=/tmp/evil.so\"", "“DSN”"},
+        {"Provider=MSDASQL;Password=secret;Extended Properties=\"DSN=x;DRIVER2=y\"", "“DRIVER2”"},
+        {"Provider=MSDASQL;Extended Properties=\"DSN=x;LoadExt=secret\"", "“LOADEXT”"},
+        {"Provider=MSDASQL;Driver={SQLite3};Database=/x.db;Pwd=\"a;secret\"", "“PWD”"},
+        {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=\"u{secret\"", "“UID”"},
         {"Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Uid=u;Pwd=secret", "ODBC"},
-        {"Provider=MSDASQL;Password=secret;Data Source=x;Driver={SQLite3}", "both"},
-        {"Provider=MSDASQL;Password=secret", "no ODBC data source"},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "malformed"},
+        {"Provider=MSDASQL;Password=secret;Data Source=x;Driver={SQLite3}", "同时"},
+        {"Provider=MSDASQL;Password=secret", "没有给出 ODBC 数据源"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"secret", "格式有误"},
     };
     for (const Case& c : cases) {
         TADOConnection connection;

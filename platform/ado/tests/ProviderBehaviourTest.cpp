@@ -200,7 +200,7 @@ TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
             query->Edit();
             FAIL() << "Edit was accepted";
         } catch (const Exception& error) {
-            EXPECT_TRUE(error.message().contains(QLatin1String("read-only")))
+            EXPECT_TRUE(error.message().contains(QStringLiteral("以只读方式打开，不能修改")))
                 << error.message().toStdString();
         }
         EXPECT_THROW(query->Append(), Exception);

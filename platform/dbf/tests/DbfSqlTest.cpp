@@ -163,8 +163,11 @@ TEST_F(DbfSqlTest, BadValuesAndBadFilesAreErrors) {
                 {{QString("a"), 1}});
     AttachFolder(db, folder);
     EXPECT_EQ(run("update t set NAME = ?", {QString("too long")}).front().front(),
-              "ERROR: Field NAME: the text is 8 bytes long, the field holds 4");
-    EXPECT_TRUE(run("insert into t (N) values (?)", {12345}).front().front().startsWith("ERROR: Field N:"));
+              QStringLiteral("ERROR: 字段“NAME”：文字长 8 字节，字段只能存 4 字节。"));
+    EXPECT_TRUE(run("insert into t (N) values (?)", {12345})
+                    .front()
+                    .front()
+                    .startsWith(QStringLiteral("ERROR: 字段“N”：")));
     EXPECT_TRUE(run("update t set rowid = 5").front().front().startsWith("ERROR:"));
     EXPECT_EQ(run("select * from t"), Rows({{"a", "1"}}));
 
@@ -173,7 +176,7 @@ TEST_F(DbfSqlTest, BadValuesAndBadFilesAreErrors) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.resize(40);
     file.close();
-    EXPECT_TRUE(run("select * from t").front().front().contains("corrupt"));
+    EXPECT_TRUE(run("select * from t").front().front().contains(QStringLiteral("表“t.dbf”已损坏")));
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &other), SQLITE_OK);
@@ -195,7 +198,7 @@ TEST_F(DbfSqlTest, OneUnusableTableLeavesTheOthersUsable) {
     EXPECT_EQ(tables.names, QStringList({"people", "sqlite_x", "zeta"}));
     EXPECT_EQ(tables.unusable.keys(), QStringList({"people", "sqlite_x"}));
     for (auto it = tables.unusable.begin(); it != tables.unusable.end(); ++it)
-        EXPECT_TRUE(it.value().contains(u'"' + it.key() + u'"')) << it.value().toStdString();
+        EXPECT_TRUE(it.value().contains(QStringLiteral("表“%1”").arg(it.key()))) << it.value().toStdString();
     EXPECT_EQ(run("select N from zeta"), Rows({{"7"}}));
 }
 

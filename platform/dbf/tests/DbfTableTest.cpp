@@ -449,5 +449,41 @@ TEST_F(DbfTableTest, AFailedAppendOrUpdateLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(ReadWithPython(path)["rows"].toArray().size(), 301);
 }
 
+// A new table is filled in a private working folder before it replaces the target: a failure
+// there names the table's files as the user knows them, never that folder.
+TEST_F(DbfTableTest, AFailedNewTableNamesItsFilesNotTheWorkingFolder) {
+    std::vector<std::vector<QVariant>> manyRows;
+    for (int i = 0; i < 300; ++i)
+        manyRows.push_back({QString("person %1").arg(i), QVariant()});
+    struct Case {
+        qsizetype limit; // bytes a file may reach
+        std::vector<std::vector<QVariant>> rows;
+        const char* says;
+    };
+    const Case cases[] = {
+        {2000, manyRows, "无法写入表“people.dbf”："},
+        {3000, {{QString("a"), QByteArray(5000, 'p')}}, "无法写入备注文件“people.fpt”："},
+    };
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    for (const Case& c : cases) {
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(c.limit);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        try {
+            CreateTable(pathOf("people.dbf"), Flavor::FoxPro, {{"NAME", 'C', 20, 0}, {"PHOTO", 'G', 0, 0}},
+                        c.rows);
+            ADD_FAILURE() << c.says;
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.says)))
+                << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(QDir::tempPath())) << error.message().toStdString();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    signal(SIGXFSZ, oldSignal);
+}
+
 } // namespace
 } // namespace zz::dbf

@@ -227,26 +227,26 @@ TEST(Biff, RefusesPasswordsOlderFormatsAndDamage) {
     cutRecord.chop(10);
     cutRecord += Le16(0x0203) + Le16(4000);
     const std::pair<QByteArray, const char*> cases[] = {
-        {CompoundFile(WorkbookStream(Record(0x002F, Le16(1) + QByteArray(52, '\0')), {})), "password"},
-        {CompoundFile(WorkbookStream({}, {}, 0x0500)), "older Excel format"},
-        {CompoundFile(WorkbookStream({}, {}), "Book"), "older Excel format"},
-        {CompoundFile("just text"), "not an Excel 97-2003 workbook"},
-        {QByteArray("name,id\r\n"), "not an Excel 97-2003 workbook"},
-        {good.left(1500), "damaged"},
-        {fatLoop, "damaged"},
-        {treeLoop, "not an Excel 97-2003 workbook"},
-        {CompoundFile(cutRecord), "damaged"},
+        {CompoundFile(WorkbookStream(Record(0x002F, Le16(1) + QByteArray(52, '\0')), {})), "密码保护"},
+        {CompoundFile(WorkbookStream({}, {}, 0x0500)), "更早的 Excel 格式"},
+        {CompoundFile(WorkbookStream({}, {}), "Book"), "更早的 Excel 格式"},
+        {CompoundFile("just text"), "不是 Excel 97-2003 工作簿"},
+        {QByteArray("name,id\r\n"), "不是 Excel 97-2003 工作簿"},
+        {good.left(1500), "已损坏或不完整"},
+        {fatLoop, "已损坏或不完整"},
+        {treeLoop, "不是 Excel 97-2003 工作簿"},
+        {CompoundFile(cutRecord), "已损坏或不完整"},
         {CompoundFile(WorkbookStream(Record(0x00FC, Le32(1) + Le32(1) + Le16(50) + '\0' + "ab"), {})),
-         "damaged"},
+         "已损坏或不完整"},
         {CompoundFile(WorkbookStream({}, Record(0x00BD, Le16(0) + Le16(0) + Le16(0) + Le32(2) + Le16(5)))),
-         "damaged"},
+         "已损坏或不完整"},
     };
     for (const auto& [bytes, reason] : cases) {
         try {
             ParseWorkbook(bytes);
             ADD_FAILURE() << "read: " << reason;
         } catch (const Exception& error) {
-            EXPECT_TRUE(error.message().contains(QLatin1String(reason))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(reason))) << error.message().toStdString();
         }
     }
 }

@@ -170,10 +170,10 @@ TEST(WorkbookTest, OnlyRegularFilesWithinTheFormatsSizeAreRead) {
     ASSERT_TRUE(huge.resize(qint64(2048) * 1024 * 1024 + 1)); // sparse
     huge.close();
     const std::pair<QString, const char*> cases[] = {
-        {dir.filePath("pipe.xls"), "not a regular file"},
-        {dir.filePath("zero.xls"), "not a regular file"},
-        {dir.path(), "not a regular file"},
-        {dir.filePath("huge.xls"), "larger than 2048 MiB"},
+        {dir.filePath("pipe.xls"), "不是普通文件"},
+        {dir.filePath("zero.xls"), "不是普通文件"},
+        {dir.path(), "不是普通文件"},
+        {dir.filePath("huge.xls"), "上限 2048 MiB"},
     };
     for (const auto& [path, reason] : cases) {
         try {
@@ -181,7 +181,7 @@ TEST(WorkbookTest, OnlyRegularFilesWithinTheFormatsSizeAreRead) {
             ADD_FAILURE() << "read " << path.toStdString();
         } catch (const Exception& error) {
             EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
-            EXPECT_TRUE(error.message().contains(QLatin1String(reason))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(reason))) << error.message().toStdString();
         }
     }
 }

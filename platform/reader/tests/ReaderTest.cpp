@@ -53,12 +53,12 @@ TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
         const char* reason;
         Limits (*limits)(Kind, qint64);
     } cases[] = {
-        {"crash", "stopped on signal 11", SmallLimits},
-        {"hang", "did not finish within 1 seconds", OneSecond},
-        {"answer and stay", "did not finish within 1 seconds", OneSecond},
-        {"flood", "answer is larger than it can be", SmallLimits},
-        {"garbage", "answer is garbled", SmallLimits},
-        {"exit 3", "failed with exit code 3", SmallLimits},
+        {"crash", "因信号 11", SmallLimits},
+        {"hang", "在 1 秒内没有完成", OneSecond},
+        {"answer and stay", "在 1 秒内没有完成", OneSecond},
+        {"flood", "超出了应有的大小", SmallLimits},
+        {"garbage", "回答已错乱", SmallLimits},
+        {"exit 3", "退出码为 3", SmallLimits},
         {"refuse", "it is protected by a password", SmallLimits},
         {"hog", "no memory", SmallLimits},
     };
@@ -74,24 +74,23 @@ TEST(Reader, EveryFailureOfTheReaderIsAnErrorNamingTheFile) {
             Read(Kind::Access, path, QStringLiteral(FAKE_READER), limits);
             ADD_FAILURE() << mode;
         } catch (const Exception& error) {
-            EXPECT_TRUE(
-                error.message().startsWith(QStringLiteral("Cannot read the Access file \"%1\": ").arg(path)))
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Access 文件“%1”无法读取：").arg(path)))
                 << error.message().toStdString();
-            EXPECT_TRUE(error.message().contains(QLatin1String(reason))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(reason))) << error.message().toStdString();
         }
     }
     try {
         Read(Kind::Workbook, FileHolding(dir, "x"), dir.filePath("zzreader"), SmallLimits);
         ADD_FAILURE() << "ran a missing reader";
     } catch (const Exception& error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("is missing"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("不存在"))) << error.message().toStdString();
     }
     try {
         Read(Kind::Workbook, FileHolding(dir, QByteArray(1025, 'x')), QStringLiteral(FAKE_READER),
              SmallLimits);
         ADD_FAILURE() << "read a file above the limit";
     } catch (const Exception& error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("larger than"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("上限"))) << error.message().toStdString();
     }
 }
 
@@ -109,10 +108,10 @@ TEST(Reader, AnswersRoundTripAndGarbageIsRefused) {
     for (const QByteArray& answer : answers)
         EXPECT_THROW(PayloadOf(answer), Exception) << answer.toHex().toStdString();
     try {
-        PayloadOf(FailureAnswer("its list of tables cannot be read"));
+        PayloadOf(FailureAnswer(QStringLiteral("它的表目录无法读取")));
         ADD_FAILURE();
     } catch (const Exception& error) {
-        EXPECT_EQ(error.message(), "its list of tables cannot be read");
+        EXPECT_EQ(error.message(), QStringLiteral("它的表目录无法读取"));
     }
 }
 

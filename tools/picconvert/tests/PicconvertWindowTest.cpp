@@ -268,6 +268,28 @@ TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) 
     EXPECT_TRUE(Entries(app.out).isEmpty());
 }
 
+// Each report moves the bar and says the run goes on; the one that completes the count ends it,
+// naming at most five failed files.
+TEST(PicconvertWindow, ProgressReportsMoveTheBarUntilTheLastEndsTheRun) {
+    Picconvert app;
+    TFormatCH& f = *app.form;
+    f.TotalFiles = 7;
+    const int positions[] = {14, 28, 42, 57, 71, 85, 100};
+    for (int done = 1; done <= 7; ++done) {
+        const QString name = QStringLiteral("p%1.bmp").arg(done);
+        f.ShowConvertProgress({name, done, done == 1 ? QString() : kCannotConvert});
+        EXPECT_EQ(f.suiProgressBar1->value(), positions[done - 1]);
+        EXPECT_EQ(f.DoneFiles, done);
+        if (done < 7) {
+            EXPECT_EQ(f.Label7->text(), QStringLiteral("正在转换相片的格式"));
+        }
+    }
+    EXPECT_EQ(f.Label7->text(),
+              kDone + QStringLiteral("其中 6 个文件未能转换：p2.bmp（无法转换）、p3.bmp（无法转换）、"
+                                     "p4.bmp（无法转换）、p5.bmp（无法转换）、p6.bmp（无法转换）等"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
+
 TEST(PicconvertWindow, TheFinalStatusNamesTheFilesThatFailed) {
     Picconvert app;
     WriteBytes(app.src + "a.bmp", "not a picture");

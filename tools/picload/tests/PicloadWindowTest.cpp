@@ -283,7 +283,7 @@ TEST(PicloadWindow, SourcesThatCannotBeWrittenAreRefusedBeforeAnythingIsStored) 
         } catch (const zz::Exception& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据表不能写入，没有导入像片：")))
                 << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("read-only")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("以只读方式打开"))) << e.message().toStdString();
         }
     }
 }

@@ -228,6 +228,24 @@ TEST(PicrotateWindow, AFolderRunTurnsBmpAndJpgPicturesShowsProgressAndPagesThrou
     EXPECT_TRUE(app.form->edtDegree->isEnabled());
 }
 
+// A folder typed without its closing "/" and kept by a cancelled folder dialog takes the
+// outputs inside it, and the previews look for them there.
+TEST(PicrotateWindow, ATypedOutputFolderWithoutItsSlashShowsTheRunsResults) {
+    Picrotate app;
+    MakePicture(app.src + "a.jpg", 400, 300, "JPG");
+    app.FolderMode();
+    app.Open(app.src + "a.jpg");
+    app.form->suiEdit2->setText(" " + app.outDir.path() + " ");
+    app.form->suiButton3Click();
+    dirFrm->suiButton2Click();
+    app.form->btnRightRol90->click();
+    app.RunFolder();
+    EXPECT_EQ(Entries(app.out), QStringList{"a.jpg"});
+    // The turn beside the picture from the source folder.
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 280));
+    EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(400, 300));
+}
+
 TEST(PicrotateWindow, TheFinalMessageNamesThePicturesThatFailed) {
     Picrotate app;
     MakePicture(app.src + "a.jpg", 40, 30, "JPG");

@@ -221,6 +221,7 @@ TEST(PrintsheetRun, ChecksStopTheRunBeforeAnythingIsWritten) {
         {[](setting& s) { s.srcExt = ""; }, "请选择原始相片格式！"},
         {[](setting& s) { s.destExt = "png"; }, "生成格式只能是BMP或JPG，请在设置里重新选择生成格式！"},
         {[](setting& s) { s.cols = 0; }, "行数、列数和张数都必须至少为1！！"},
+        {[](setting& s) { s.dpi = 0; }, "请选择打印质量！！"},
         {[](setting& s) { s.srcExt = "gif"; }, "文找不到此类型文件,请重新设置！！！"},
     };
     for (const Case& c : cases) {
@@ -248,6 +249,33 @@ TEST(PrintsheetRun, ChecksStopTheRunBeforeAnythingIsWritten) {
               QStringList({QStringLiteral("请连接需要的数据表！"),
                            QStringLiteral("文字信息不能为空，请在字段1中选择字段！"),
                            QStringLiteral("请指定相片名称!!")}));
+}
+
+TEST(PrintsheetRun, AFieldTheTableDoesNotHaveStopsTheRunBeforeAnythingIsTouched) {
+    Printsheet app;
+    app.Photo("a b.jpg");
+    app.OpenPeople({{"a b", "1", "x"}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(app.start.filePath("morvesta_layt.mdb").toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "insert into morvesta (notfound) values ('earlier')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    struct Case {
+        QString prefix, connector, suffix, caption2, missing;
+    };
+    const Case cases[] = {{"name", "", "", "dept", "name"},
+                          {"xm", "-", "number", "dept", "number"},
+                          {"xm", "", "number", QStringLiteral("部门"), QStringLiteral("部门")}};
+    for (const Case& c : cases) {
+        zz::test::Fake().Reset();
+        app.UseNames(c.prefix, c.connector, c.suffix);
+        app.main->TipText2->setEditText(c.caption2);
+        app.main->suiButton2Click();
+        EXPECT_EQ(zz::test::Fake().Texts(),
+                  QStringList{QStringLiteral("数据表中没有字段“%1”，无法生成相片！").arg(c.missing)});
+        EXPECT_EQ(Printsheet::Listing(app.src.path()), QStringList{"a b.jpg"});
+        EXPECT_EQ(Morvesta(app.start.path()), QStringList{"earlier"});
+        EXPECT_TRUE(app.Sheets().isEmpty());
+    }
 }
 
 TEST(PrintsheetRun, AFailedPhotoEndsTheRunNamingItAndLeavesNoWorkFiles) {

@@ -120,6 +120,12 @@ TEST_F(Window, AcceptanceRules) {
          "尺寸太大，超出了此打印质量下能生成的范围！！"},
         {"a typed resolution is never read", [](TSetParamFrm& f) { f.DpiComboBox->setEditText("250"); }, "",
          [](const setting& s) { EXPECT_EQ(s.dpi, 300); }},
+        {"no resolution picked and none stored (a first opening without a setting file)",
+         [](TSetParamFrm& f) {
+             f.Setting.dpi = 0;
+             f.DpiComboBox->setCurrentIndex(-1);
+         },
+         "请选择打印质量！！"},
         {"a picked resolution", [](TSetParamFrm& f) { f.DpiComboBox->setCurrentIndex(6); }, "",
          [](const setting& s) { EXPECT_EQ(s.dpi, 600); }},
     };
