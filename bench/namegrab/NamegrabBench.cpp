@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         "生成 run", [&] { return Ours(folder, ours); }, ours);
     const double b = Median(
         "readdir + SQLite, one txn", [&] { return Floor(folder, floor); }, floor);
-    // How much of the run the listing takes (it stats every entry and sorts the names).
+    // How much of the run the listing takes (it decodes the names, upper-cases and sorts them).
     const double listing = Median(
         "listing alone", [&] { return int(namegrab::ListFolder(folder)->size()); }, ours);
     std::printf("median: 生成 run %.3f s (listing %.3f s), floor %.3f s; ratio 生成 / floor: %.2f\n", a,
