@@ -20,6 +20,24 @@ bool IsFirebird(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QIBASE");
 }
 
+// How a key column is compared with its value when a row is found again. A table without a
+// primary key is found by its other columns, and any of them may be NULL, which "=" never
+// matches: the row could be neither edited nor its photo read. The servers that know the
+// standard's NULL-safe comparison get it (ODBC names the server behind the driver); others
+// keep "=".
+QString KeyComparison(const QSqlDatabase& db) {
+    switch (db.driver()->dbmsType()) {
+    case QSqlDriver::Interbase:
+    case QSqlDriver::PostgreSQL:
+    case QSqlDriver::SQLite:
+        return QStringLiteral(" IS NOT DISTINCT FROM ?");
+    case QSqlDriver::MySqlServer:
+        return QStringLiteral("<=>?");
+    default:
+        return IsFirebird(db) ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral("=?");
+    }
+}
+
 FieldType FieldTypeOf(const QSqlField& field) {
     switch (field.metaType().id()) {
     case QMetaType::Short:
@@ -353,8 +371,7 @@ ResultSet QtSqlProvider::Select(const QString& sql, const QVariantList& paramete
         if (found < 0)
             return result;
         keyIndexes.push_back(found);
-        conditions << Quote(key) +
-                          (IsFirebird(db) ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral("=?"));
+        conditions << Quote(key) + KeyComparison(db);
     }
     if (keyIndexes.empty())
         return result;

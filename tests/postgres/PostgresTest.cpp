@@ -89,6 +89,25 @@ TEST_P(Postgres, ReadsRowsAndPhotosAsStoredAndEditsReachTheServer) {
             .arg(Hex(photo), Hex(zz::ado::test::PeopleRows()[2].photo)));
 }
 
+// A table without a primary key is found again by its other columns: a NULL among them still
+// finds its row, for its photo and for an edit.
+TEST_P(Postgres, RowsWithoutAKeyAreFoundAgainWithNullsInThem) {
+    const QByteArray photo = zz::ado::test::SamplePhoto(3, 5000);
+    server_->Psql(QStringLiteral("people"),
+                  QStringLiteral("CREATE TABLE loose (name VARCHAR(20), class VARCHAR(10), photo BYTEA);"
+                                 "INSERT INTO loose VALUES ('a', NULL, '\\x%1'), ('b', 'c', NULL)")
+                      .arg(Hex(photo)));
+    Open(QStringLiteral("select * from loose order by name"));
+    ASSERT_TRUE(query_.Locate(QStringLiteral("name"), QStringLiteral("a")));
+    EXPECT_EQ(query_.FieldByName(QStringLiteral("photo")).AsBytes(), photo);
+    query_.Edit();
+    query_.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("甲"));
+    query_.Post();
+    EXPECT_EQ(server_->Psql(QStringLiteral("people"),
+                            QStringLiteral("SELECT name, class, length(photo) FROM loose ORDER BY class")),
+              QStringLiteral("b|c|\n甲||5000"));
+}
+
 TEST_P(Postgres, FetchesEveryStoredPhotoIntoAFile) {
     const QByteArray bmp = Picture(24, 32, "BMP");
     const QByteArray jpeg = Picture(40, 30, "JPG");
