@@ -46,6 +46,14 @@ ui::FakePrompter& Fake() {
 
 } // namespace zz::test
 
+#ifdef ZZ_SANITIZED
+// Firebird's client library keeps the character converters it opens for a connection until the
+// process ends; that memory is its own, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfbclient.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
