@@ -13,7 +13,10 @@ namespace zz::dbf {
 // The largest table or memo file the formats' own programs write.
 constexpr qint64 kLargestTableFile = qint64(2) * 1024 * 1024 * 1024;
 
-// Opens file on path with mode (ReadOnly or ReadWrite). Raises zz::Exception naming what (the
+// Opens file on path with mode (ReadOnly or ReadWrite). ReadWrite edits an existing table or
+// memo file in place, record by record, as the formats' own programs do with a table they
+// share: it never creates, truncates or replaces a file (new and packed tables go through the
+// suite's write helper), and an append that fails is undone (FileUndo.h). Raises zz::Exception naming what (the
 // user's words for the file) when path is not a regular file of at most maxBytes bytes or
 // cannot be opened.
 void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, qint64 maxBytes,

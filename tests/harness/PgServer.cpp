@@ -1,5 +1,7 @@
 #include "tests/harness/PgServer.h"
 
+#include "platform/fs/ReplaceFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -105,10 +107,11 @@ bool PgServer::Start() {
     const QString root = folder_.path();
     const QString data = root + QStringLiteral("/data");
     const QString passwordFile = root + QStringLiteral("/password");
-    QFile file(passwordFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(password_.toUtf8() + '\n') < 0)
+    // The server's password: readable by its owner only, as every secret the suite keeps.
+    const QByteArray password = password_.toUtf8() + '\n';
+    if (!zz::fs::ReplaceFileWith(QFile::encodeName(passwordFile).toStdString(), password.constData(),
+                                 size_t(password.size()), 0600))
         return false;
-    file.close();
     if (IsRoot()) {
         const passwd* account = getpwnam("postgres");
         if (account == nullptr) {

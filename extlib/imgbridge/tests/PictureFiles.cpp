@@ -71,17 +71,6 @@ bool HasQuarters(const QImage& picture, int tolerance) {
     return true;
 }
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 int JpegQuality(const QByteArray& jpeg) {
     const qsizetype dqt = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
     if (dqt < 0 || dqt + 5 + 64 > jpeg.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extlib/imgbridge/Binding.h"
+#include "tests/harness/Files.h"
 
 #include <Magick++.h>
 #include <QByteArray>
@@ -24,8 +25,8 @@ bool HasQuarters(const QImage& picture, int tolerance = 24);
 // default, so every row of a BMP file has three bytes of padding.
 QImage Photo(int width = 121, int height = 91);
 
-QByteArray ReadBytes(const QString& path);
-void WriteBytes(const QString& path, const QByteArray& bytes);
+using zz::test::ReadBytes;
+using zz::test::WriteBytes;
 
 // The quality whose standard luminance table (as libjpeg scales it) is the first quantisation
 // table of jpeg, or 0 when there is none.
