@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -25,12 +26,48 @@ bool IsOneFileName(const QString& name) {
            !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+namespace {
+
+enum class Entries { Files, All };
+
+// The names of folder's entries (with Entries::Files only files or links to files), as they
+// come. An entry that says it is a plain file is taken at its word, without a look-up of its
+// own: folders hold many thousands. A name that is not valid UTF-8 is appended to unusable
+// (read as GB18030) when given, never to the names. Empty when the folder cannot be read.
+QStringList FolderEntries(const QString& folder, Entries which, QStringList* unusable) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()), closedir);
+    QStringList names;
+    if (!dir)
+        return names;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    while (const dirent* entry = readdir(dir.get())) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool wanted = which == Entries::All || entry->d_type == DT_REG;
+        if (!wanted && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+            struct stat status {};
+            wanted = fstatat(dirfd(dir.get()), name, &status, 0) == 0 && S_ISREG(status.st_mode);
+        }
+        if (!wanted)
+            continue;
+        utf8.resetState();
+        QString text = utf8.decode(QByteArrayView(name));
+        if (!utf8.hasError())
+            names << std::move(text);
+        else if (unusable)
+            *unusable << QStringDecoder("GB18030").decode(QByteArrayView(name));
+    }
+    return names;
+}
+
+} // namespace
+
 QString FindNoCase(const QString& folder, const QString& name) {
     if (QFileInfo::exists(QDir(folder).filePath(name)))
         return name;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    QStringList sorted = entries;
+    QStringList sorted = FolderEntries(folder, Entries::All, nullptr);
     std::sort(sorted.begin(), sorted.end(),
               [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
     for (const QString& entry : sorted)
@@ -39,48 +76,25 @@ QString FindNoCase(const QString& folder, const QString& name) {
     return QString();
 }
 
-namespace {
-
-// The names of folder's entries that are files or links to files, as they come. An entry that
-// says it is a plain file is taken at its word, without a look-up of its own: folders hold many
-// thousands. Empty when the folder cannot be read.
-QStringList FileEntries(const QString& folder) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
-        opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()), closedir);
-    QStringList names;
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        bool file = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat status {};
-            file = fstatat(dirfd(dir.get()), name, &status, 0) == 0 && S_ISREG(status.st_mode);
-        }
-        if (file)
-            names << QFile::decodeName(name);
-    }
-    return names;
-}
-
-} // namespace
-
-QStringList ListFiles(const QString& folder, const QString& suffix) {
+QStringList ListFiles(const QString& folder, const QString& suffix, QStringList* unusable) {
+    const auto hasSuffix = [&](const QString& name) {
+        if (suffix.isEmpty())
+            return true;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        return dot >= 0 && QStringView(name).mid(dot + 1).compare(suffix, Qt::CaseInsensitive) == 0;
+    };
+    QStringList undecodable;
+    const QStringList names = FolderEntries(folder, Entries::Files, unusable ? &undecodable : nullptr);
+    for (const QString& name : undecodable)
+        if (hasSuffix(name))
+            *unusable << name;
     // Each name is upper-cased once, not at every comparison: folders hold many thousands.
     // Names equal but for case keep one order, the names' own.
     std::vector<std::pair<QString, QString>> keyed;
-    const QStringList names = FileEntries(folder);
     keyed.reserve(std::size_t(names.size()));
-    for (const QString& name : names) {
-        if (!suffix.isEmpty()) {
-            const qsizetype dot = name.lastIndexOf(u'.');
-            if (dot < 0 || name.mid(dot + 1).compare(suffix, Qt::CaseInsensitive) != 0)
-                continue;
-        }
-        keyed.emplace_back(name.toUpper(), name);
-    }
+    for (const QString& name : names)
+        if (hasSuffix(name))
+            keyed.emplace_back(name.toUpper(), name);
     // One comparison of the keys a pair (a pair's own "<" compares them twice).
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         const int order = a.first.compare(b.first);

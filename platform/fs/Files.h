@@ -16,11 +16,17 @@ namespace zz::fs {
 bool IsOneFileName(const QString& name);
 
 // The name in folder that equals name ignoring case (the first in listing order), or "".
+// Entries whose names are not valid UTF-8 never match (see ListFiles).
 QString FindNoCase(const QString& folder, const QString& name);
 
 // The files (not folders) of folder, sorted by their upper-cased names as NTFS lists them.
 // With suffix non-empty, only names whose extension equals it ignoring case ("jpg").
-QStringList ListFiles(const QString& folder, const QString& suffix = QString());
+// A name that is not valid UTF-8 (GB18030 names from Windows archives) has no text that leads
+// back to it: it is never listed, so a tool never works on another file in its place. Such
+// names, when unusable is given, are appended to it as the user may recognise them (read as
+// GB18030), so a run can name what it left out.
+QStringList ListFiles(const QString& folder, const QString& suffix = QString(),
+                      QStringList* unusable = nullptr);
 
 // Renames from to to, never replacing an existing to. Returns false when to exists or on error.
 bool RenameNoReplace(const QString& from, const QString& to);

@@ -148,6 +148,14 @@ QString DecodeGb18030(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
+QString ShortList(const QStringList& names, const QString& separator) {
+    QString text = names.mid(0, kShortListNames).join(separator);
+    if (names.size() > kShortListNames)
+        text += (separator.contains(u'\n') ? separator : QString()) +
+                QStringLiteral("等 %1 个").arg(names.size());
+    return text;
+}
+
 std::string BufferToString(const char* buffer, int n) {
     if (buffer == nullptr || n < 1)
         return std::string();

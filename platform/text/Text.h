@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <string>
 
@@ -40,6 +41,12 @@ QString DecodeText(const QByteArray& bytes);
 // Encodes for a text file in a Windows format (settings files, lists, DBF text): GB18030.
 QByteArray EncodeGb18030(const QString& s);
 QString DecodeGb18030(const QByteArray& bytes);
+
+// How a message names what a run left out: at most the first kShortListNames of names joined
+// by separator, then, when there are more, "等 N 个" with N the number of them all, so a box
+// stays within the screen however many failed.
+constexpr qsizetype kShortListNames = 10;
+QString ShortList(const QStringList& names, const QString& separator = QStringLiteral("、"));
 
 // A text of exactly n bytes copied from buffer (zero bytes included); n < 1 gives "".
 std::string BufferToString(const char* buffer, int n);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,29 @@ TEST(Files, ListingIsSortedByUpperCasedNameAndFilteredByExtension) {
     // "_" (0x5F) sorts after upper-case letters once names are upper-cased, as NTFS lists them.
     EXPECT_EQ(ListFiles(dir.path(), "jpg"), QStringList({"A.jpg", "b.JPG", "link.jpg", "_x.jpg"}));
     EXPECT_EQ(ListFiles(dir.path()).size(), 6);
+}
+
+TEST(Files, NamesThatAreNotUtf8AreNeverListedButReported) {
+    QTemporaryDir dir;
+    // "张三.jpg" in GB18030, and a file genuinely named with replacement characters.
+    const QByteArray gbName = QByteArray("\xD5\xC5\xC8\xFD.jpg");
+    const QString replaced = QStringLiteral("\uFFFD\uFFFD.jpg");
+    for (const QByteArray& name : {gbName, QByteArray("\xD5\xC5.txt")}) {
+        const int fd =
+            open((QFile::encodeName(dir.path()) + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    Write(dir.filePath(replaced), "real");
+    Write(dir.filePath("b.jpg"), "b");
+    QStringList unusable;
+    EXPECT_EQ(ListFiles(dir.path(), "jpg", &unusable), QStringList({"b.jpg", replaced}));
+    EXPECT_EQ(unusable, QStringList({QStringLiteral("张三.jpg")}));
+    EXPECT_EQ(ListFiles(dir.path()).size(), 2);
+    // A lookup never lands on the undecodable name either.
+    EXPECT_EQ(FindNoCase(dir.path(), QStringLiteral("\uFFFD\uFFFD.JPG")), replaced);
+    ASSERT_TRUE(QFile::remove(dir.filePath(replaced)));
+    EXPECT_EQ(FindNoCase(dir.path(), replaced), "");
 }
 
 TEST(Files, FindNoCaseFindsTheStoredSpelling) {

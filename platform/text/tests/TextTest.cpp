@@ -72,3 +72,17 @@ TEST(DateTimeText, LeavesOutMidnightAndKeepsEveryYear) {
     EXPECT_EQ(DateTimeText(QDate(9999, 12, 31), QTime(0, 0)), "9999/12/31");
     EXPECT_EQ(DateTimeText(QDate(1, 1, 1)), "0001/1/1");
 }
+
+TEST(ShortList, NamesAtMostTenThenCountsThemAll) {
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("p%1.jpg").arg(i);
+    EXPECT_EQ(zz::text::ShortList(names.mid(0, 2)), QStringLiteral("p1.jpg、p2.jpg"));
+    EXPECT_EQ(zz::text::ShortList(names.mid(0, 10)).count(u'、'), 9);
+    EXPECT_EQ(zz::text::ShortList(names),
+              QStringLiteral(
+                  "p1.jpg、p2.jpg、p3.jpg、p4.jpg、p5.jpg、p6.jpg、p7.jpg、p8.jpg、p9.jpg、p10.jpg等 12 个"));
+    EXPECT_EQ(zz::text::ShortList(names, "\n").split(u'\n').size(), 11);
+    EXPECT_TRUE(zz::text::ShortList(names, "\n").endsWith(QStringLiteral("\np10.jpg\n等 12 个")));
+    EXPECT_EQ(zz::text::ShortList({}), QString());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace zz::fs {
+
+// What one batch run may write. A run never replaces one of its own sources (a photo it reads,
+// or will read, in its place) nor a file it has written itself: two records with one name, or
+// a.bmp and a.png both turning into a.JPG, would otherwise leave one output where there were
+// two, and report both done. Outputs of earlier runs are not sources and may be replaced.
+// Paths are compared as written, after cleaning ("a//b/./c" is "a/b/c").
+class RunTargets {
+public:
+    // path is read by the run.
+    void AddSource(const QString& path);
+    // Every name of names in folder is read by the run.
+    void AddSources(const QString& folder, const QStringList& names);
+
+    // Whether the run may write target now; when it may, target counts as written from then on.
+    // ownSource is the source target stands for: a run that writes its results over its
+    // sources (after the user agreed to it) may replace that one, but no other.
+    bool Claim(const QString& target, const QString& ownSource = QString());
+
+private:
+    QSet<QString> sources_;
+    QSet<QString> written_;
+};
+
+} // namespace zz::fs

@@ -1,0 +1,22 @@
+#include "platform/fs/RunTargets.h"
+
+#include <gtest/gtest.h>
+
+using zz::fs::RunTargets;
+
+TEST(RunTargets, NeverReplacesAnotherSourceOrWhatTheRunWrote) {
+    RunTargets targets;
+    targets.AddSources("/in/", {"IMG.BMP", "IMG.JPG", "a.bmp", "a.png"});
+    // IMG.BMP turned into a JPEG beside the photo IMG.JPG.
+    EXPECT_FALSE(targets.Claim("/in/IMG.JPG", "/in/IMG.BMP"));
+    // a.bmp and a.png both turned into a.JPG elsewhere: the second is refused.
+    EXPECT_TRUE(targets.Claim("/out/a.JPG", "/in/a.bmp"));
+    EXPECT_FALSE(targets.Claim("/out//a.JPG", "/in/a.png"));
+    // A result written over its own source, when the user agreed, once.
+    EXPECT_TRUE(targets.Claim("/in/./a.png", "/in/a.png"));
+    EXPECT_FALSE(targets.Claim("/in/a.png", "/in/a.png"));
+    // Sources learnt later count from then on; names differing in case are other files.
+    targets.AddSource("/in/MV00001.jpg");
+    EXPECT_FALSE(targets.Claim("/in/MV00001.jpg"));
+    EXPECT_TRUE(targets.Claim("/in/mv00001.jpg"));
+}
