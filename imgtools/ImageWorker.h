@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imgtools/PictureLanes.h"
 #include "platform/ui/Guard.h"
 
 #include <QAbstractButton>
@@ -25,12 +26,18 @@ using StopFlag = std::atomic_bool;
 // Reports one finished picture; returns once the window has handled it.
 template <class Report> using Reporter = std::function<void(const Report&)>;
 
-// The loop of the rotation and contrast workers: every name of files in order, numbered from 1,
-// processed by work(name, index), which returns the picture's report, and reported before the
-// next one starts. Nothing more starts once stop is set.
+// The loop of the folder workers: every name of files in order, numbered from 1, processed by
+// work(name, index), which returns the picture's report. With one lane each picture is reported
+// before the next one starts; with more, up to that many pictures are worked on at once by
+// threads of their own (work must allow it) and reported in the same order (PictureLanes.h).
+// Nothing more starts once stop is set.
 template <class Report, class Work>
 void ForEachPicture(const QStringList& files, const StopFlag& stop, const Reporter<Report>& report,
-                    Work&& work) {
+                    Work&& work, int lanes = 1) {
+    if (lanes > 1 && files.size() > 1) {
+        ForEachPictureInLanes<Report>(files, stop, report, work, lanes);
+        return;
+    }
     int32_t index = 0;
     for (const QString& name : files) {
         if (stop)
