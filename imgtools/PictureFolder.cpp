@@ -2,6 +2,8 @@
 
 #include "imgprc/FileName.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 
@@ -27,6 +29,17 @@ QStringList ListPictures(const QString& folder) {
 void ImageFolder::Open(const QString& path) {
     CurrentFile = path;
     SourceFolder = path.left(path.lastIndexOf(u'/') + 1);
+}
+
+bool ImageFolder::TakeShown(const QString& editText, bool singleMode) {
+    const QString shown = zz::text::Trim(editText);
+    if (shown.isEmpty())
+        return false;
+    if (!singleMode)
+        SourceFolder = zz::fs::WithSlash(shown);
+    else if (shown != CurrentFile)
+        Open(shown);
+    return !CurrentFile.isEmpty();
 }
 
 void ImageFolder::Count(const QStringList& pictures) {

@@ -31,6 +31,12 @@ struct ImageFolder {
     // The picture at path becomes the current file and its folder the source folder.
     void Open(const QString& path);
 
+    // Takes the source the window's source edit shows (editText) when a handler starts: in single
+    // mode the picture, which becomes the current file when it is another; in folder mode the
+    // folder (trimmed, with its closing "/"). False when the edit is blank or no picture was
+    // ever opened.
+    bool TakeShown(const QString& editText, bool singleMode);
+
     // Counts pictures (ListPictures of SourceFolder) for a run.
     void Count(const QStringList& pictures);
 };

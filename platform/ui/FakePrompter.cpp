@@ -37,6 +37,8 @@ int FakePrompter::Show(const Message& message) {
     }
     if (message.skinned)
         return 1;
+    if (message.defaultResult != 0)
+        return message.defaultResult;
     return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel ? IdYes : IdOk;
 }
 

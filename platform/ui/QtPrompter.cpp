@@ -82,6 +82,11 @@ public:
         for (const Choice& c : choices)
             all |= c.button;
         box.setStandardButtons(all);
+        for (const Choice& c : choices)
+            if (c.result == m.defaultResult) {
+                box.setDefaultButton(c.button);
+                box.setEscapeButton(c.button);
+            }
         FitCaption(box);
         const int pressed = box.exec();
         for (const Choice& c : choices)
@@ -177,6 +182,16 @@ int MessageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     m.buttons = buttons;
     m.icon = icon;
     return prompter().Show(m);
+}
+
+bool AskDefaultNo(const QString& text, const QString& caption) {
+    Message m;
+    m.text = text;
+    m.caption = caption;
+    m.buttons = Buttons::YesNo;
+    m.icon = Icon::Question;
+    m.defaultResult = IdNo;
+    return prompter().Show(m) == IdYes;
 }
 
 void ShowMessage(const QString& text) {

@@ -2,9 +2,8 @@
 
 #include "framework/DirFrm.h"
 #include "imgtools/PictureFolder.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WindowParts.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 #include "tools/picconvert/Tifoptiondlg.h"
@@ -164,12 +163,15 @@ void TFormatCH::suiButton5Click() {
 }
 
 void TFormatCH::suiButton3Click() {
-    // A blank folder counts as none: outputs never land in the current folder.
-    if (zz::text::Trim(SourceFolder).isEmpty()) {
+    // The folders as their edits show them now: trimmed, with their closing "/". A blank folder
+    // counts as none, so outputs never land in the current folder.
+    SourceFolder = imgtools::FolderOfEdit(suiEdit1->text());
+    ExportFolder = imgtools::FolderOfEdit(suiEdit2->text());
+    if (SourceFolder.isEmpty()) {
         Warn(QStringLiteral("原始相片路径不能为空!"));
         return;
     }
-    if (zz::text::Trim(ExportFolder).isEmpty()) {
+    if (ExportFolder.isEmpty()) {
         Warn(QStringLiteral("转换导出路径不能为空!"));
         return;
     }
@@ -177,11 +179,17 @@ void TFormatCH::suiButton3Click() {
         Warn(QStringLiteral("转换后图片的格式不能为空!"));
         return;
     }
+    if (const QString refused = imgtools::RefuseFolders(SourceFolder, ExportFolder); !refused.isEmpty()) {
+        Warn(refused);
+        return;
+    }
+    // Results over the originals only when the user says so.
+    if (!imgtools::ConfirmOverwrite(SourceFolder, ExportFolder, QStringLiteral("提示")))
+        return;
     suiProgressBar1->setValue(0);
     ConvertJob job;
-    // A folder typed without its closing "/" still means the files inside it.
-    job.SourceFolder = zz::fs::WithSlash(zz::text::Trim(SourceFolder));
-    job.ExportFolder = zz::fs::WithSlash(zz::text::Trim(ExportFolder));
+    job.SourceFolder = SourceFolder;
+    job.ExportFolder = ExportFolder;
     job.Files = ListSources(job.SourceFolder, SourceFormat);
     TotalFiles = static_cast<int32_t>(job.Files.size());
     if (TotalFiles == 0)

@@ -38,7 +38,7 @@ public:
     QLabel* Label7;
     QProgressBar* suiProgressBar1;
 
-    // Taken from the edits only by "浏览", so typing alone changes nothing.
+    // The folders of the last "浏览", and of the edits when a run starts.
     QString SourceFolder;
     QString ExportFolder;
     // Set by the two lists; 0 as source stands for all seven types, 0 as target for none yet.

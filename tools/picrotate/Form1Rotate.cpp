@@ -1,9 +1,8 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QDir>
@@ -22,7 +21,7 @@ QString Failed(const QString& name, const QString& reason) {
 
 QString TForm1::RotateFile(int32_t angle, imgprc::C24BitMap& destination, int32_t write) {
     // A folder typed without its closing "/" still takes the outputs inside it.
-    OutDir = zz::fs::WithSlash(zz::text::Trim(suiEdit2->text()));
+    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
     const QString name = imgprc::ExtractName(Folder.CurrentFile);
     const auto work = zz::fs::MakeWorkDir();
     if (!work)

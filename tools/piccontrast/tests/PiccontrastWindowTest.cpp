@@ -246,3 +246,60 @@ TEST(PiccontrastWindow, ProgressReportsLeadToTheFinalTexts) {
     EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("下的相片对比度调整完成！"));
     ExpectOneMessage(QStringLiteral("对比度调整完成\n\n有 1 张相片未能调整：\np2.jpg：无法读取相片"));
 }
+
+// The edits name the folders "确定" uses: a typed output folder counts without "浏览", and one
+// that does not exist or cannot be written is refused by name before anything is written.
+TEST(PiccontrastWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
+    Piccontrast app;
+    QTemporaryDir typedDir;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
+    app.form->suiEdit2->setText(" " + typedDir.path() + " ");
+    app.form->suiButton4Click();
+    EXPECT_EQ(Entries(typedDir.path()), QStringList{"a.jpg"});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+
+    struct Case {
+        bool folderMode;
+        QString source, output, refusal;
+    };
+    const std::vector<Case> cases = {
+        {false, app.src + "a.jpg", app.out + "gone", QStringLiteral("文件夹“%1gone/”不存在！").arg(app.out)},
+        {false, app.src + "a.jpg", "/proc", QStringLiteral("无法在文件夹“/proc/”中写入文件！")},
+        {true, app.src + "gone", app.out, QStringLiteral("文件夹“%1gone/”不存在！").arg(app.src)},
+    };
+    for (const Case& c : cases) {
+        app.form->suiRadioButton2->setChecked(c.folderMode);
+        app.form->suiRadioButton1->setChecked(!c.folderMode);
+        app.form->suiEdit1->setText(c.source);
+        app.form->suiEdit2->setText(c.output);
+        zz::test::Fake().Reset();
+        app.form->suiButton4Click();
+        ExpectOneMessage(c.refusal);
+        EXPECT_FALSE(app.form->Worker()->Running());
+        EXPECT_TRUE(Entries(app.out).isEmpty());
+    }
+}
+
+// Into the picture's own folder only when the user agrees, in either mode.
+TEST(PiccontrastWindow, TheSourceFolderAsOutputIsAskedAboutFirst) {
+    Piccontrast app;
+    auto& fake = zz::test::Fake();
+    app.ChooseOutput(app.src);
+    const QByteArray before = ReadBytes(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
+    app.Open(app.src + "a.jpg");
+    for (bool folderMode : {true, false}) {
+        app.form->suiRadioButton2->setChecked(folderMode);
+        app.form->suiRadioButton1->setChecked(!folderMode);
+        fake.Reset();
+        app.form->suiButton4Click(); // "否", the default
+        ASSERT_EQ(fake.Messages().size(), 1u);
+        EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+        EXPECT_FALSE(app.form->Worker()->Running());
+        EXPECT_EQ(ReadBytes(app.src + "a.jpg"), before);
+    }
+    fake.results.push_back(zz::ui::IdYes);
+    app.form->suiButton4Click();
+    EXPECT_NE(ReadBytes(app.src + "a.jpg"), before);
+    EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
+}

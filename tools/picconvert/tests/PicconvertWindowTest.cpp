@@ -150,7 +150,9 @@ TEST(PicconvertWindow, TheOptionsButtonActsOnlyForTiffAndACancelKeepsTheCode) {
     EXPECT_EQ(fake.calls[0].dialogTitle, QStringLiteral("Tiff选项"));
 }
 
-TEST(PicconvertWindow, FoldersCountOnlyThroughBrowseAndMissingChoicesAreRefusedInOrder) {
+// The folders "转换" uses are those its edits show, typed or browsed; missing choices are refused
+// in order, and a folder that does not exist or cannot be written is refused by name.
+TEST(PicconvertWindow, TheEditsNameTheFoldersAndMissingChoicesAreRefusedInOrder) {
     Picconvert app;
     TFormatCH& f = *app.form;
     auto& fake = zz::test::Fake();
@@ -165,20 +167,28 @@ TEST(PicconvertWindow, FoldersCountOnlyThroughBrowseAndMissingChoicesAreRefusedI
         EXPECT_EQ(messages[0].message.buttons, zz::ui::Buttons::Ok);
         EXPECT_TRUE(f.suiButton3->isEnabled());
     };
-    // Typing a folder changes nothing.
-    f.suiEdit1->setText(app.src);
-    f.suiEdit2->setText(app.out);
     Picconvert::Pick(f.suiComboBox2, 2);
     refusedWith(QStringLiteral("原始相片路径不能为空!"));
-    // A cancelled dialog still takes what the edit holds; a blank edit counts as no folder.
-    app.Browse(f.suiButton2, "");
-    EXPECT_EQ(f.SourceFolder, app.src);
+    f.suiEdit1->setText(" " + app.srcDir.path() + " ");
     f.suiEdit2->setText(" ");
-    app.Browse(f.suiButton1, "");
     refusedWith(QStringLiteral("转换导出路径不能为空!"));
-    app.Browse(f.suiButton1, app.out);
-    EXPECT_EQ(f.ExportFolder, app.out);
+    f.suiEdit2->setText(app.out + "gone");
+    refusedWith(QStringLiteral("文件夹“%1gone/”不存在！").arg(app.out));
+    f.suiEdit2->setText("/proc");
+    refusedWith(QStringLiteral("无法在文件夹“/proc/”中写入文件！"));
+    f.suiEdit1->setText(app.src + "gone");
+    f.suiEdit2->setText(app.out);
+    refusedWith(QStringLiteral("文件夹“%1gone/”不存在！").arg(app.src));
+
+    // Browsed to one folder, then another typed: the typed one is used.
+    QTemporaryDir typedDir;
+    app.ChooseFolders(app.src, app.out);
     EXPECT_EQ(f.suiEdit2->text(), app.out);
+    f.suiEdit2->setText(typedDir.path());
+    app.Run();
+    EXPECT_EQ(f.ExportFolder, typedDir.path() + "/");
+    EXPECT_EQ(Entries(typedDir.path()), QStringList{"a.PNG"});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
 
     // No target: the last refusal, even with both folders.
     Picconvert fresh;
@@ -238,13 +248,23 @@ TEST(PicconvertWindow, TheChosenQualityAndCompressionReachTheFiles) {
     EXPECT_EQ(Entries(app.out), QStringList({"a.JPG", "a.TIF"}));
 }
 
-TEST(PicconvertWindow, SameTypeFilesInTheirOwnFolderArePassedOverYetTheRunCompletes) {
+// Into the source folder only when the user agrees; then same-type files are passed over and the
+// run completes.
+TEST(PicconvertWindow, TheSourceFolderAsExportIsAskedAboutAndSameTypeFilesArePassedOver) {
     Picconvert app;
+    auto& fake = zz::test::Fake();
     MakePicture(app.src + "a.bmp", "BMP");
     MakePicture(app.src + "b.jpg", "JPG");
     const QByteArray png = ReadBytes(MakePicture(app.src + "d.png", "PNG"));
     app.ChooseFolders(app.src, app.src);
     Picconvert::Pick(app.form->suiComboBox2, 2);
+    app.form->suiButton3->click(); // "否", the default
+    ASSERT_EQ(fake.Messages().size(), 1u);
+    EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+    EXPECT_FALSE(app.form->Worker()->Running());
+    EXPECT_EQ(Entries(app.src), QStringList({"a.bmp", "b.jpg", "d.png"}));
+
+    fake.results.push_back(zz::ui::IdYes);
     EXPECT_EQ(app.Run(), QList<int>({33, 66, 100}));
     EXPECT_EQ(app.form->Label7->text(), kDone);
     EXPECT_EQ(Entries(app.src), QStringList({"a.PNG", "a.bmp", "b.PNG", "b.jpg", "d.png"}));

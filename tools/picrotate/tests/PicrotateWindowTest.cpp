@@ -165,17 +165,32 @@ TEST(PicrotateWindow, AngleZeroInSingleModeWritesAByteCopyAndNeverCopiesAFileOnt
     app.ChooseOutput(app.src);
     const QByteArray before = ReadBytes(app.src + "a.jpg");
     app.Open(app.src + "a.jpg");
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
     app.form->suiButton4Click();
     EXPECT_EQ(ReadBytes(app.src + "a.jpg"), before);
 }
 
-// Written into its own folder, a BMP is replaced by its turn, and the left preview still shows
-// the picture as it was.
-TEST(PicrotateWindow, TheSourceFolderAsOutputShowsThePictureBesideItsTurn) {
+// Written into its own folder, a picture is replaced by its turn only when the user agrees, in
+// either mode; the left preview then still shows the picture as it was.
+TEST(PicrotateWindow, TheSourceFolderAsOutputIsAskedAboutAndShowsThePictureBesideItsTurn) {
     Picrotate app;
+    auto& fake = zz::test::Fake();
     app.ChooseOutput(app.src);
-    app.Open(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
+    const QByteArray before = ReadBytes(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
+    app.Open(app.src + "a.bmp");
     app.form->btnRightRol90->click();
+    for (bool folderMode : {true, false}) {
+        app.form->suiRadioButton2->setChecked(folderMode);
+        app.form->suiRadioButton1->setChecked(!folderMode);
+        fake.Reset();
+        app.form->suiButton4Click(); // "否", the default
+        ASSERT_EQ(fake.Messages().size(), 1u);
+        EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+        EXPECT_EQ(fake.Messages()[0].message.defaultResult, zz::ui::IdNo);
+        EXPECT_FALSE(app.form->Worker()->Running());
+        EXPECT_EQ(ReadBytes(app.src + "a.bmp"), before);
+    }
+    fake.results.push_back(zz::ui::IdYes);
     app.form->suiButton4Click();
     EXPECT_EQ(QImage(app.src + "a.bmp").size(), QSize(300, 400));
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
@@ -295,4 +310,47 @@ TEST(PicrotateWindow, ClosingTheWindowDuringARunStopsTheWorker) {
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
     EXPECT_LE(Entries(app.out).size(), 2);
     EXPECT_FALSE(QFile::exists(app.out + "e.jpg"));
+}
+
+// The folders the edits show when "旋转" is pressed are the folders used: a typed output folder
+// counts without "浏览", and a folder that does not exist or cannot be written is refused by name
+// before anything is written.
+TEST(PicrotateWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
+    Picrotate app;
+    QTemporaryDir typedDir;
+    const QString typed = typedDir.path() + "/";
+    MakePicture(app.src + "a.jpg", 40, 30, "JPG");
+    app.Open(app.src + "a.jpg");
+    app.form->suiEdit2->setText(" " + typedDir.path() + " ");
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+    EXPECT_EQ(Entries(typed), QStringList{"a.jpg"});
+    // Browsed to one folder, then another typed: the typed one takes the outputs.
+    app.ChooseOutput(app.out);
+    app.form->suiEdit2->setText(typed);
+    QFile::remove(typed + "a.jpg");
+    app.form->suiButton4Click();
+    EXPECT_EQ(Entries(typed), QStringList{"a.jpg"});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+
+    struct Case {
+        bool folderMode;
+        QString source, output, refusal;
+    };
+    const std::vector<Case> cases = {
+        {false, app.src + "a.jpg", app.out + "gone", QStringLiteral("文件夹“%1gone/”不存在！").arg(app.out)},
+        {false, app.src + "a.jpg", "/proc", QStringLiteral("无法在文件夹“/proc/”中写入文件！")},
+        {true, app.src + "gone", app.out, QStringLiteral("文件夹“%1gone/”不存在！").arg(app.src)},
+    };
+    for (const Case& c : cases) {
+        app.form->suiRadioButton2->setChecked(c.folderMode);
+        app.form->suiRadioButton1->setChecked(!c.folderMode);
+        app.form->suiEdit1->setText(c.source);
+        app.form->suiEdit2->setText(c.output);
+        zz::test::Fake().Reset();
+        app.form->suiButton4Click();
+        EXPECT_EQ(zz::test::Fake().Texts(), QStringList{c.refusal});
+        EXPECT_FALSE(app.form->Worker()->Running());
+        EXPECT_TRUE(Entries(app.out).isEmpty());
+    }
 }
