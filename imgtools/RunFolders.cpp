@@ -2,6 +2,7 @@
 
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/fs/RunTargets.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Prompter.h"
 
@@ -33,6 +34,20 @@ bool ConfirmOverwrite(const QString& source, const QString& output, const QStrin
                QStringLiteral("输出文件夹“%1”就是原文件夹，处理后的相片将覆盖原始相片，是否继续？")
                    .arg(output),
                caption);
+}
+
+QList<bool> ClaimOutputs(const QString& sourceFolder, const QStringList& names, const QString& outputFolder) {
+    zz::fs::RunTargets targets;
+    targets.AddSources(sourceFolder, names);
+    QList<bool> claimed;
+    claimed.reserve(names.size());
+    for (const QString& name : names)
+        claimed << targets.Claim(outputFolder + name, sourceFolder + name);
+    return claimed;
+}
+
+QString TargetTaken(const QString& target) {
+    return QStringLiteral("会覆盖本次处理的另一张相片“%1”").arg(target);
 }
 
 } // namespace imgtools

@@ -1,7 +1,9 @@
 #include "tools/picconvert/Conversion.h"
 
 #include "extlib/imgbridge/Binding.h"
+#include "imgtools/RunFolders.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RunTargets.h"
 #include "platform/text/Exception.h"
 
 namespace picconvert {
@@ -44,11 +46,13 @@ int32_t OptionOf(const ConvertJob& job) {
     return 0;
 }
 
-QString Convert(const ConvertJob& job, const QString& name) {
+QString Convert(const ConvertJob& job, const QString& name, bool claimed) {
     const QString source = job.SourceFolder + name;
     const QString destination = DestinationOf(job, name);
     if (destination.compare(source, Qt::CaseInsensitive) == 0)
         return {};
+    if (!claimed)
+        return imgtools::TargetTaken(imgprc::ExtractName(destination));
     const imgprc::ImageFormat type = FormatCodeOf(imgprc::ExtractExt(name));
     if (type == job.TargetFormat) {
         if (!zz::fs::FindNoCase(job.ExportFolder, imgprc::ExtractName(destination)).isEmpty())
@@ -62,10 +66,23 @@ QString Convert(const ConvertJob& job, const QString& name) {
 
 } // namespace
 
-ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done) {
+QList<bool> ClaimDestinations(const ConvertJob& job) {
+    zz::fs::RunTargets targets;
+    targets.AddSources(job.SourceFolder, job.Files);
+    QList<bool> claimed;
+    claimed.reserve(job.Files.size());
+    for (const QString& name : job.Files) {
+        const QString target = imgprc::ExtractName(DestinationOf(job, name));
+        const QString present = zz::fs::FindNoCase(job.ExportFolder, target);
+        claimed << targets.Claim(job.ExportFolder + (present.isEmpty() ? target : present));
+    }
+    return claimed;
+}
+
+ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, bool claimed) {
     ConvertReport report{name, done, {}};
     try {
-        report.Error = Convert(job, name);
+        report.Error = Convert(job, name, claimed);
     } catch (const zz::Exception& e) {
         report.Error = e.message();
     }
@@ -74,8 +91,10 @@ ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t don
 
 void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& report,
                    const imgtools::StopFlag& stop) {
-    imgtools::ForEachPicture(job.Files, stop, report,
-                             [&](const QString& name, int32_t done) { return ConvertOne(job, name, done); });
+    const QList<bool> claimed = ClaimDestinations(job);
+    imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t done) {
+        return ConvertOne(job, name, done, claimed[done - 1]);
+    });
 }
 
 } // namespace picconvert
