@@ -18,11 +18,14 @@ bool IsPictureName(const QString& name) {
     return ext == QLatin1String("JPG") || ext == QLatin1String("BMP");
 }
 
-QStringList ListPictures(const QString& folder) {
-    QStringList pictures;
-    for (const QString& name : zz::fs::ListFiles(folder))
+QStringList ListPictures(const QString& folder, QStringList* leftOut) {
+    QStringList pictures, unusable;
+    for (const QString& name : zz::fs::ListFiles(folder, QString(), leftOut ? &unusable : nullptr))
         if (IsPictureName(name))
             pictures << name;
+    for (const QString& name : unusable)
+        if (IsPictureName(name))
+            *leftOut << name;
     return pictures;
 }
 

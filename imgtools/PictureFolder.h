@@ -17,8 +17,9 @@ extern const QString kPictureFilter;
 bool IsPictureName(const QString& name);
 
 // The names of the pictures of folder: regular files only (a folder named x.jpg is not one),
-// sorted by name ignoring case. Empty when the folder cannot be listed.
-QStringList ListPictures(const QString& folder);
+// sorted by name ignoring case. Empty when the folder cannot be listed. Pictures whose names are
+// not UTF-8 are left out and, when leftOut is given, named there (zz::fs::ListFiles).
+QStringList ListPictures(const QString& folder, QStringList* leftOut = nullptr);
 
 // What a tool window knows of the folder it runs on and pages through.
 struct ImageFolder {

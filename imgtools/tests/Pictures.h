@@ -15,7 +15,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Pictures, folders and folder runs for the image tools' tests.
 namespace imgtools::test {
@@ -49,6 +51,15 @@ inline QString MakePicture(const QString& path, int width, int height, const cha
 inline QString MakeTones(const QString& path, int width, int height, const char* format, int left = 100,
                          int right = 150) {
     return MakePicture(path, width, height, format, Grey(left), Grey(right), 100);
+}
+
+// An empty file in folder named "张三" + suffix in GB18030 bytes, which are not UTF-8, as names
+// from Windows archives are.
+inline void MakeGb18030Named(const QString& folder, const char* suffix) {
+    const QByteArray path = QFile::encodeName(folder) + "\xD5\xC5\xC8\xFD" + suffix;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
 }
 
 // Every entry of a folder, hidden ones and folders included.

@@ -2,9 +2,9 @@
 
 #include "extlib/imgbridge/Binding.h"
 #include "imgtools/RunFolders.h"
+#include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/RunTargets.h"
-#include "platform/text/Exception.h"
 
 namespace picconvert {
 
@@ -19,16 +19,20 @@ imgprc::ImageFormat FormatCodeOf(const QString& text) {
     return code == imgprc::FormatGif ? imgprc::FormatNoMatch : code;
 }
 
-QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat) {
-    QStringList sources;
-    for (const QString& name : zz::fs::ListFiles(folder)) {
+QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat, QStringList* leftOut) {
+    const auto taken = [sourceFormat](const QString& name) {
         const imgprc::ImageFormat type = FormatCodeOf(imgprc::ExtractExt(name));
-        const bool taken = sourceFormat == imgprc::FormatUnknown
-                               ? type != imgprc::FormatUnknown && type != imgprc::FormatNoMatch
-                               : type == sourceFormat;
-        if (taken)
+        return sourceFormat == imgprc::FormatUnknown
+                   ? type != imgprc::FormatUnknown && type != imgprc::FormatNoMatch
+                   : type == sourceFormat;
+    };
+    QStringList sources, unusable;
+    for (const QString& name : zz::fs::ListFiles(folder, QString(), leftOut ? &unusable : nullptr))
+        if (taken(name))
             sources << name;
-    }
+    for (const QString& name : unusable)
+        if (taken(name))
+            *leftOut << name;
     return sources;
 }
 
@@ -81,11 +85,7 @@ QList<bool> ClaimDestinations(const ConvertJob& job) {
 
 ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, bool claimed) {
     ConvertReport report{name, done, {}};
-    try {
-        report.Error = Convert(job, name, claimed);
-    } catch (const zz::Exception& e) {
-        report.Error = e.message();
-    }
+    report.Error = imgtools::CatchFileFailure([&] { return Convert(job, name, claimed); });
     return report;
 }
 

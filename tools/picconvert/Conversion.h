@@ -21,8 +21,11 @@ extern const QStringList kTypeNames;
 imgprc::ImageFormat FormatCodeOf(const QString& text);
 
 // The names of folder's regular files a run takes, sorted as the file helpers list them: with
-// sourceFormat 0 those of the seven types, else those whose extension has that code.
-QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat);
+// sourceFormat 0 those of the seven types, else those whose extension has that code. Files the
+// run would take but whose names are not UTF-8 are left out and, when leftOut is given, named
+// there (zz::fs::ListFiles).
+QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat,
+                        QStringList* leftOut = nullptr);
 
 // What the window hands its worker; the worker keeps its own copy.
 struct ConvertJob {

@@ -23,8 +23,6 @@ constexpr int kJpgTarget = 1;
 constexpr int kTifTarget = 3;
 // The source list's blank last item keeps the type chosen before.
 constexpr int kBlankSource = 8;
-// How many failed files the final status names before it stops at "等".
-constexpr qsizetype kFailuresNamed = 5;
 
 void Warn(const QString& text) {
     zz::ui::MessageBox(text, QStringLiteral("注意"));
@@ -190,7 +188,9 @@ void TFormatCH::suiButton3Click() {
     ConvertJob job;
     job.SourceFolder = SourceFolder;
     job.ExportFolder = ExportFolder;
-    job.Files = ListSources(job.SourceFolder, SourceFormat);
+    QStringList leftOut;
+    job.Files = ListSources(job.SourceFolder, SourceFormat, &leftOut);
+    tally_.Start(leftOut);
     TotalFiles = static_cast<int32_t>(job.Files.size());
     if (TotalFiles == 0)
         zz::ui::MessageBox(QStringLiteral("该路径下无此格式的照片!"), QStringLiteral("提示"));
@@ -202,10 +202,12 @@ void TFormatCH::suiButton3Click() {
     job.Quality = Quality;
     job.TiffCompression = TiffCompression;
     StartRun(job);
+    // Nothing to convert but names the listing left out: the run ends at once, naming them.
+    if (TotalFiles == 0 && !tally_.notDone.isEmpty())
+        EndRun();
 }
 
 void TFormatCH::StartRun(const ConvertJob& job) {
-    failures_.clear();
     worker_->Start(ConvertThread, job, [this](const ConvertReport& report) { ShowConvertProgress(report); });
 }
 
@@ -215,21 +217,19 @@ void TFormatCH::suiButton4Click() {
 
 void TFormatCH::ShowConvertProgress(const ConvertReport& report) {
     DoneFiles = report.DoneFiles;
-    if (!report.Error.isEmpty())
-        failures_ << QStringLiteral("%1（%2）").arg(report.Name, report.Error);
+    tally_.Count(report.Name, report.Error);
     Label7->setText(QStringLiteral("正在转换相片的格式"));
     suiProgressBar1->setValue(imgtools::ProgressPosition(DoneFiles, TotalFiles, suiProgressBar1->minimum(),
                                                          suiProgressBar1->maximum()));
-    if (DoneFiles != TotalFiles)
-        return;
-    QString status = QStringLiteral("相片的格式转化完成！");
-    if (!failures_.isEmpty()) {
-        status += QStringLiteral("其中 %1 个文件未能转换：").arg(failures_.size()) +
-                  failures_.mid(0, kFailuresNamed).join(QStringLiteral("、"));
-        if (failures_.size() > kFailuresNamed)
-            status += QStringLiteral("等");
-    }
-    Label7->setText(status);
+    if (DoneFiles == TotalFiles)
+        EndRun();
+}
+
+void TFormatCH::EndRun() {
+    Label7->setText((imgtools::NothingDone(tally_) ? QStringLiteral("相片的格式转化失败！")
+                                                   : QStringLiteral("相片的格式转化完成！")) +
+                    imgtools::RunSummary(QStringLiteral("已转换 %1 个文件，%2 个未能转换："), tally_,
+                                         QStringLiteral("、")));
 }
 
 } // namespace picconvert

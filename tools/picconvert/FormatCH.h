@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgtools/ImageWorker.h"
+#include "imgtools/RunProgress.h"
 #include "tools/picconvert/Conversion.h"
 
 #include <QComboBox>
@@ -71,10 +72,12 @@ private:
     QWidget* BuildTypes();
     QString Browse(const QString& tag, QLineEdit* edit);
     void StartRun(const ConvertJob& job);
+    // The run's final status.
+    void EndRun();
 
     imgtools::ImageWorker* worker_;
-    // The run's files that were not converted, named in its final status.
-    QStringList failures_;
+    // What the run has done, for its final status.
+    imgtools::RunTally tally_;
 };
 
 extern TFormatCH* FormatCH;

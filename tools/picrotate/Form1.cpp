@@ -311,8 +311,10 @@ void TForm1::suiButton4Click() {
         Label3->setText(QStringLiteral("图片") + Folder.SourceFolder + QStringLiteral("旋转完成！"));
         return;
     }
-    const QStringList pictures = imgtools::ListPictures(Folder.SourceFolder);
+    QStringList leftOut;
+    const QStringList pictures = imgtools::ListPictures(Folder.SourceFolder, &leftOut);
     Folder.Count(pictures);
+    tally_.Start(leftOut);
     IMG_INFO_IN job;
     job.strSrcDir = Folder.SourceFolder;
     job.strDstDir = OutDir;
@@ -321,6 +323,9 @@ void TForm1::suiButton4Click() {
     SetWorkerInfo(job);
     StartWorker();
     paging_.SetEnabled(true);
+    // Nothing to work on but names the listing left out: the run ends at once, naming them.
+    if (pictures.isEmpty() && !tally_.notDone.isEmpty())
+        EndRun();
 }
 
 void TForm1::suiButton5Click() {
@@ -332,7 +337,6 @@ void TForm1::SetWorkerInfo(const IMG_INFO_IN& job) {
 }
 
 void TForm1::StartWorker() {
-    failures_.clear();
     worker_->Start(RotateThread, Job, [this](const IMG_INFO_OUT& report) { ShowRotateProgress(report); });
 }
 

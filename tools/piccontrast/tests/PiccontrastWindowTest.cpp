@@ -244,7 +244,8 @@ TEST(PiccontrastWindow, ProgressReportsLeadToTheFinalTexts) {
         }
     }
     EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("下的相片对比度调整完成！"));
-    ExpectOneMessage(QStringLiteral("对比度调整完成\n\n有 1 张相片未能调整：\np2.jpg：无法读取相片"));
+    ExpectOneMessage(
+        QStringLiteral("对比度调整完成\n\n已调整 2 张相片，1 张未能调整：\np2.jpg：无法读取相片"));
 }
 
 // The edits name the folders "确定" uses: a typed output folder counts without "浏览", and one

@@ -209,8 +209,9 @@ TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
         EXPECT_EQ(ReadBytes(run.src + c.sources[1]), second) << c.what;
         const QString exported = c.intoSourceFolder ? run.src : run.out;
         EXPECT_EQ(Entries(exported).size(), c.intoSourceFolder ? 2 : 1) << c.what;
-        if (!c.intoSourceFolder) // the first file's picture, not the second's
+        if (!c.intoSourceFolder) { // the first file's picture, not the second's
             EXPECT_TRUE(HasHalves(QImage(run.out + "a.JPG"), 40)) << c.what;
+        }
     }
     // An earlier run's output is no source of this one: it is replaced.
     FolderRun run;

@@ -289,34 +289,60 @@ TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) 
 }
 
 // Each report moves the bar and says the run goes on; the one that completes the count ends it,
-// naming at most five failed files.
+// saying how many were and were not converted and naming at most ten of the others.
 TEST(PicconvertWindow, ProgressReportsMoveTheBarUntilTheLastEndsTheRun) {
     Picconvert app;
     TFormatCH& f = *app.form;
-    f.TotalFiles = 7;
-    const int positions[] = {14, 28, 42, 57, 71, 85, 100};
-    for (int done = 1; done <= 7; ++done) {
+    f.TotalFiles = 12;
+    QStringList failed;
+    for (int done = 1; done <= 12; ++done) {
         const QString name = QStringLiteral("p%1.bmp").arg(done);
         f.ShowConvertProgress({name, done, done == 1 ? QString() : kCannotConvert});
-        EXPECT_EQ(f.suiProgressBar1->value(), positions[done - 1]);
+        EXPECT_EQ(f.suiProgressBar1->value(), done * 100 / 12);
         EXPECT_EQ(f.DoneFiles, done);
-        if (done < 7) {
+        if (done < 12) {
             EXPECT_EQ(f.Label7->text(), QStringLiteral("正在转换相片的格式"));
         }
+        if (done > 1 && done <= 11)
+            failed << name + QStringLiteral("：无法转换");
     }
-    EXPECT_EQ(f.Label7->text(),
-              kDone + QStringLiteral("其中 6 个文件未能转换：p2.bmp（无法转换）、p3.bmp（无法转换）、"
-                                     "p4.bmp（无法转换）、p5.bmp（无法转换）、p6.bmp（无法转换）等"));
+    EXPECT_EQ(f.Label7->text(), kDone + QStringLiteral("已转换 1 个文件，11 个未能转换：") +
+                                    failed.join(QStringLiteral("、")) + QStringLiteral("等 11 个"));
     EXPECT_TRUE(zz::test::Fake().Messages().empty());
 }
 
-TEST(PicconvertWindow, TheFinalStatusNamesTheFilesThatFailed) {
+// A file that cannot be converted costs only itself; a run that converted nothing is never
+// called complete.
+TEST(PicconvertWindow, TheFinalStatusSaysHowManyWereConvertedAndNamesTheOthers) {
     Picconvert app;
     WriteBytes(app.src + "a.bmp", "not a picture");
     MakePicture(app.src + "b.bmp", "BMP");
     app.ChooseFolders(app.src, app.out);
     Picconvert::Pick(app.form->suiComboBox2, 2);
     EXPECT_EQ(app.Run(), QList<int>({50, 100}));
-    EXPECT_EQ(app.form->Label7->text(), kDone + QStringLiteral("其中 1 个文件未能转换：a.bmp（无法转换）"));
+    EXPECT_EQ(app.form->Label7->text(),
+              kDone + QStringLiteral("已转换 1 个文件，1 个未能转换：a.bmp：无法转换"));
+    EXPECT_EQ(Entries(app.out), QStringList({"b.PNG"}));
+
+    QFile::remove(app.src + "b.bmp");
+    app.Run();
+    EXPECT_EQ(app.form->Label7->text(),
+              QStringLiteral("相片的格式转化失败！已转换 0 个文件，1 个未能转换：a.bmp：无法转换"));
+}
+
+// A name that is not UTF-8 (GB18030 from a Windows archive) is never converted in the place of
+// another file: it is left out and named at the end, also when it is the only file.
+TEST(PicconvertWindow, NamesThatAreNotUtf8AreLeftOutAndNamed) {
+    Picconvert app;
+    MakeGb18030Named(app.src, ".bmp");
+    app.ChooseFolders(app.src, app.out);
+    Picconvert::Pick(app.form->suiComboBox2, 2);
+    const QString leftOut = QStringLiteral("张三.bmp：文件名的编码无法识别");
+    app.Run();
+    EXPECT_EQ(app.form->Label7->text(),
+              QStringLiteral("相片的格式转化失败！已转换 0 个文件，1 个未能转换：") + leftOut);
+    MakePicture(app.src + "b.bmp", "BMP");
+    app.Run();
+    EXPECT_EQ(app.form->Label7->text(), kDone + QStringLiteral("已转换 1 个文件，1 个未能转换：") + leftOut);
     EXPECT_EQ(Entries(app.out), QStringList({"b.PNG"}));
 }

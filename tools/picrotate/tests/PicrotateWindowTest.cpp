@@ -261,20 +261,39 @@ TEST(PicrotateWindow, ATypedOutputFolderWithoutItsSlashShowsTheRunsResults) {
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(400, 300));
 }
 
-TEST(PicrotateWindow, TheFinalMessageNamesThePicturesThatFailed) {
+// A picture that cannot be turned, or whose name is not UTF-8, costs only itself: the final
+// message says how many were and were not turned and names at most ten of the others; a run
+// that turned nothing is never called complete.
+TEST(PicrotateWindow, TheFinalMessageCountsAndNamesThePicturesThatWereNotTurned) {
     Picrotate app;
     MakePicture(app.src + "a.jpg", 40, 30, "JPG");
-    WriteBytes(app.src + "b.jpg", "not a picture");
+    MakeGb18030Named(app.src, ".jpg");
+    for (int i = 1; i <= 11; ++i)
+        WriteBytes(app.src + QStringLiteral("b%1.jpg").arg(i, 2, 10, QChar(u'0')), "not a picture");
     app.ChooseOutput(app.out);
     app.FolderMode();
     app.Open(app.src + "a.jpg");
     app.form->btnRightRol90->click();
     app.RunFolder();
-    const QStringList texts = zz::test::Fake().Texts();
+    QStringList texts = zz::test::Fake().Texts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("图片旋转完成"))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("有 1 张图片未能旋转：\nb.jpg：")))
-        << texts[0].toStdString();
+    QStringList lines = texts[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 14) << texts[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("图片旋转完成"));
+    EXPECT_EQ(lines[2], QStringLiteral("已旋转 1 张图片，12 张未能旋转："));
+    EXPECT_EQ(lines[3], QStringLiteral("张三.jpg：文件名的编码无法识别"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("b01.jpg："))) << lines[4].toStdString();
+    EXPECT_EQ(lines[13], QStringLiteral("等 12 个"));
+    EXPECT_EQ(Entries(app.out), QStringList{"a.jpg"});
+
+    // Nothing turned: not complete.
+    QFile::remove(app.src + "a.jpg");
+    zz::test::Fake().Reset();
+    app.RunFolder();
+    texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("图片旋转失败\n\n已旋转 0 张图片，12 张未能旋转：")));
+    EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("下的图片均未能旋转！"));
 }
 
 TEST(PicrotateWindow, AnEmptyFolderRunsWithoutCompletion) {
