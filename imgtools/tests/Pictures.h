@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QString>
@@ -61,6 +62,14 @@ inline void MakeGb18030Named(const QString& folder, const char* suffix) {
     ASSERT_GE(fd, 0);
     ::close(fd);
 }
+
+// While it lives, Qt's image reader refuses pictures above megabytes: a picture that small stands
+// for one too big to show.
+struct ReaderLimit {
+    const int before = QImageReader::allocationLimit();
+    explicit ReaderLimit(int megabytes) { QImageReader::setAllocationLimit(megabytes); }
+    ~ReaderLimit() { QImageReader::setAllocationLimit(before); }
+};
 
 // Every entry of a folder, hidden ones and folders included.
 inline QStringList Entries(const QString& folder) {

@@ -34,14 +34,15 @@ QString TForm1::AdjustFile(const QString& path, int32_t final) {
     QString passed;
     QString error =
         AdjustInWorkDir(bridge, path, Parameters(), final != 0 ? 0 : kPreviewWidth, work->path(), passed);
-    if (error.isEmpty() && !DestImage->LoadFromFile(passed))
-        error = kCannotConvert;
     if (error.isEmpty() && final != 0) {
         const bool bmp = kind == Kind::Bmp;
         if (!bridge.ImgToImg(passed, OutputPath(name), imgprc::FormatBmp,
                              bmp ? imgprc::FormatBmp : imgprc::FormatJpg, bmp ? 100 : kOutputQuality))
             error = kCannotWrite;
     }
+    // Shown after it is written: a result too big to show is written all the same.
+    if (error.isEmpty() && !DestImage->LoadFromFile(passed) && final == 0)
+        error = kCannotConvert;
     return error.isEmpty() ? QString() : Failed(name, error);
 }
 

@@ -32,13 +32,17 @@ QString TForm1::RotateFile(int32_t angle, imgprc::C24BitMap& destination, int32_
                                               work->path(), source)
                         ? QString()
                         : kCannotRead;
-    // The previews come first: a BMP written into its own folder would otherwise show its turn
-    // as the picture.
-    if (error.isEmpty())
-        error = ShowRotatedPreview(bridge, source, angle, destination, work->path());
     if (error.isEmpty() && write != 0)
         error =
             WriteRotated(bridge, Folder.CurrentFile, source, OutDir + name, angle, work->path(), destination);
+    // The previews come after the output, so a picture that cannot be shown is written all the
+    // same; they are made from the picture as it was read, so a BMP written over itself still
+    // shows as it was.
+    if (error.isEmpty()) {
+        const QString shown = ShowRotatedPreview(bridge, source, angle, destination, work->path());
+        if (write == 0)
+            error = shown;
+    }
     return error.isEmpty() ? QString() : Failed(name, error);
 }
 

@@ -304,3 +304,17 @@ TEST(PiccontrastWindow, TheSourceFolderAsOutputIsAskedAboutFirst) {
     EXPECT_NE(ReadBytes(app.src + "a.jpg"), before);
     EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
 }
+
+// A result too big to show is written all the same.
+TEST(PiccontrastWindow, AResultThatCannotBeShownIsWrittenAllTheSame) {
+    Piccontrast app;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "big.bmp", 2200, 2000, "BMP"));
+    {
+        const ReaderLimit limit(16); // the result takes 17.6 MB as Qt shows it
+        app.form->suiButton4Click();
+    }
+    EXPECT_TRUE(HasTones(QImage(app.out + "big.bmp"), 90, 180));
+    EXPECT_EQ(app.form->Label3->text(), QStringLiteral("对比度调整完成！"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}

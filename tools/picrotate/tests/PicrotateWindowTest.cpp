@@ -373,3 +373,17 @@ TEST(PicrotateWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
         EXPECT_TRUE(Entries(app.out).isEmpty());
     }
 }
+
+// A picture whose preview cannot be shown (here one pixel wide, so its 210-wide preview is far
+// taller than the reader takes) is turned and written all the same.
+TEST(PicrotateWindow, APreviewThatCannotBeShownNeverStopsTheOutput) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    app.Open(MakePicture(app.src + "thin.bmp", 1, 100, "BMP"));
+    const ReaderLimit limit(16);
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+    EXPECT_EQ(QImage(app.out + "thin.bmp").size(), QSize(100, 1));
+    EXPECT_EQ(app.form->Label3->text(), QStringLiteral("图片") + app.src + QStringLiteral("旋转完成！"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
