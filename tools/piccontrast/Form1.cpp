@@ -220,7 +220,8 @@ void TForm1::suiButton4Click() {
     suiProgressBar1->setValue(0);
     Panel2->hide();
     if (SingleMode) {
-        if (KindOf(Folder.CurrentFile) == Kind::Other) {
+        // Only BMP and JPG pictures are adjusted for good; a JPEG still gets its preview.
+        if (!imgtools::IsPictureName(imgprc::ExtractName(Folder.CurrentFile))) {
             Label3->setText(kUnsupported);
             return;
         }

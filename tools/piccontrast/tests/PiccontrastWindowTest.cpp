@@ -136,8 +136,9 @@ TEST(PiccontrastWindow, OnePictureIsAdjustedIntoTheOutputFolderInItsOwnKind) {
         int left, right;
     };
     const Row rows[] = {
-        {"a.jpg", "JPG", false, "\xFF\xD8", 90, 180}, {"a.jpeg", "JPG", false, "\xFF\xD8", 90, 180},
-        {"a.bmp", "BMP", false, "BM", 90, 180},       {"a.jpg", "JPG", true, "\xFF\xD8", 100, 150},
+        {"a.jpg", "JPG", false, "\xFF\xD8", 90, 180},
+        {"a.bmp", "BMP", false, "BM", 90, 180},
+        {"a.jpg", "JPG", true, "\xFF\xD8", 100, 150},
         {"a.bmp", "BMP", true, "BM", 100, 150},
     };
     for (const Row& r : rows) {
@@ -316,5 +317,18 @@ TEST(PiccontrastWindow, AResultThatCannotBeShownIsWrittenAllTheSame) {
     }
     EXPECT_TRUE(HasTones(QImage(app.out + "big.bmp"), 90, 180));
     EXPECT_EQ(app.form->Label3->text(), QStringLiteral("对比度调整完成！"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
+
+// A JPEG gets its preview, but only BMP and JPG pictures are adjusted for good.
+TEST(PiccontrastWindow, AJpegIsPreviewedButNotAdjustedForGood) {
+    Piccontrast app;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "a.jpeg", 400, 300, "JPG"));
+    app.form->tbLightness->setValue(0);
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
+    app.form->suiButton4Click();
+    EXPECT_EQ(app.form->Label3->text(), kUnsupported);
+    EXPECT_TRUE(Entries(app.out).isEmpty());
     EXPECT_TRUE(zz::test::Fake().Messages().empty());
 }
