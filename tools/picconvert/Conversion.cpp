@@ -6,6 +6,8 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/RunTargets.h"
 
+#include <QHash>
+
 namespace picconvert {
 
 const QStringList kTypeNames = {"BMP", "JPG", "PNG", "TIF", "TGA", "PCX", "RAS"};
@@ -73,12 +75,18 @@ QString Convert(const ConvertJob& job, const QString& name, bool claimed) {
 QList<bool> ClaimDestinations(const ConvertJob& job) {
     zz::fs::RunTargets targets;
     targets.AddSources(job.SourceFolder, job.Files);
+    // The export folder listed once, not once a file: folders hold thousands of photos.
+    QHash<QString, QString> present;
+    for (const QString& name : zz::fs::ListFiles(job.ExportFolder)) {
+        const QString key = name.toUpper();
+        if (!present.contains(key))
+            present.insert(key, name);
+    }
     QList<bool> claimed;
     claimed.reserve(job.Files.size());
     for (const QString& name : job.Files) {
         const QString target = imgprc::ExtractName(DestinationOf(job, name));
-        const QString present = zz::fs::FindNoCase(job.ExportFolder, target);
-        claimed << targets.Claim(job.ExportFolder + (present.isEmpty() ? target : present));
+        claimed << targets.Claim(job.ExportFolder + present.value(target.toUpper(), target));
     }
     return claimed;
 }
