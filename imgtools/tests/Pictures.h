@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 // Pictures, folders and folder runs for the image tools' tests.
 namespace imgtools::test {
@@ -124,6 +125,34 @@ inline QList<int> RunToEnd(QAbstractButton* start, ImageWorker* worker, QProgres
     for (const QList<QVariant>& signal : progress)
         positions << signal[0].toInt();
     return positions;
+}
+
+// The start button of a rotation or contrast window (suiButton4) refuses by name, before any
+// work, an output folder that does not exist, one that cannot be written and a source folder
+// that does not exist; picture is a picture of src that the window has opened.
+template <class Window>
+void ExpectMissingFoldersRefused(Window& form, const QString& picture, const QString& src,
+                                 const QString& out) {
+    struct Case {
+        bool folderMode;
+        QString source, output, refusal;
+    };
+    const std::vector<Case> cases = {
+        {false, picture, out + "gone", QStringLiteral("文件夹“%1gone/”不存在！").arg(out)},
+        {false, picture, "/proc", QStringLiteral("无法在文件夹“/proc/”中写入文件！")},
+        {true, src + "gone", out, QStringLiteral("文件夹“%1gone/”不存在！").arg(src)},
+    };
+    for (const Case& c : cases) {
+        form.suiRadioButton2->setChecked(c.folderMode);
+        form.suiRadioButton1->setChecked(!c.folderMode);
+        form.suiEdit1->setText(c.source);
+        form.suiEdit2->setText(c.output);
+        zz::test::Fake().Reset();
+        form.suiButton4Click();
+        EXPECT_EQ(zz::test::Fake().Texts(), QStringList{c.refusal});
+        EXPECT_FALSE(form.Worker()->Running());
+        EXPECT_TRUE(Entries(out).isEmpty());
+    }
 }
 
 } // namespace imgtools::test

@@ -261,26 +261,7 @@ TEST(PiccontrastWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
     EXPECT_EQ(Entries(typedDir.path()), QStringList{"a.jpg"});
     EXPECT_TRUE(Entries(app.out).isEmpty());
 
-    struct Case {
-        bool folderMode;
-        QString source, output, refusal;
-    };
-    const std::vector<Case> cases = {
-        {false, app.src + "a.jpg", app.out + "gone", QStringLiteral("文件夹“%1gone/”不存在！").arg(app.out)},
-        {false, app.src + "a.jpg", "/proc", QStringLiteral("无法在文件夹“/proc/”中写入文件！")},
-        {true, app.src + "gone", app.out, QStringLiteral("文件夹“%1gone/”不存在！").arg(app.src)},
-    };
-    for (const Case& c : cases) {
-        app.form->suiRadioButton2->setChecked(c.folderMode);
-        app.form->suiRadioButton1->setChecked(!c.folderMode);
-        app.form->suiEdit1->setText(c.source);
-        app.form->suiEdit2->setText(c.output);
-        zz::test::Fake().Reset();
-        app.form->suiButton4Click();
-        ExpectOneMessage(c.refusal);
-        EXPECT_FALSE(app.form->Worker()->Running());
-        EXPECT_TRUE(Entries(app.out).isEmpty());
-    }
+    ExpectMissingFoldersRefused(*app.form, app.src + "a.jpg", app.src, app.out);
 }
 
 // Into the picture's own folder only when the user agrees, in either mode.
