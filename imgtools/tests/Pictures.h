@@ -155,4 +155,23 @@ void ExpectMissingFoldersRefused(Window& form, const QString& picture, const QSt
     }
 }
 
+// With the output folder the source folder, the start button of a rotation or contrast window
+// first asks in either mode whether the results may replace the originals; "否", the default,
+// leaves picture as it was and starts nothing.
+template <class Window> void ExpectOverwriteAskedAndDeclined(Window& form, const QString& picture) {
+    auto& fake = zz::test::Fake();
+    const QByteArray before = ReadBytes(picture);
+    for (bool folderMode : {true, false}) {
+        form.suiRadioButton2->setChecked(folderMode);
+        form.suiRadioButton1->setChecked(!folderMode);
+        fake.Reset();
+        form.suiButton4Click();
+        ASSERT_EQ(fake.Messages().size(), 1u);
+        EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+        EXPECT_EQ(fake.Messages()[0].message.defaultResult, zz::ui::IdNo);
+        EXPECT_FALSE(form.Worker()->Running());
+        EXPECT_EQ(ReadBytes(picture), before);
+    }
+}
+
 } // namespace imgtools::test

@@ -267,21 +267,11 @@ TEST(PiccontrastWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
 // Into the picture's own folder only when the user agrees, in either mode.
 TEST(PiccontrastWindow, TheSourceFolderAsOutputIsAskedAboutFirst) {
     Piccontrast app;
-    auto& fake = zz::test::Fake();
     app.ChooseOutput(app.src);
     const QByteArray before = ReadBytes(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
     app.Open(app.src + "a.jpg");
-    for (bool folderMode : {true, false}) {
-        app.form->suiRadioButton2->setChecked(folderMode);
-        app.form->suiRadioButton1->setChecked(!folderMode);
-        fake.Reset();
-        app.form->suiButton4Click(); // "否", the default
-        ASSERT_EQ(fake.Messages().size(), 1u);
-        EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
-        EXPECT_FALSE(app.form->Worker()->Running());
-        EXPECT_EQ(ReadBytes(app.src + "a.jpg"), before);
-    }
-    fake.results.push_back(zz::ui::IdYes);
+    ExpectOverwriteAskedAndDeclined(*app.form, app.src + "a.jpg");
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
     app.form->suiButton4Click();
     EXPECT_NE(ReadBytes(app.src + "a.jpg"), before);
     EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));

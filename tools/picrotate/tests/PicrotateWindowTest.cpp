@@ -174,23 +174,11 @@ TEST(PicrotateWindow, AngleZeroInSingleModeWritesAByteCopyAndNeverCopiesAFileOnt
 // either mode; the left preview then still shows the picture as it was.
 TEST(PicrotateWindow, TheSourceFolderAsOutputIsAskedAboutAndShowsThePictureBesideItsTurn) {
     Picrotate app;
-    auto& fake = zz::test::Fake();
     app.ChooseOutput(app.src);
-    const QByteArray before = ReadBytes(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
-    app.Open(app.src + "a.bmp");
+    app.Open(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
     app.form->btnRightRol90->click();
-    for (bool folderMode : {true, false}) {
-        app.form->suiRadioButton2->setChecked(folderMode);
-        app.form->suiRadioButton1->setChecked(!folderMode);
-        fake.Reset();
-        app.form->suiButton4Click(); // "否", the default
-        ASSERT_EQ(fake.Messages().size(), 1u);
-        EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
-        EXPECT_EQ(fake.Messages()[0].message.defaultResult, zz::ui::IdNo);
-        EXPECT_FALSE(app.form->Worker()->Running());
-        EXPECT_EQ(ReadBytes(app.src + "a.bmp"), before);
-    }
-    fake.results.push_back(zz::ui::IdYes);
+    ExpectOverwriteAskedAndDeclined(*app.form, app.src + "a.bmp");
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
     app.form->suiButton4Click();
     EXPECT_EQ(QImage(app.src + "a.bmp").size(), QSize(300, 400));
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
