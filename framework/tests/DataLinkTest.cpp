@@ -15,23 +15,6 @@
 
 using framework::DM;
 
-namespace {
-
-TDataLinkDialog* OpenLinkDialog() {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* d = dynamic_cast<TDataLinkDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-// Delivers the empty link template beside the program, as the build does.
-void DeliverTemplate(Tool& tool) {
-    QFile t(tool.program.filePath("mvtoolsave_picrename.udl"));
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-}
-
-} // namespace
-
 TEST(DataLink, TheTimersDockTheDialogWaitForItAndConnect) {
     Tool tool;
     DeliverTemplate(tool);

@@ -70,8 +70,7 @@ TEST(ExcelImport, ReadsHeadersAndRowsIntoTheWorkingTable) {
 
 TEST(ExcelImport, OpeningAWorkbookListsTempxlsInBracketsWithTheImportsGridColumns) {
     Tool tool;
-    QDir(tool.start.path()).mkpath("dispPic");
-    MakeDatabase(tool.StartFile("dispPic/tempxls.mdb"), "");
+    DeliverWorkbookTemplate(tool);
     MakeWorkbook(tool.StartFile("people.xls"));
     zz::test::Fake().paths = {tool.StartFile("people.xls")};
     tool.panel->suiButton4Click();
