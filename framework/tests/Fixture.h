@@ -104,8 +104,8 @@ inline void DeliverTemplate(Tool& tool) {
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
 }
 
-// Delivers the working database of workbook imports, made by sql, where the tool takes it from.
+// Delivers the working database of workbook imports, made by sql, beside the program.
 inline void DeliverWorkbookTemplate(Tool& tool, const char* sql = "") {
-    QDir(tool.start.path()).mkpath("dispPic");
-    MakeDatabase(tool.StartFile("dispPic/tempxls.mdb"), sql);
+    QDir(tool.program.path()).mkpath("dispPic");
+    MakeDatabase(tool.program.filePath("dispPic/tempxls.mdb"), sql);
 }
