@@ -1,12 +1,12 @@
 #include "tools/picrename/RenameRun.h"
 
+#include "imgprc/Spaces.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/picrename/NameIndex.h"
-#include "tools/printsheet/Spaces.h"
 
 #include <QFileInfo>
 
@@ -63,7 +63,7 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
         if (query.FindField(column) == nullptr)
             throw zz::Exception(QStringLiteral("数据表中没有字段“%1”，图片名称转换没有开始").arg(column));
 
-    printsheet::StripSpacesInSourceFolder(source);
+    imgprc::StripSpacesInSourceFolder(source);
     PictureTree pictures(source, request.subfolders, save);
     FolderNames targets(save);
     const QStringList types =

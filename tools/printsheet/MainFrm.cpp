@@ -2,6 +2,7 @@
 
 #include "extlib/piccompose/Cpiccompose.h"
 #include "framework/DataModule.h"
+#include "imgprc/Spaces.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
@@ -12,7 +13,6 @@
 #include "tools/printsheet/LibraryComposition.h"
 #include "tools/printsheet/NoFoundPicFrm.h"
 #include "tools/printsheet/SetParamFrm.h"
-#include "tools/printsheet/Spaces.h"
 #include "tools/printsheet/StatFrm.h"
 #include "tools/printsheet/Warn.h"
 
@@ -255,7 +255,7 @@ bool TMainFrm::RunFromDatabase(const RunParts& parts) {
         return false;
     ClearNotFoundTable();
     const QString source = zz::fs::WithSlash(Trim(Setting.srcPath));
-    StripSpacesInSourceFolder(source);
+    imgprc::StripSpacesInSourceFolder(source);
     const PhotoFolder photos(source, Trim(Setting.srcExt));
     const int persons = CountPresentPhotos(photos);
     const DatabaseResult result =

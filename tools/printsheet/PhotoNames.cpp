@@ -1,9 +1,9 @@
 #include "tools/printsheet/PhotoNames.h"
 
+#include "imgprc/Spaces.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
-#include "tools/printsheet/Spaces.h"
 
 namespace printsheet {
 
@@ -66,9 +66,9 @@ QString PhotoFolder::Lookup(const QString& name) const {
 
 QString PhotoFolder::Find(const QString& name) const {
     const QString found = Lookup(name);
-    if (!found.isEmpty() || !HasSpace(name))
+    if (!found.isEmpty() || !imgprc::HasSpace(name))
         return found;
-    return Lookup(RemoveSpaces(name));
+    return Lookup(imgprc::RemoveSpaces(name));
 }
 
 int CountPresentPhotos(zz::ado::TCustomADODataSet& query, const NamingRule& rule, const PhotoFolder& photos) {

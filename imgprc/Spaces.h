@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The blank rules shared by the print-sheet and renaming tools: photo names built from database
+// The blank rules of photo names, for every tool that matches them: photo names built from database
 // values drop their blanks, and so do the names in a photo folder, so that both meet.
-namespace printsheet {
+namespace imgprc {
 
 // text with every blank (U+0020) removed; tabs and other characters are kept in order.
 QString RemoveSpaces(const QString& text);
@@ -17,4 +17,4 @@ bool HasSpace(const QString& text);
 // entry: when the target exists, or the name is only blanks, the entry keeps its name.
 void StripSpacesInSourceFolder(const QString& folder);
 
-} // namespace printsheet
+} // namespace imgprc

@@ -1,10 +1,10 @@
-#include "tools/printsheet/Spaces.h"
+#include "imgprc/Spaces.h"
 
 #include "platform/fs/Files.h"
 
 #include <QDir>
 
-namespace printsheet {
+namespace imgprc {
 
 QString RemoveSpaces(const QString& text) {
     QString result = text;
@@ -27,4 +27,4 @@ void StripSpacesInSourceFolder(const QString& folder) {
     }
 }
 
-} // namespace printsheet
+} // namespace imgprc
