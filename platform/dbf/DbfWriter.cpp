@@ -210,7 +210,7 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
 void Pack(const QString& path) {
     const QString what = TableLabel(path);
     QFile file;
-    OpenRegularFile(file, path, QIODevice::ReadOnly, kLargestTableFile, what);
+    fs::OpenRegularFile(file, path, QIODevice::ReadOnly, kLargestTableFile, what);
     const QByteArray start = file.read(32);
     file.seek(0);
     QByteArray head = file.read(HeaderLengthOf(start));

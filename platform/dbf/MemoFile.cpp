@@ -28,9 +28,9 @@ QString BeyondTheEnd() {
 } // namespace
 
 MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : path_(path), kind_(kind) {
-    OpenRegularFile(file_, path,
-                    writable ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadOnly,
-                    kLargestTableFile, MemoLabel(path));
+    fs::OpenRegularFile(file_, path,
+                        writable ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadOnly,
+                        kLargestTableFile, MemoLabel(path));
     const QByteArray header = file_.read(kHeaderSize);
     if (header.size() < 22)
         corrupt(QStringLiteral("文件头不完整"));

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A test's own files, made and read back directly: a fixture may need any bytes at any path,
 // which the suite's write helper is not for.
@@ -20,6 +24,25 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
 inline QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Names whose GB18030 bytes are valid UTF-8 as well: a file written in GB18030 and read back
+// by guessing shows 图片 as "ͼƬ", 学校, 小学 and 学院 in Cyrillic and Armenian, 模 as "ģ".
+inline QStringList NamesValidInBothEncodings() {
+    return {QStringLiteral("图片"), QStringLiteral("学校"), QStringLiteral("小学"),
+            QStringLiteral("学院"), QStringLiteral("模"),   QStringLiteral("苑")};
+}
+
+// A FIFO at path: a reader that opens it blocks until a writer comes.
+inline void MakeFifo(const QString& path) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+}
+
+// Opens the writing end of the FIFO at path once, so that a reader blocked on it goes on.
+inline void ReleaseFifo(const QString& path) {
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        close(fd);
 }
 
 } // namespace zz::test

@@ -1,5 +1,6 @@
 #include "platform/fs/Folders.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 #include "tools/printsheet/Setting.h"
 
@@ -159,6 +160,35 @@ TEST_F(SettingFiles, AMissingFileEmptiesTheTextsKeepsTheNumbersAndSaysSo) {
     EXPECT_EQ(shown.text, QStringLiteral("无法打开文件！！"));
     EXPECT_TRUE(shown.skinned);
     EXPECT_EQ(shown.icon, zz::ui::Icon::Warning);
+}
+
+TEST_F(SettingFiles, FoldersReadBackAsWritten) {
+    for (const QString& name : zz::test::NamesValidInBothEncodings()) {
+        setting s = Sample();
+        s.srcPath = QStringLiteral("/home/u/%1/").arg(name);
+        s.destPath = QStringLiteral("/home/u/%1/版面/").arg(name);
+        ASSERT_EQ(WriteSetting(s), 0);
+        setting back;
+        EXPECT_EQ(ReadSetting(back), 0);
+        EXPECT_EQ(back.srcPath, s.srcPath);
+        EXPECT_EQ(back.destPath, s.destPath);
+    }
+}
+
+TEST_F(SettingFiles, AFifoOrADeviceCountsAsAFileThatCannotBeOpened) {
+    zz::test::MakeFifo(path);
+    ASSERT_TRUE(QFile::link("/dev/zero", start.filePath("zero.ini")));
+    for (const QString& file : {path, start.filePath("zero.ini")}) {
+        zz::test::Fake().Reset();
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                setting s = Sample();
+                EXPECT_EQ(ReadSetting(s, file), 1);
+                EXPECT_EQ(s.srcPath, "");
+            },
+            [&] { zz::test::ReleaseFifo(path); });
+        EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("无法打开文件！！")});
+    }
 }
 
 TEST_F(SettingFiles, AFailedWriteKeepsTheOldFile) {
