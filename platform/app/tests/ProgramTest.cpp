@@ -1,5 +1,6 @@
 #include "platform/app/Program.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -63,6 +64,32 @@ TEST(Startup, ASecondCopyClosesTheRunningOneAndGoesOn) {
     ASSERT_EQ(third.WaitForLine(), "ready startup_probe");
     EXPECT_TRUE(second.process.waitForFinished(10000));
     EXPECT_EQ(third.process.state(), QProcess::Running);
+}
+
+// The running copy is busy past the wait (here: this thread is busy in the second claim), so the
+// new copy takes the name over; the old copy's close, when it gets to the request, must leave
+// the new copy's socket where a third start finds it.
+TEST(Startup, AnOldCopysCloseLeavesTheSocketOfTheCopyThatTookOver) {
+    QTemporaryDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString caption = QStringLiteral("busy-copy");
+    bool oldClosed = false;
+    EXPECT_FALSE(zz::app::ClaimSingleCopy(caption, [&] { oldClosed = true; }));
+    EXPECT_TRUE(zz::app::ClaimSingleCopy(caption, [] {}));
+    for (int i = 0; i < 100 && !oldClosed; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(oldClosed);
+    const QString socket = zz::app::SingleCopySocket(caption);
+    EXPECT_TRUE(QFileInfo::exists(socket));
+    QLocalSocket third;
+    third.connectToServer(socket);
+    EXPECT_TRUE(third.waitForConnected(1000));
+    // The socket stays private to the user.
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(socket).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0077, 0u);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 TEST(Startup, ProgramsWithoutTheRuleRunSideBySideUnderTheirTitle) {
