@@ -18,8 +18,8 @@ bool HasSpace(const QString& text) {
 
 void StripSpacesInSourceFolder(const QString& folder) {
     const QDir dir(folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList entries = zz::fs::ListEntries(folder);
+    entries.sort();
     for (const QString& name : entries) {
         const QString stripped = RemoveSpaces(name);
         if (HasSpace(name) && !stripped.isEmpty())

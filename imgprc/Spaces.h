@@ -14,7 +14,8 @@ bool HasSpace(const QString& text);
 
 // Renames every entry of folder (files and folders of the top level, hidden ones included)
 // whose name holds a blank to that name without blanks. A rename never replaces an existing
-// entry: when the target exists, or the name is only blanks, the entry keeps its name.
+// entry: when the target exists, or the name is only blanks, the entry keeps its name. An entry
+// whose name is not valid UTF-8 is left as it is: no text leads back to it.
 void StripSpacesInSourceFolder(const QString& folder);
 
 } // namespace imgprc

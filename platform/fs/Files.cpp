@@ -28,12 +28,13 @@ bool IsOneFileName(const QString& name) {
 
 namespace {
 
-enum class Entries { Files, All };
+enum class Entries { Files, Folders, All };
 
-// The names of folder's entries (with Entries::Files only files or links to files), as they
-// come. An entry that says it is a plain file is taken at its word, without a look-up of its
-// own: folders hold many thousands. A name that is not valid UTF-8 is appended to unusable
-// (read as GB18030) when given, never to the names. Empty when the folder cannot be read.
+// The names of folder's entries (with Entries::Files only files or links to files, with
+// Entries::Folders only folders, not links to them), as they come. An entry that says it is a plain file is
+// taken at its word, without a look-up of its own: folders hold many thousands. A name that is not valid
+// UTF-8 is appended to unusable (read as GB18030) when given, never to the names. Empty when the folder
+// cannot be read.
 QStringList FolderEntries(const QString& folder, Entries which, QStringList* unusable) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(
         opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()), closedir);
@@ -45,10 +46,14 @@ QStringList FolderEntries(const QString& folder, Entries which, QStringList* unu
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        bool wanted = which == Entries::All || entry->d_type == DT_REG;
-        if (!wanted && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+        bool wanted = which == Entries::All || entry->d_type == (which == Entries::Files ? DT_REG : DT_DIR);
+        if (!wanted && which == Entries::Files && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
             struct stat status {};
             wanted = fstatat(dirfd(dir.get()), name, &status, 0) == 0 && S_ISREG(status.st_mode);
+        } else if (!wanted && which == Entries::Folders && entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            wanted =
+                fstatat(dirfd(dir.get()), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
         }
         if (!wanted)
             continue;
@@ -60,6 +65,26 @@ QStringList FolderEntries(const QString& folder, Entries which, QStringList* unu
             *unusable << QStringDecoder("GB18030").decode(QByteArrayView(name));
     }
     return names;
+}
+
+// The order in which NTFS lists names: by their upper-cased forms.
+QStringList InNtfsOrder(const QStringList& names) {
+    // Each name is upper-cased once, not at every comparison: folders hold many thousands.
+    // Names equal but for case keep one order, the names' own.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(std::size_t(names.size()));
+    for (const QString& name : names)
+        keyed.emplace_back(name.toUpper(), name);
+    // One comparison of the keys a pair (a pair's own "<" compares them twice).
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    QStringList files;
+    files.reserve(qsizetype(keyed.size()));
+    for (auto& [key, name] : keyed)
+        files << std::move(name);
+    return files;
 }
 
 } // namespace
@@ -88,23 +113,19 @@ QStringList ListFiles(const QString& folder, const QString& suffix, QStringList*
     for (const QString& name : undecodable)
         if (hasSuffix(name))
             *unusable << name;
-    // Each name is upper-cased once, not at every comparison: folders hold many thousands.
-    // Names equal but for case keep one order, the names' own.
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(std::size_t(names.size()));
+    QStringList files;
     for (const QString& name : names)
         if (hasSuffix(name))
-            keyed.emplace_back(name.toUpper(), name);
-    // One comparison of the keys a pair (a pair's own "<" compares them twice).
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
-    });
-    QStringList files;
-    files.reserve(qsizetype(keyed.size()));
-    for (auto& [key, name] : keyed)
-        files << std::move(name);
-    return files;
+            files << name;
+    return InNtfsOrder(files);
+}
+
+QStringList ListFolders(const QString& folder, QStringList* unusable) {
+    return InNtfsOrder(FolderEntries(folder, Entries::Folders, unusable));
+}
+
+QStringList ListEntries(const QString& folder, QStringList* unusable) {
+    return FolderEntries(folder, Entries::All, unusable);
 }
 
 bool RenameNoReplace(const QString& from, const QString& to) {

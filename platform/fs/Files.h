@@ -28,6 +28,14 @@ QString FindNoCase(const QString& folder, const QString& name);
 QStringList ListFiles(const QString& folder, const QString& suffix = QString(),
                       QStringList* unusable = nullptr);
 
+// The folders of folder (links to folders left out, so a loop of links ends), in the order of
+// ListFiles; names that are not valid UTF-8 are left out and reported as ListFiles does.
+QStringList ListFolders(const QString& folder, QStringList* unusable = nullptr);
+
+// Every entry of folder, of any kind, hidden ones included, as they come; names that are not
+// valid UTF-8 are left out and reported as ListFiles does.
+QStringList ListEntries(const QString& folder, QStringList* unusable = nullptr);
+
 // Renames from to to, never replacing an existing to. Returns false when to exists or on error.
 bool RenameNoReplace(const QString& from, const QString& to);
 

@@ -20,6 +20,17 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
+// Writes bytes as a new file of folder whose name is the raw bytes name, which need not be
+// UTF-8 (GB18030 names from Windows archives), so no QString path can reach it.
+inline void WriteBytesNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    const bool written = write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    close(fd);
+    ASSERT_TRUE(written) << path.toStdString();
+}
+
 // The whole file at path; empty when it cannot be read.
 inline QByteArray ReadBytes(const QString& path) {
     QFile file(path);

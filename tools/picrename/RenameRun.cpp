@@ -34,6 +34,44 @@ void Note(QStringList& names, int& count, const QString& text) {
     ++count;
 }
 
+bool HasOneOf(const QString& name, const QStringList& types) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && types.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+QString Why(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return QStringLiteral("内存不足");
+    if (const auto* own = dynamic_cast<const zz::Exception*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Copies the picture of one record for each type under its new name.
+void CopyRecord(const QString& oldName, const QString& newName, const QStringList& types,
+                PictureTree& pictures, FolderNames& targets, const QString& save, RenameResult& result) {
+    for (const QString& type : types) {
+        const QString target = newName + u'.' + type;
+        // A target under another case counts as existing. Another program could still make
+        // such a variant between this check and the copy; then both names stay side by
+        // side, and the copy itself never replaces an entry, so nothing can be lost.
+        if (targets.Contains(target))
+            continue;
+        const QString picture = pictures.Find(oldName + u'.' + type);
+        if (picture.isEmpty())
+            continue;
+        if (zz::fs::CopyToNewFile(picture, save + target)) {
+            ++result.copied;
+        } else if (!QFileInfo::exists(save + target)) {
+            Note(result.failed, result.failedCount,
+                 QFileInfo(picture).fileName() + QStringLiteral(" → ") + target);
+            continue;
+        }
+        targets.Add(target);
+        pictures.Added(target);
+    }
+}
+
 } // namespace
 
 QString RefusalOf(const zz::ado::TCustomADODataSet& query, const RenameRequest& request) {
@@ -71,6 +109,10 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
     const auto value = [&query](const QString& column) { return query.FieldByName(column).AsString(); };
 
     RenameResult result;
+    for (const QString& name : pictures.Unusable())
+        if (name.endsWith(u'/') || HasOneOf(name, types))
+            result.undecodable << name;
+    result.undecodable.sort();
     for (query.First(); !query.Eof(); query.Next()) {
         const QString oldName = BuildName(request.oldName, value);
         const QString newName = BuildName(request.newName, value);
@@ -78,25 +120,11 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
             Note(result.unusable, result.unusableCount, oldName + QStringLiteral(" → ") + newName);
             continue;
         }
-        for (const QString& type : types) {
-            const QString target = newName + u'.' + type;
-            // A target under another case counts as existing. Another program could still make
-            // such a variant between this check and the copy; then both names stay side by
-            // side, and the copy itself never replaces an entry, so nothing can be lost.
-            if (targets.Contains(target))
-                continue;
-            const QString picture = pictures.Find(oldName + u'.' + type);
-            if (picture.isEmpty())
-                continue;
-            if (zz::fs::CopyToNewFile(picture, save + target)) {
-                ++result.copied;
-            } else if (!QFileInfo::exists(save + target)) {
-                Note(result.failed, result.failedCount,
-                     QFileInfo(picture).fileName() + QStringLiteral(" → ") + target);
-                continue;
-            }
-            targets.Add(target);
-            pictures.Added(target);
+        try {
+            CopyRecord(oldName, newName, types, pictures, targets, save, result);
+        } catch (const std::exception& error) {
+            Note(result.failed, result.failedCount,
+                 oldName + QStringLiteral(" → ") + newName + QStringLiteral("（%1）").arg(Why(error)));
         }
     }
     return result;

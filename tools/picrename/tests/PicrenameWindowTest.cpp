@@ -2,6 +2,7 @@
 #include "framework/QueryFrm.h"
 #include "framework/tests/Fixture.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/picrename/DM.h"
 #include "tools/picrename/Form1.h"
@@ -100,6 +101,17 @@ void Write(const QString& path, const QByteArray& bytes) {
 QByteArray Read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The process's address space in use, in bytes.
+qint64 VirtualSize() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
 }
 
 } // namespace
@@ -250,6 +262,57 @@ TEST(PicrenameWindow, AFailedCopyLeavesNoFileAndIsTold) {
     EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
     EXPECT_EQ(zz::test::Fake().Texts(),
               QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nbig.jpg → 1.jpg")});
+}
+
+// A record whose handling runs out of memory (a huge file named .jpg) is told, and the run goes
+// on with the next record.
+TEST(PicrenameWindow, ARecordThatRunsOutOfMemoryIsToldAndTheRunGoesOn) {
+#ifdef ZZ_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#endif
+    Picrename app;
+    app.Open({{"huge", "", "1"}, {"small", "", "2"}});
+    QFile huge(app.src + "huge.jpg");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(4) * 1024 * 1024 * 1024)); // sparse
+    huge.close();
+    Write(app.src + "small.jpg", QByteArray(100, 's'));
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("新号"), "", ""});
+    app.Settings("jpg", false, app.src, app.out);
+    // Address space for what the run needs besides, far less than the huge file.
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(VirtualSize() + qint64(512) * 1024 * 1024);
+    setrlimit(RLIMIT_AS, &small);
+    app.form2->suiButton2Click();
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("有 1 个文件没能复制到存入路径：\nhuge → 1")))
+        << texts[0].toStdString();
+}
+
+// A name that is not UTF-8 (张三.jpg in GB18030, a folder 李) is named at the end and never
+// taken for another file: the record 张三 does not find it, nor the file genuinely named with
+// replacement characters in its place.
+TEST(PicrenameWindow, NamesThatAreNotUtf8AreNamedAtTheEndAndNeverTakenForAnother) {
+    Picrename app;
+    app.Open({{QStringLiteral("\uFFFD\uFFFD"), "", "real"}, {QStringLiteral("张三"), "", "gb"}});
+    zz::test::WriteBytesNamed(app.src, "\xD5\xC5\xC8\xFD.jpg", "gb");
+    zz::test::WriteBytesNamed(app.src, "\xD5\xC5 \xC8\xFD.jpg", "gb with a blank");
+    zz::test::WriteBytesNamed(app.src, "\xC0\xEE.txt", "not a picture");
+    ASSERT_EQ(mkdir((QFile::encodeName(app.src) + "\xC0\xEE").constData(), 0700), 0);
+    Write(app.src + QStringLiteral("\uFFFD\uFFFD.jpg"), "real");
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("新号"), "", ""});
+    app.Settings("jpg", true, app.src, app.out);
+    app.form2->suiButton2Click();
+    EXPECT_EQ(app.Saved(), QStringList{"real.jpg"});
+    EXPECT_EQ(Read(app.out + "real.jpg"), "real");
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral(
+                  "有 3 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n张 三.jpg\n张三.jpg\n李/")});
 }
 
 TEST(PicrenameWindow, CopiesIntoTheSourceTreeAreFoundByLaterRecords) {
