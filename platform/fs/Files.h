@@ -36,8 +36,8 @@ bool RenameNoReplace(const QString& from, const QString& to);
 // fine) of at most maxBytes bytes (RegularFile.h): a FIFO, a device or a folder is refused at
 // once, before a read could block on it or fill memory, and so is a larger file.
 
-// The largest file read whole into memory unless the caller says less: a photo at the suite's
-// pixel limit stored uncompressed fits.
+// The largest file read whole into memory unless the caller says less: a 24-bit photo at the
+// suite's pixel limit stored uncompressed fits.
 constexpr qint64 kLargestWholeRead = qint64(256) * 1024 * 1024;
 // The largest file copied unless the caller says less: the largest table or database file the
 // suite's formats hold. Copies go through in pieces, never whole in memory.

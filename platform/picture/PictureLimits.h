@@ -14,7 +14,8 @@ inline constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 inline constexpr long long kMaxSide = 16384;
 // The most bytes one pixel takes in a decoded picture (16-bit channels with alpha).
 inline constexpr long long kMaxBytesPerPixel = 8;
-// The largest picture file read: a picture at the pixel limit stored uncompressed fits.
+// The largest picture file read: a 24-bit picture at the pixel limit stored uncompressed (192
+// MiB as a BMP) fits; a camera's JPEG of that size takes a fraction of it.
 inline constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
 
 constexpr bool SizeAllowed(long long width, long long height) {
