@@ -2,6 +2,7 @@
 
 #include "platform/app/Memory.h"
 #include "platform/fs/Folders.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Prompter.h"
 
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -142,6 +144,11 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
     return asked;
 }
 
+void AllowPicturesUpToTheLimit() {
+    // In megabytes, for the largest picture in the widest pixel format Qt decodes into.
+    QImageReader::setAllocationLimit(int(picture::kMaxPixels * picture::kMaxBytesPerPixel / (1024 * 1024)));
+}
+
 void InstallQtTranslation() {
     const QString name = QStringLiteral("zz-qtbase-zh_CN");
     if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr)
@@ -158,6 +165,7 @@ int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<voi
     KeepPhotoMemory();
     QApplication application(argc, argv);
     InstallQtTranslation();
+    AllowPicturesUpToTheLimit();
     fs::SetStartDir(QDir::currentPath());
     application.setQuitOnLastWindowClosed(false);
     Forms forms;

@@ -5,8 +5,9 @@
 #include "platform/dbf/FieldCodec.h"
 #include "platform/dbf/FileUndo.h"
 #include "platform/dbf/MemoFile.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Exception.h"
 
 #include <QDate>

@@ -2,8 +2,9 @@
 #include "platform/dbf/DbfHeader.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/MemoFile.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/ReplaceFile.h"
 #include "platform/text/Exception.h"
 

@@ -1,7 +1,8 @@
 #include "platform/dbf/MemoFile.h"
 
 #include "platform/dbf/Bytes.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Exception.h"
 
 #include <QFileInfo>

@@ -31,6 +31,14 @@ inline void WriteBytesNamed(const QString& folder, const QByteArray& name, const
     ASSERT_TRUE(written) << path.toStdString();
 }
 
+// Removes the entry of folder (a file or an empty folder) whose name is the raw bytes name: a
+// temporary folder cannot remove names that are not UTF-8 itself.
+inline void RemoveNamed(const QString& folder, const QByteArray& name) {
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    if (unlink(path.constData()) != 0)
+        rmdir(path.constData());
+}
+
 // The whole file at path; empty when it cannot be read.
 inline QByteArray ReadBytes(const QString& path) {
     QFile file(path);

@@ -203,6 +203,7 @@ TEST_F(DbfSqlTest, OneUnusableTableLeavesTheOthersUsable) {
     EXPECT_EQ(tables.names, QStringList({"people", "sqlite_x", "zeta", replaced, QStringLiteral("张三")}));
     EXPECT_EQ(tables.unusable.keys(), QStringList({"people", "sqlite_x", QStringLiteral("张三")}));
     EXPECT_EQ(run("select N from \"" + replaced + "\""), Rows({{"9"}}));
+    zz::test::RemoveNamed(folder, "\xD5\xC5\xC8\xFD.dbf");
     for (auto it = tables.unusable.begin(); it != tables.unusable.end(); ++it)
         EXPECT_TRUE(it.value().contains(QStringLiteral("表“%1”").arg(it.key()))) << it.value().toStdString();
     EXPECT_EQ(run("select N from zeta"), Rows({{"7"}}));

@@ -79,7 +79,10 @@ TEST(NamegrabWindow, NamesThatAreNotUtf8AreLeftOutAndNamedAtTheEnd) {
     app.form1->suiButton2Click();
     EXPECT_EQ(app.Rows(), QStringList{QStringLiteral("1|\uFFFD\uFFFD|\uFFFD\uFFFD.jpg")});
     EXPECT_EQ(zz::test::Fake().Texts(),
-              QStringList{QStringLiteral("自动生成完毕！\n\n以下 1 个文件的名称不是 UTF-8 编码，没有生成：张三.jpg")});
+              QStringList{QStringLiteral(
+                  "自动生成完毕！\n\n以下 1 个文件的名称不是 UTF-8 编码，没有生成：张三.jpg")});
+    for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xC0\xEE.png"})
+        zz::test::RemoveNamed(dir.path(), name);
 }
 
 TEST(NamegrabWindow, ASecondRunNumbersOnAfterTheLastRowShown) {

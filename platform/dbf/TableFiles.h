@@ -1,13 +1,9 @@
 #pragma once
 
-#include "platform/fs/RegularFile.h"
-
 #include <QString>
+#include <QtGlobal>
 
-// The limit and the names by which the data layer opens its tables and memo files through
-// zz::fs::OpenRegularFile. ReadWrite edits an existing table or memo file in place, record by
-// record, as the formats' own programs do with a table they share; an append that fails is
-// undone (FileUndo.h), and new and packed tables go through the suite's write helper.
+// What the data layer knows of the table and memo files it opens.
 namespace zz::dbf {
 
 // The largest table or memo file the formats' own programs write.

@@ -1,4 +1,4 @@
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 
 #include <QFileInfo>
 
