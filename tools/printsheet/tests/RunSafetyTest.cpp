@@ -66,11 +66,14 @@ TEST(PrintsheetSafety, NoSheetReplacesASourcePhotoOrASheetOfTheSameRun) {
         EXPECT_TRUE(Told()[0].endsWith(QStringLiteral("版面“MVa.JPG”会覆盖原始相片或本次生成的版面")));
     }
     {
-        // Numbered sheets pass over the name of a photo.
+        // Numbered sheets pass over the name of a photo, also when the photo folder is named
+        // through a link.
         zz::test::Fake().Reset();
-        Printsheet app([](setting& s) {
+        QTemporaryDir links;
+        Printsheet app([&](setting& s) {
             s.destExt = "jpg";
-            s.destPath = s.srcPath;
+            s.destPath = links.filePath("photos");
+            EXPECT_TRUE(QFile::link(s.srcPath, s.destPath));
         });
         app.Photo("a.jpg");
         app.Photo("MV00001.jpg");
