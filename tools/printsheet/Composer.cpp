@@ -1,11 +1,11 @@
 #include "tools/printsheet/Composer.h"
 
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/printsheet/LayoutRules.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <climits>
 
 namespace printsheet {
@@ -22,11 +22,11 @@ void Check(bool done, const QString& failure) {
 }
 
 QSize PixelSize(const Slot& slot) {
-    QImageReader reader(slot.photo);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    try {
+        return zz::picture::ReadPictureSize(slot.photo);
+    } catch (const zz::Exception&) {
         throw PhotoUnreadable(QStringLiteral("相片“%1”无法读取").arg(slot.photoName));
-    return size;
+    }
 }
 
 QString FileName(const QString& path) {
