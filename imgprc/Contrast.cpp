@@ -1,7 +1,10 @@
 #include "imgprc/Contrast.h"
 
+#include "imgprc/VectorClones.h"
+
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace imgprc {
 namespace {
@@ -17,20 +20,64 @@ uint8_t ClampToChannel(int64_t value) {
 void MapChannels(C24BitMap& picture, const std::array<ChannelMap, 3>& maps) {
     for (int32_t y = 0; y < picture.nHeight; ++y) {
         uint8_t* pixel = picture.PixelAddress(0, y);
-        for (int32_t x = 0; x < picture.nWidth; ++x, pixel += 3)
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = maps[c][pixel[c]];
+        for (int32_t x = 0; x < picture.nWidth; ++x, pixel += 3) {
+            pixel[0] = maps[0][pixel[0]];
+            pixel[1] = maps[1][pixel[1]];
+            pixel[2] = maps[2][pixel[2]];
+        }
     }
 }
 
-// The weights are the double constants, widened: their sum in extended precision is exact, so
-// the truncated grey level is that of the exact products.
-constexpr long double kRedWeight = 0.30;
-constexpr long double kGreenWeight = 0.59;
-constexpr long double kBlueWeight = 0.11;
+// Applies one map to every channel byte; padding is untouched.
+void MapBytes(C24BitMap& picture, const ChannelMap& map) {
+    const size_t count = 3 * static_cast<size_t>(picture.nWidth);
+    for (int32_t y = 0; y < picture.nHeight; ++y) {
+        uint8_t* byte = picture.PixelAddress(0, y);
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const uint8_t a = map[byte[i]], b = map[byte[i + 1]], c = map[byte[i + 2]], d = map[byte[i + 3]];
+            byte[i] = a;
+            byte[i + 1] = b;
+            byte[i + 2] = c;
+            byte[i + 3] = d;
+        }
+        for (; i < count; ++i)
+            byte[i] = map[byte[i]];
+    }
+}
 
-uint8_t GreyLevel(const uint8_t* pixel) {
-    return static_cast<uint8_t>(kRedWeight * pixel[2] + kGreenWeight * pixel[1] + kBlueWeight * pixel[0]);
+// The grey level 0.30 R + 0.59 G + 0.11 B with the weights as double constants, summed in
+// extended precision and truncated, in 16-bit integers. The three doubles are A / 2^54,
+// B / 2^53 and C / 2^56 (A = 5404319552844595, B = 5314247560297185, C = 7926335344172073);
+// each product with a byte and their sum are exact in the 64-bit mantissa. Against the
+// decimals, 100 times the sum differs from n = 30 R + 59 G + 11 B by (B' - 20 R - 56 G) / 2^54
+// with B' the blue byte: the difference is far too small to reach another hundredth, so the
+// level is n / 100, one less when n is a whole hundred and the sum lands below it, which is
+// when 20 R + 56 G exceeds blue.
+inline uint8_t GreyLevel(unsigned blue, unsigned green, unsigned red) {
+    const auto below = static_cast<unsigned>(20 * red + 56 * green > blue);
+    return static_cast<uint8_t>(static_cast<uint16_t>(30 * red + 59 * green + 11 * blue - below) / 100);
+}
+
+// The grey levels of one row of count pixels.
+IMGPRC_VECTOR_CLONES
+void GreyRow(const uint8_t* __restrict pixel, uint8_t* __restrict grey, int32_t count) {
+    for (int32_t x = 0; x < count; ++x)
+        grey[x] = GreyLevel(pixel[3 * x], pixel[3 * x + 1], pixel[3 * x + 2]);
+}
+
+// Counts levels into four histograms in turn, so that a run of equal levels does not wait on
+// its own last increment.
+void CountLevels(const uint8_t* level, int32_t count, std::array<std::array<int64_t, 256>, 4>& histograms) {
+    int32_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        ++histograms[0][level[x]];
+        ++histograms[1][level[x + 1]];
+        ++histograms[2][level[x + 2]];
+        ++histograms[3][level[x + 3]];
+    }
+    for (; x < count; ++x)
+        ++histograms[0][level[x]];
 }
 
 } // namespace
@@ -38,34 +85,34 @@ uint8_t GreyLevel(const uint8_t* pixel) {
 void ToGray(const C24BitMap& source, C256BitMap& destination) {
     if (!destination.Create(source.nWidth, source.nHeight))
         return;
-    for (int32_t y = 0; y < source.nHeight; ++y) {
-        const uint8_t* pixel = source.PixelAddress(0, y);
-        uint8_t* grey = destination.PixelAddress(0, y);
-        for (int32_t x = 0; x < source.nWidth; ++x, pixel += 3)
-            grey[x] = GreyLevel(pixel);
-    }
+    for (int32_t y = 0; y < source.nHeight; ++y)
+        GreyRow(source.PixelAddress(0, y), destination.PixelAddress(0, y), source.nWidth);
 }
 
 ContrastLevels FindContrastLevels(const C24BitMap& picture) {
-    C256BitMap grey;
-    ToGray(picture, grey);
-    std::array<int64_t, 256> histogram{};
-    for (int32_t y = 0; y < grey.nHeight; ++y) {
-        const uint8_t* level = grey.PixelAddress(0, y);
-        for (int32_t x = 0; x < grey.nWidth; ++x)
-            ++histogram[level[x]];
+    // The grey levels go row by row through a small buffer into the histogram: the grey
+    // picture itself is never needed.
+    std::array<std::array<int64_t, 256>, 4> histograms{};
+    std::vector<uint8_t> levels(static_cast<size_t>(std::max(picture.nWidth, 0)));
+    for (int32_t y = 0; y < picture.nHeight; ++y) {
+        GreyRow(picture.PixelAddress(0, y), levels.data(), picture.nWidth);
+        CountLevels(levels.data(), picture.nWidth, histograms);
     }
+    std::array<int64_t, 256> histogram{};
+    for (const auto& part : histograms)
+        for (int level = 0; level < 256; ++level)
+            histogram[level] += part[level];
     const int64_t limit = int64_t{picture.nWidth} * picture.nHeight / 300;
-    ContrastLevels levels;
+    ContrastLevels result;
     int64_t counted = 0;
-    for (levels.lo = 0; levels.lo < 255; ++levels.lo)
-        if ((counted += histogram[levels.lo]) > limit)
+    for (result.lo = 0; result.lo < 255; ++result.lo)
+        if ((counted += histogram[result.lo]) > limit)
             break;
     counted = 0;
-    for (levels.hi = 255; levels.hi > 0; --levels.hi)
-        if ((counted += histogram[levels.hi]) > limit)
+    for (result.hi = 255; result.hi > 0; --result.hi)
+        if ((counted += histogram[result.hi]) > limit)
             break;
-    return levels;
+    return result;
 }
 
 void AutoContrast(C24BitMap& picture, int32_t a, int32_t b) {
@@ -80,7 +127,7 @@ void AutoContrast(C24BitMap& picture, int32_t a, int32_t b) {
         const int64_t stretched = (255 - 2 * int64_t{b}) * (v - lo) / (hi - lo);
         map[v] = ClampToChannel(stretched + b - a);
     }
-    MapChannels(picture, {map, map, map});
+    MapBytes(picture, map);
 }
 
 bool AutoContrast(const std::string& sourcePath, const std::string& destinationPath, int32_t a, int32_t b) {

@@ -1,12 +1,14 @@
 #include "imgprc/Rotate.h"
 
-#include "imgprc/Resample.h"
+#include "imgprc/Blend.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace imgprc {
 namespace {
@@ -29,6 +31,29 @@ template <typename RowStart> void CopyTurned(C24BitMap& destination, RowStart ro
             for (int32_t i = 0; i < rows; ++i)
                 std::memcpy(to[i] + 3 * static_cast<ptrdiff_t>(xd), from[i] + xd * step, 3);
     }
+}
+
+// The source position of destination pixel (x, y): x c + y s and y c - x s, each rounded once
+// to single precision from the sum in Real.
+template <typename Real> std::pair<float, float> Position(int32_t x, int32_t y, float cosine, float sine) {
+    return {static_cast<float>(static_cast<Real>(x) * cosine + static_cast<Real>(y) * sine),
+            static_cast<float>(static_cast<Real>(y) * cosine - static_cast<Real>(x) * sine)};
+}
+
+// Whether double precision holds every product and sum of the positions of a width x height
+// picture exactly, as extended precision does: each product of a coordinate below 2^16 with a
+// single-precision factor has at most 40 bits, all are multiples of the smaller unit in the
+// last place of the two factors, and the sums stay below 2^53 of those units (bounded here by
+// (W + H)(|c| + |s|)). Only angles whose
+// cosine or sine is tiny need extended precision.
+bool PositionsExactInDouble(float cosine, float sine, int32_t width, int32_t height) {
+    const auto unit = [](float factor) {
+        return factor == 0 ? 1.0
+                           : std::ldexp(1.0, std::ilogb(factor) - (std::numeric_limits<float>::digits - 1));
+    };
+    const double smallest = std::min(unit(cosine), unit(sine));
+    const double largest = (static_cast<double>(width) + static_cast<double>(height)) * (std::fabs(cosine) + std::fabs(sine));
+    return largest / smallest < std::ldexp(1.0, std::numeric_limits<double>::digits);
 }
 
 } // namespace
@@ -71,19 +96,22 @@ void RolAngle(const C24BitMap& source, C24BitMap& destination, float degrees) {
         destination.CopyFrom(source);
         return;
     }
+    const bool exactInDouble = PositionsExactInDouble(cosine, sine, source.nWidth, source.nHeight);
+    const blend::Rows rows(source);
     // Each destination pixel depends only on its own position, so rows go in storage order.
     for (int32_t y = 0; y < source.nHeight; ++y) {
         uint8_t* out = destination.PixelAddress(0, y);
         for (int32_t x = 0; x < source.nWidth; ++x, out += 3) {
-            const auto sx =
-                static_cast<float>(static_cast<long double>(x) * cosine + static_cast<long double>(y) * sine);
-            const auto sy =
-                static_cast<float>(static_cast<long double>(y) * cosine - static_cast<long double>(x) * sine);
+            const auto [sx, sy] = exactInDouble ? Position<double>(x, y, cosine, sine)
+                                                : Position<long double>(x, y, cosine, sine);
             const auto ix = static_cast<int32_t>(sx);
             const auto iy = static_cast<int32_t>(sy);
-            const Pixel sample =
-                BilinearSample(source, ix, iy, sx - static_cast<float>(ix), sy - static_cast<float>(iy));
-            std::memcpy(out, sample.c.data(), 3);
+            const uint8_t* top = rows.At(iy);
+            const uint8_t* bottom = rows.At(int64_t{iy} + 1);
+            const ptrdiff_t left = rows.Column(ix);
+            const ptrdiff_t right = rows.Column(int64_t{ix} + 1);
+            blend::Blend(top + left, bottom + left, top + right, bottom + right, sx - static_cast<float>(ix),
+                         sy - static_cast<float>(iy), out);
         }
     }
 }

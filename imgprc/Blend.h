@@ -1,0 +1,84 @@
+#pragma once
+
+#include "imgprc/BitMap.h"
+#include "imgprc/VectorClones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+// The bilinear blend of the image library, shared by the resize and the turns. Its result is
+// defined by extended-precision arithmetic; the common case gets the same bits from double
+// precision, where every step is exact.
+namespace imgprc::blend {
+
+// A fraction strictly between -1 and 1 with no bits below 2^-20. Such fractions make every
+// weight a multiple of 2^-40 below 4 in magnitude and every weighted sum of channel bytes a
+// multiple of 2^-40 below 2^12: 52 bits, exact in double precision as in extended precision,
+// so both give the exact blend and truncate it alike. A position of magnitude 8 or more in
+// single precision always leaves such a fraction.
+inline bool OnFineGrid(float fraction) {
+    if (!(std::fabs(fraction) < 1))
+        return false;
+    const float scaled = fraction * 1048576.0f; // a power of two: exact
+    return static_cast<float>(static_cast<int32_t>(scaled)) == scaled;
+}
+
+inline uint8_t ChannelOf(double value) {
+    return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
+}
+
+inline uint8_t ChannelOf(long double value) {
+    return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
+}
+
+// The four weights of fractions wx, wy in the order of the blend: top left, bottom left, top
+// right, bottom right.
+template <typename Real> struct Weights {
+    Real topLeft, bottomLeft, topRight, bottomRight;
+
+    Weights(Real wx, Real wy)
+        : topLeft((1 - wx) * (1 - wy)), bottomLeft((1 - wx) * wy), topRight(wx * (1 - wy)),
+          bottomRight(wx * wy) {}
+
+    uint8_t Channel(uint8_t tl, uint8_t bl, uint8_t tr, uint8_t br) const {
+        return ChannelOf(topLeft * tl + bottomLeft * bl + topRight * tr + bottomRight * br);
+    }
+};
+
+// The blend of four pixels into out, each channel weighted, summed, truncated and clamped. In
+// double precision when both fractions are on the fine grid, else in extended precision.
+inline void Blend(const uint8_t* topLeft, const uint8_t* bottomLeft, const uint8_t* topRight,
+                  const uint8_t* bottomRight, float fx, float fy, uint8_t* out) {
+    if (OnFineGrid(fx) && OnFineGrid(fy)) {
+        const Weights<double> w(fx, fy);
+        for (int c = 0; c < 3; ++c)
+            out[c] = w.Channel(topLeft[c], bottomLeft[c], topRight[c], bottomRight[c]);
+    } else {
+        const Weights<long double> w(fx, fy);
+        for (int c = 0; c < 3; ++c)
+            out[c] = w.Channel(topLeft[c], bottomLeft[c], topRight[c], bottomRight[c]);
+    }
+}
+
+// The rows of a picture from the top, so a blend finds its pixels without address arithmetic.
+class Rows {
+public:
+    explicit Rows(const C24BitMap& picture) : picture_(picture) {}
+
+    // The first byte of row y clamped into the picture (y = 0 the top row).
+    const uint8_t* At(int64_t y) const {
+        const int64_t clamped = std::clamp<int64_t>(y, 0, picture_.nHeight - 1);
+        return picture_.pBits.get() +
+               static_cast<ptrdiff_t>(picture_.nLineBytes) * (picture_.nHeight - 1 - clamped);
+    }
+
+    // The byte offset in a row of column x clamped into the picture.
+    ptrdiff_t Column(int64_t x) const { return 3 * std::clamp<int64_t>(x, 0, picture_.nWidth - 1); }
+
+private:
+    const C24BitMap& picture_;
+};
+
+} // namespace imgprc::blend
