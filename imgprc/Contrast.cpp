@@ -1,10 +1,14 @@
 #include "imgprc/Contrast.h"
 
-#include "imgprc/VectorClones.h"
-
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace imgprc {
 namespace {
@@ -28,18 +32,20 @@ void MapChannels(C24BitMap& picture, const std::array<ChannelMap, 3>& maps) {
     }
 }
 
-// Applies one map to every channel byte; padding is untouched.
+// Applies one map to every channel byte; padding is untouched. Eight bytes are read and written
+// at a time, each looked up from its place in the word.
 void MapBytes(C24BitMap& picture, const ChannelMap& map) {
     const size_t count = 3 * static_cast<size_t>(picture.nWidth);
     for (int32_t y = 0; y < picture.nHeight; ++y) {
         uint8_t* byte = picture.PixelAddress(0, y);
         size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            const uint8_t a = map[byte[i]], b = map[byte[i + 1]], c = map[byte[i + 2]], d = map[byte[i + 3]];
-            byte[i] = a;
-            byte[i + 1] = b;
-            byte[i + 2] = c;
-            byte[i + 3] = d;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, byte + i, 8);
+            uint64_t mapped = 0;
+            for (int shift = 0; shift < 64; shift += 8)
+                mapped |= uint64_t{map[(word >> shift) & 255]} << shift;
+            std::memcpy(byte + i, &mapped, 8);
         }
         for (; i < count; ++i)
             byte[i] = map[byte[i]];
@@ -60,10 +66,56 @@ inline uint8_t GreyLevel(unsigned blue, unsigned green, unsigned red) {
 }
 
 // The grey levels of one row of count pixels.
-IMGPRC_VECTOR_CLONES
-void GreyRow(const uint8_t* __restrict pixel, uint8_t* __restrict grey, int32_t count) {
+void GreyRowPlain(const uint8_t* pixel, uint8_t* grey, int32_t count) {
     for (int32_t x = 0; x < count; ++x)
         grey[x] = GreyLevel(pixel[3 * x], pixel[3 * x + 1], pixel[3 * x + 2]);
+}
+
+#if defined(__x86_64__)
+// The same sixteen pixels at a time with SSSE3: each pixel spread to four bytes, the weighted
+// sums n = 30 R + 59 G + 11 B and 20 R + 56 G - B by byte multiply-adds and pairwise adds in
+// 16-bit lanes, n lowered by one where the second is positive, and the division by 100 as a
+// high multiply by 41944 and a shift by 6 (the same quotient for every n up to 25500).
+__attribute__((target("ssse3"))) inline __m128i EightLevels(__m128i first, __m128i second) {
+    const __m128i levelWeights = _mm_setr_epi8(11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0);
+    const __m128i belowWeights = _mm_setr_epi8(-1, 56, 20, 0, -1, 56, 20, 0, -1, 56, 20, 0, -1, 56, 20, 0);
+    const __m128i n =
+        _mm_hadd_epi16(_mm_maddubs_epi16(first, levelWeights), _mm_maddubs_epi16(second, levelWeights));
+    const __m128i above =
+        _mm_hadd_epi16(_mm_maddubs_epi16(first, belowWeights), _mm_maddubs_epi16(second, belowWeights));
+    const __m128i lowered = _mm_add_epi16(n, _mm_cmpgt_epi16(above, _mm_setzero_si128()));
+    return _mm_srli_epi16(_mm_mulhi_epu16(lowered, _mm_set1_epi16(static_cast<int16_t>(41944))), 6);
+}
+
+__attribute__((target("ssse3"))) void GreyRowSsse3(const uint8_t* pixel, uint8_t* grey, int32_t count) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i spreadLast = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    int32_t x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const uint8_t* p = pixel + 3 * static_cast<ptrdiff_t>(x);
+        const auto load = [](const uint8_t* at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        };
+        // Sixteen pixels are 48 bytes: the fourth quarter is read from byte 32, which ends on the last.
+        const __m128i q0 = _mm_shuffle_epi8(load(p), spread);
+        const __m128i q1 = _mm_shuffle_epi8(load(p + 12), spread);
+        const __m128i q2 = _mm_shuffle_epi8(load(p + 24), spread);
+        const __m128i q3 = _mm_shuffle_epi8(load(p + 32), spreadLast);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(grey + x),
+                         _mm_packus_epi16(EightLevels(q0, q1), EightLevels(q2, q3)));
+    }
+    GreyRowPlain(pixel + 3 * static_cast<ptrdiff_t>(x), grey + x, count - x);
+}
+#endif
+
+// The row function for this processor, chosen once.
+void GreyRow(const uint8_t* pixel, uint8_t* grey, int32_t count) {
+#if defined(__x86_64__)
+    static const auto row = __builtin_cpu_supports("ssse3") ? GreyRowSsse3 : GreyRowPlain;
+#else
+    static const auto row = GreyRowPlain;
+#endif
+    row(pixel, grey, count);
 }
 
 // Counts levels into four histograms in turn, so that a run of equal levels does not wait on
