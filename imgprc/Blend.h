@@ -25,8 +25,9 @@ inline bool OnFineGrid(float fraction) {
     return static_cast<float>(static_cast<int32_t>(scaled)) == scaled;
 }
 
+// Below 0 gives 0, above 255 gives 255, the rest is truncated (without branches).
 inline uint8_t ChannelOf(double value) {
-    return value < 0 ? 0 : value > 255 ? 255 : static_cast<uint8_t>(value);
+    return static_cast<uint8_t>(std::min(std::max(value, 0.0), 255.0));
 }
 
 inline uint8_t ChannelOf(long double value) {
@@ -47,38 +48,51 @@ template <typename Real> struct Weights {
     }
 };
 
+// The blend of four pixels into out in extended precision: the definition, for fractions off
+// the fine grid.
+[[gnu::noinline]] inline void BlendExtended(const uint8_t* topLeft, const uint8_t* bottomLeft,
+                                            const uint8_t* topRight, const uint8_t* bottomRight, float fx,
+                                            float fy, uint8_t* out) {
+    const Weights<long double> w(fx, fy);
+    for (int c = 0; c < 3; ++c)
+        out[c] = w.Channel(topLeft[c], bottomLeft[c], topRight[c], bottomRight[c]);
+}
+
 // The blend of four pixels into out, each channel weighted, summed, truncated and clamped. In
 // double precision when both fractions are on the fine grid, else in extended precision.
-inline void Blend(const uint8_t* topLeft, const uint8_t* bottomLeft, const uint8_t* topRight,
-                  const uint8_t* bottomRight, float fx, float fy, uint8_t* out) {
+[[gnu::always_inline]] inline void Blend(const uint8_t* topLeft, const uint8_t* bottomLeft,
+                                         const uint8_t* topRight, const uint8_t* bottomRight, float fx,
+                                         float fy, uint8_t* out) {
     if (OnFineGrid(fx) && OnFineGrid(fy)) {
         const Weights<double> w(fx, fy);
-        for (int c = 0; c < 3; ++c)
-            out[c] = w.Channel(topLeft[c], bottomLeft[c], topRight[c], bottomRight[c]);
+        out[0] = w.Channel(topLeft[0], bottomLeft[0], topRight[0], bottomRight[0]);
+        out[1] = w.Channel(topLeft[1], bottomLeft[1], topRight[1], bottomRight[1]);
+        out[2] = w.Channel(topLeft[2], bottomLeft[2], topRight[2], bottomRight[2]);
     } else {
-        const Weights<long double> w(fx, fy);
-        for (int c = 0; c < 3; ++c)
-            out[c] = w.Channel(topLeft[c], bottomLeft[c], topRight[c], bottomRight[c]);
+        BlendExtended(topLeft, bottomLeft, topRight, bottomRight, fx, fy, out);
     }
 }
 
 // The rows of a picture from the top, so a blend finds its pixels without address arithmetic.
 class Rows {
 public:
-    explicit Rows(const C24BitMap& picture) : picture_(picture) {}
+    explicit Rows(const C24BitMap& picture)
+        : bits_(picture.pBits.get()), width_(picture.nWidth), height_(picture.nHeight),
+          lineBytes_(picture.nLineBytes) {}
 
     // The first byte of row y clamped into the picture (y = 0 the top row).
     const uint8_t* At(int64_t y) const {
-        const int64_t clamped = std::clamp<int64_t>(y, 0, picture_.nHeight - 1);
-        return picture_.pBits.get() +
-               static_cast<ptrdiff_t>(picture_.nLineBytes) * (picture_.nHeight - 1 - clamped);
+        return bits_ + lineBytes_ * (height_ - 1 - std::clamp<int64_t>(y, 0, height_ - 1));
     }
 
     // The byte offset in a row of column x clamped into the picture.
-    ptrdiff_t Column(int64_t x) const { return 3 * std::clamp<int64_t>(x, 0, picture_.nWidth - 1); }
+    ptrdiff_t Column(int64_t x) const { return 3 * std::clamp<int64_t>(x, 0, width_ - 1); }
 
 private:
-    const C24BitMap& picture_;
+    const uint8_t* bits_;
+    int64_t width_;
+    int64_t height_;
+    int64_t lineBytes_;
 };
 
 } // namespace imgprc::blend

@@ -52,7 +52,8 @@ bool PositionsExactInDouble(float cosine, float sine, int32_t width, int32_t hei
                            : std::ldexp(1.0, std::ilogb(factor) - (std::numeric_limits<float>::digits - 1));
     };
     const double smallest = std::min(unit(cosine), unit(sine));
-    const double largest = (static_cast<double>(width) + static_cast<double>(height)) * (std::fabs(cosine) + std::fabs(sine));
+    const double largest =
+        (static_cast<double>(width) + static_cast<double>(height)) * (std::fabs(cosine) + std::fabs(sine));
     return largest / smallest < std::ldexp(1.0, std::numeric_limits<double>::digits);
 }
 
