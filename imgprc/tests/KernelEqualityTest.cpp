@@ -4,6 +4,7 @@
 #include "imgprc/Resample.h"
 #include "imgprc/Rotate.h"
 #include "imgprc/tests/ReferenceKernels.h"
+#include "imgprc/tests/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace imgprc;
+using imgprc::test::PaintEveryColour;
 
 namespace {
 
@@ -82,16 +84,7 @@ std::string Describe(const Sample& s) {
 
 TEST(KernelEquality, ToGrayOfEveryColour) {
     C24BitMap colours;
-    ASSERT_TRUE(colours.Create(4096, 4096));
-    for (int y = 0; y < 4096; ++y) {
-        uint8_t* p = colours.PixelAddress(0, y);
-        for (int x = 0; x < 4096; ++x, p += 3) {
-            const int index = y * 4096 + x;
-            p[0] = index & 255;
-            p[1] = (index >> 8) & 255;
-            p[2] = index >> 16;
-        }
-    }
+    PaintEveryColour(colours);
     C256BitMap expected;
     C256BitMap actual;
     reference::ToGray(colours, expected);
