@@ -42,9 +42,8 @@ void MapBytes(C24BitMap& picture, const ChannelMap& map) {
         for (; i + 8 <= count; i += 8) {
             uint64_t word;
             std::memcpy(&word, byte + i, 8);
-            uint64_t mapped = 0;
-            for (int shift = 0; shift < 64; shift += 8)
-                mapped |= uint64_t{map[(word >> shift) & 255]} << shift;
+            const auto at = [&](int shift) { return uint64_t{map[(word >> shift) & 255]} << shift; };
+            const uint64_t mapped = at(0) | at(8) | at(16) | at(24) | at(32) | at(40) | at(48) | at(56);
             std::memcpy(byte + i, &mapped, 8);
         }
         for (; i < count; ++i)
