@@ -58,19 +58,25 @@ template <typename Real> struct Weights {
         out[c] = w.Channel(topLeft[c], bottomLeft[c], topRight[c], bottomRight[c]);
 }
 
+// The blend of four pixels into out in double precision, for fractions on the fine grid.
+[[gnu::always_inline]] inline void BlendOnGrid(const uint8_t* topLeft, const uint8_t* bottomLeft,
+                                               const uint8_t* topRight, const uint8_t* bottomRight, float fx,
+                                               float fy, uint8_t* out) {
+    const Weights<double> w(fx, fy);
+    out[0] = w.Channel(topLeft[0], bottomLeft[0], topRight[0], bottomRight[0]);
+    out[1] = w.Channel(topLeft[1], bottomLeft[1], topRight[1], bottomRight[1]);
+    out[2] = w.Channel(topLeft[2], bottomLeft[2], topRight[2], bottomRight[2]);
+}
+
 // The blend of four pixels into out, each channel weighted, summed, truncated and clamped. In
 // double precision when both fractions are on the fine grid, else in extended precision.
 [[gnu::always_inline]] inline void Blend(const uint8_t* topLeft, const uint8_t* bottomLeft,
                                          const uint8_t* topRight, const uint8_t* bottomRight, float fx,
                                          float fy, uint8_t* out) {
-    if (OnFineGrid(fx) && OnFineGrid(fy)) {
-        const Weights<double> w(fx, fy);
-        out[0] = w.Channel(topLeft[0], bottomLeft[0], topRight[0], bottomRight[0]);
-        out[1] = w.Channel(topLeft[1], bottomLeft[1], topRight[1], bottomRight[1]);
-        out[2] = w.Channel(topLeft[2], bottomLeft[2], topRight[2], bottomRight[2]);
-    } else {
+    if (OnFineGrid(fx) && OnFineGrid(fy))
+        BlendOnGrid(topLeft, bottomLeft, topRight, bottomRight, fx, fy, out);
+    else
         BlendExtended(topLeft, bottomLeft, topRight, bottomRight, fx, fy, out);
-    }
 }
 
 // The rows of a picture from the top, so a blend finds its pixels without address arithmetic.

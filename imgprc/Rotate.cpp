@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 namespace imgprc {
 namespace {
@@ -33,11 +32,35 @@ template <typename RowStart> void CopyTurned(C24BitMap& destination, RowStart ro
     }
 }
 
-// The source position of destination pixel (x, y): x c + y s and y c - x s, each rounded once
-// to single precision from the sum in Real.
-template <typename Real> std::pair<float, float> Position(int32_t x, int32_t y, float cosine, float sine) {
-    return {static_cast<float>(static_cast<Real>(x) * cosine + static_cast<Real>(y) * sine),
-            static_cast<float>(static_cast<Real>(y) * cosine - static_cast<Real>(x) * sine)};
+// Destination row y of the turn by cosine and sine into out. Source position of pixel x is
+// x c + y s and y c - x s, each rounded once to single precision from the sum in Real; the
+// products x c and x s grow by c and s a pixel, which is exact wherever the products themselves
+// are (see PositionsExactInDouble; extended precision holds them always).
+template <typename Real>
+void TurnRow(const blend::Rows& rows, int32_t width, int32_t y, float cosine, float sine, uint8_t* out) {
+    const Real c = cosine;
+    const Real s = sine;
+    const Real yc = y * c;
+    const Real ys = y * s;
+    Real xc = 0;
+    Real xs = 0;
+    for (int32_t x = 0; x < width; ++x, out += 3, xc += c, xs += s) {
+        const auto sx = static_cast<float>(xc + ys);
+        const auto sy = static_cast<float>(yc - xs);
+        const auto ix = static_cast<int32_t>(sx);
+        const auto iy = static_cast<int32_t>(sy);
+        const float fx = sx - static_cast<float>(ix);
+        const float fy = sy - static_cast<float>(iy);
+        const uint8_t* top = rows.At(iy);
+        const uint8_t* bottom = rows.At(int64_t{iy} + 1);
+        const ptrdiff_t left = rows.Column(ix);
+        const ptrdiff_t right = rows.Column(int64_t{ix} + 1);
+        // A position of magnitude 8 or more leaves a fraction on the fine grid.
+        if ((std::fabs(sx) >= 8 && std::fabs(sy) >= 8) || (blend::OnFineGrid(fx) && blend::OnFineGrid(fy)))
+            blend::BlendOnGrid(top + left, bottom + left, top + right, bottom + right, fx, fy, out);
+        else
+            blend::BlendExtended(top + left, bottom + left, top + right, bottom + right, fx, fy, out);
+    }
 }
 
 // Whether double precision holds every product and sum of the positions of a width x height
@@ -100,21 +123,9 @@ void RolAngle(const C24BitMap& source, C24BitMap& destination, float degrees) {
     const bool exactInDouble = PositionsExactInDouble(cosine, sine, source.nWidth, source.nHeight);
     const blend::Rows rows(source);
     // Each destination pixel depends only on its own position, so rows go in storage order.
-    for (int32_t y = 0; y < source.nHeight; ++y) {
-        uint8_t* out = destination.PixelAddress(0, y);
-        for (int32_t x = 0; x < source.nWidth; ++x, out += 3) {
-            const auto [sx, sy] = exactInDouble ? Position<double>(x, y, cosine, sine)
-                                                : Position<long double>(x, y, cosine, sine);
-            const auto ix = static_cast<int32_t>(sx);
-            const auto iy = static_cast<int32_t>(sy);
-            const uint8_t* top = rows.At(iy);
-            const uint8_t* bottom = rows.At(int64_t{iy} + 1);
-            const ptrdiff_t left = rows.Column(ix);
-            const ptrdiff_t right = rows.Column(int64_t{ix} + 1);
-            blend::Blend(top + left, bottom + left, top + right, bottom + right, sx - static_cast<float>(ix),
-                         sy - static_cast<float>(iy), out);
-        }
-    }
+    for (int32_t y = 0; y < source.nHeight; ++y)
+        (exactInDouble ? TurnRow<double> : TurnRow<long double>)(rows, source.nWidth, y, cosine, sine,
+                                                                 destination.PixelAddress(0, y));
 }
 
 } // namespace imgprc
