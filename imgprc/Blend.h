@@ -1,7 +1,6 @@
 #pragma once
 
 #include "imgprc/BitMap.h"
-#include "imgprc/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>

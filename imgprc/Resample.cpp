@@ -31,7 +31,6 @@ template <typename Place> std::vector<Tap> AxisTaps(int32_t count, float scale, 
 
 // A destination row whose sampling row and columns all have fraction 0: the blend gives the
 // top-left pixel itself, so the row is a gather of source pixels.
-IMGPRC_VECTOR_CLONES
 void GatherRow(const uint8_t* source, const std::vector<Tap>& columns, uint8_t* out) {
     for (const Tap& column : columns) {
         const uint8_t* pixel = source + column.first;
