@@ -105,8 +105,16 @@ void C24BitMap::RolLeft90(C24BitMap& destination) const {
 void C24BitMap::Rol180(C24BitMap& destination) const {
     if (!destination.Create(nWidth, nHeight))
         return;
-    CopyTurned(
-        destination, [this](int32_t yd) { return PixelAddress(nWidth - 1, nHeight - 1 - yd); }, -3);
+    // Each destination row comes from one source row, so rows are walked one at a time.
+    for (int32_t yd = 0; yd < nHeight; ++yd) {
+        const uint8_t* from = PixelAddress(nWidth - 1, nHeight - 1 - yd);
+        uint8_t* to = destination.PixelAddress(0, yd);
+        for (int32_t xd = 0; xd < nWidth; ++xd, to += 3, from -= 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
 }
 
 void RolAngle(const C24BitMap& source, C24BitMap& destination, float degrees) {
