@@ -105,12 +105,54 @@ __attribute__((target("ssse3"))) void GreyRowSsse3(const uint8_t* pixel, uint8_t
     }
     GreyRowPlain(pixel + 3 * static_cast<ptrdiff_t>(x), grey + x, count - x);
 }
+
+// The same with AVX2, thirty-two pixels at a time: each 128-bit half does what the SSSE3 loop
+// does, the low half for pixels 0 to 15 and the high half for pixels 16 to 31, so the packed
+// levels come out in order.
+__attribute__((target("avx2"))) inline __m256i SixteenLevels(__m256i first, __m256i second) {
+    const __m256i levelWeights = _mm256_setr_epi8(11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0,
+                                                  11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0, 11, 59, 30, 0);
+    const __m256i belowWeights = _mm256_setr_epi8(-1, 56, 20, 0, -1, 56, 20, 0, -1, 56, 20, 0, -1, 56, 20, 0,
+                                                  -1, 56, 20, 0, -1, 56, 20, 0, -1, 56, 20, 0, -1, 56, 20, 0);
+    const __m256i n = _mm256_hadd_epi16(_mm256_maddubs_epi16(first, levelWeights),
+                                        _mm256_maddubs_epi16(second, levelWeights));
+    const __m256i above = _mm256_hadd_epi16(_mm256_maddubs_epi16(first, belowWeights),
+                                            _mm256_maddubs_epi16(second, belowWeights));
+    const __m256i lowered = _mm256_add_epi16(n, _mm256_cmpgt_epi16(above, _mm256_setzero_si256()));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(lowered, _mm256_set1_epi16(static_cast<int16_t>(41944))), 6);
+}
+
+// Sixteen bytes from low in the low half, sixteen from high in the high half.
+__attribute__((target("avx2"))) inline __m256i LoadHalves(const uint8_t* low, const uint8_t* high) {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
+}
+
+__attribute__((target("avx2"))) void GreyRowAvx2(const uint8_t* pixel, uint8_t* grey, int32_t count) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1,
+                                            3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    // The last quarter's high half is read from byte 80, which ends on the last of 96.
+    const __m256i spreadLast = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6,
+                                                -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    int32_t x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const uint8_t* p = pixel + 3 * static_cast<ptrdiff_t>(x);
+        const __m256i q0 = _mm256_shuffle_epi8(LoadHalves(p, p + 48), spread);
+        const __m256i q1 = _mm256_shuffle_epi8(LoadHalves(p + 12, p + 60), spread);
+        const __m256i q2 = _mm256_shuffle_epi8(LoadHalves(p + 24, p + 72), spread);
+        const __m256i q3 = _mm256_shuffle_epi8(LoadHalves(p + 36, p + 80), spreadLast);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(grey + x),
+                            _mm256_packus_epi16(SixteenLevels(q0, q1), SixteenLevels(q2, q3)));
+    }
+    GreyRowSsse3(pixel + 3 * static_cast<ptrdiff_t>(x), grey + x, count - x);
+}
 #endif
 
 // The row function for this processor, chosen once.
 void GreyRow(const uint8_t* pixel, uint8_t* grey, int32_t count) {
 #if defined(__x86_64__)
-    static const auto row = __builtin_cpu_supports("ssse3") ? GreyRowSsse3 : GreyRowPlain;
+    static const auto row = __builtin_cpu_supports("avx2")    ? GreyRowAvx2
+                            : __builtin_cpu_supports("ssse3") ? GreyRowSsse3
+                                                              : GreyRowPlain;
 #else
     static const auto row = GreyRowPlain;
 #endif
