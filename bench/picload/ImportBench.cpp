@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
