@@ -31,20 +31,20 @@ void PrintLoad(const char* when) {
 
 } // namespace
 
-SideTimes Interleave(const std::vector<Side>& sides, int rounds) {
+SideTimes Interleave(const std::vector<Side>& sides, int rounds, const char* unit) {
     SideTimes times;
     PrintLoad("before");
     for (int round = 0; round < rounds; ++round)
         for (size_t i = 0; i < sides.size(); ++i) {
             const Side& side = sides[(i + static_cast<size_t>(round)) % sides.size()];
-            const double ms = side.run();
-            if (ms < 0) {
+            const double figure = side.run();
+            if (figure < 0) {
                 std::fprintf(stderr, "%s failed\n", side.name.c_str());
                 std::exit(1);
             }
-            std::printf("round %d  %-24s %10.1f ms\n", round + 1, side.name.c_str(), ms);
+            std::printf("round %d  %-24s %10.1f %s\n", round + 1, side.name.c_str(), figure, unit);
             std::fflush(stdout);
-            times.Add(side.name, ms);
+            times.Add(side.name, figure);
         }
     PrintLoad("after");
     return times;

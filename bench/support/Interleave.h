@@ -12,14 +12,15 @@ namespace bench {
 // The rounds a comparison runs at least: every side's median is taken over this many runs.
 inline constexpr int kRounds = 5;
 
-// One side: a run of its work, giving the milliseconds that count (what it has to prepare can
-// lie outside them) or a negative number when the run failed.
+// One side: a run of its work, giving what it measures (the milliseconds that count, unless the
+// comparison says otherwise; what it has to prepare can lie outside them) or a negative number
+// when the run failed.
 struct Side {
     std::string name;
     std::function<double()> run;
 };
 
-// The milliseconds of each side's runs, by name, in the order they ran.
+// The figures of each side's runs, by name, in the order they ran.
 class SideTimes {
 public:
     void Add(const std::string& name, double ms) { times_[name].push_back(ms); }
@@ -34,7 +35,7 @@ private:
 
 // rounds rounds of every side once, the order turning by one each round so that no side always
 // runs first or after the same other; a failed run ends the bench with its side's name. Each
-// run's time is printed as it comes, and the machine's load before and after.
-SideTimes Interleave(const std::vector<Side>& sides, int rounds = kRounds);
+// run's figure is printed with unit as it comes, and the machine's load before and after.
+SideTimes Interleave(const std::vector<Side>& sides, int rounds = kRounds, const char* unit = "ms");
 
 } // namespace bench
