@@ -2,10 +2,12 @@
 // child process of its own, through the conversion library as the tools call it and through
 // Magick++ reading and writing the same file under its own default limits (the peer: what a
 // decode that trusts the header costs). The children's peak resident size, time and the
-// result are printed with the ratio of the peaks; the rounds interleave the two sides.
+// result are printed with the ratio of the peaks; the sides run in turn, the median of five
+// peaks each.
 //   picturelimit_bench                   the table
 //   picturelimit_bench library SRC DST   one child: ImgToImg
 //   picturelimit_bench magick SRC DST    one child: Magick++
+#include "bench/support/Interleave.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Photos.h"
 #include "bench/support/Scratch.h"
@@ -19,11 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
-
-constexpr int kRounds = 3;
 
 int Library(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
@@ -74,18 +73,18 @@ int main(int argc, char** argv) {
         const QByteArray tiff = zz::picture::test::DeclaredTiff(c.width, c.height);
         zz::fs::WriteFileAtomic(QFile::decodeName(source.c_str()), tiff);
         const std::string target = (folder / "out.bmp");
-        std::vector<double> ours, peers;
+        // A side's figure is its child's peak in KiB; a refusal is a result, not a failure.
         bench::ProgramRun library, magick;
-        for (int round = 0; round < kRounds; ++round) {
-            // Interleaved, one at a time: each side's peak is its own.
-            library = bench::RunProgram({self, "library", source, target});
-            std::filesystem::remove(target);
-            magick = bench::RunProgram({self, "magick", source, target});
-            std::filesystem::remove(target);
-            ours.push_back(double(library.peakKiB));
-            peers.push_back(double(magick.peakKiB));
-        }
-        const double ourPeak = bench::Median(ours), peerPeak = bench::Median(peers);
+        const auto side = [&](const char* name, bench::ProgramRun& run) {
+            return bench::Side{name, [&, name] {
+                                   run = bench::RunProgram({self, name, source, target});
+                                   std::filesystem::remove(target);
+                                   return double(run.peakKiB);
+                               }};
+        };
+        const bench::SideTimes peaks =
+            bench::Interleave({side("library", library), side("magick", magick)}, bench::kRounds, "KiB");
+        const double ourPeak = peaks.Median("library"), peerPeak = peaks.Median("magick");
         std::printf("%-26s %7.0f KB | %7.1f MiB %7.0f ms %-8s | %7.1f MiB %7.0f ms %-8s | %.2f\n", c.name,
                     tiff.size() / 1024.0, ourPeak / 1024, library.realMs, library.ok ? "written" : "refused",
                     peerPeak / 1024, magick.realMs, magick.ok ? "written" : "refused", ourPeak / peerPeak);
