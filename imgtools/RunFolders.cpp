@@ -30,10 +30,10 @@ bool SameFolder(const QString& a, const QString& b) {
 
 bool ConfirmOverwrite(const QString& source, const QString& output, const QString& caption) {
     return !SameFolder(source, output) ||
-           zz::ui::AskDefaultNo(
+           zz::ui::AskYesNo(
                QStringLiteral("输出文件夹“%1”就是原文件夹，处理后的相片将覆盖原始相片，是否继续？")
                    .arg(output),
-               caption);
+               caption) == zz::ui::IdYes;
 }
 
 QList<bool> ClaimOutputs(const QString& sourceFolder, const QStringList& names, const QString& outputFolder) {

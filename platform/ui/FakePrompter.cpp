@@ -35,10 +35,10 @@ int FakePrompter::Show(const Message& message) {
         results.pop_front();
         return r;
     }
-    if (message.skinned)
-        return 1;
     if (message.defaultResult != 0)
         return message.defaultResult;
+    if (message.skinned)
+        return 1;
     return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel ? IdYes : IdOk;
 }
 

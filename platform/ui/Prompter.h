@@ -23,7 +23,8 @@ struct Message {
     // The skinned message dialog: its buttons carry these captions and return 1, 2, ... in order.
     bool skinned = false;
     QStringList buttonCaptions;
-    // The Result that Enter and Escape give in a plain box; 0 leaves the platform's choice.
+    // The answer Enter gives and the button that has the focus (a Result of the plain box);
+    // 0 leaves the choice to the platform.
     int defaultResult = 0;
 };
 
@@ -59,9 +60,9 @@ void SetPrompter(Prompter* p);
 // The plain message box ("Application->MessageBox").
 int MessageBox(const QString& text, const QString& caption, Buttons buttons = Buttons::Ok,
                Icon icon = Icon::None);
-// A question with "是" and "否" whose default is "否", for a step that cannot be undone: true
-// only when the user chose "是".
-bool AskDefaultNo(const QString& text, const QString& caption);
+// A question with "是" and "否" whose default answer, given by Enter, is defaultAnswer: IdNo
+// where yes costs the user's files. Returns IdYes or IdNo.
+int AskYesNo(const QString& text, const QString& caption, Result defaultAnswer = IdNo);
 // The platform's ShowMessage: the plain box with an OK button, captioned with the application
 // title.
 void ShowMessage(const QString& text);

@@ -83,10 +83,8 @@ public:
             all |= c.button;
         box.setStandardButtons(all);
         for (const Choice& c : choices)
-            if (c.result == m.defaultResult) {
+            if (c.result == m.defaultResult)
                 box.setDefaultButton(c.button);
-                box.setEscapeButton(c.button);
-            }
         FitCaption(box);
         const int pressed = box.exec();
         for (const Choice& c : choices)
@@ -184,14 +182,14 @@ int MessageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     return prompter().Show(m);
 }
 
-bool AskDefaultNo(const QString& text, const QString& caption) {
+int AskYesNo(const QString& text, const QString& caption, Result defaultAnswer) {
     Message m;
     m.text = text;
     m.caption = caption;
     m.buttons = Buttons::YesNo;
     m.icon = Icon::Question;
-    m.defaultResult = IdNo;
-    return prompter().Show(m) == IdYes;
+    m.defaultResult = defaultAnswer;
+    return prompter().Show(m) == IdYes ? IdYes : IdNo;
 }
 
 void ShowMessage(const QString& text) {

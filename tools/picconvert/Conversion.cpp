@@ -5,6 +5,7 @@
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/RunTargets.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QHash>
 
@@ -63,7 +64,8 @@ QString Convert(const ConvertJob& job, const QString& name, bool claimed) {
     if (type == job.TargetFormat) {
         if (!zz::fs::FindNoCase(job.ExportFolder, imgprc::ExtractName(destination)).isEmpty())
             return {};
-        return zz::fs::CopyToNewFile(source, destination) ? QString() : kCannotCopy;
+        return zz::fs::CopyToNewFile(source, destination, zz::picture::kMaxFileBytes) ? QString()
+                                                                                      : kCannotCopy;
     }
     const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
     return bridge.ImgToImg(source, destination, type, job.TargetFormat, OptionOf(job)) ? QString()

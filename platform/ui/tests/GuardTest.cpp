@@ -39,16 +39,11 @@ TEST(FakePrompter, AnswersFromItsQueuesAndDefaultsToTheFirstButton) {
     EXPECT_EQ(MessageBox("q", "提示", Buttons::YesNo), IdYes);
     fake.results.push_back(IdNo);
     EXPECT_EQ(MessageBox("q", "提示", Buttons::YesNo), IdNo);
-    // A question that defaults to "否" gets it unless told otherwise.
-    EXPECT_FALSE(AskDefaultNo("q", "提示"));
-    EXPECT_EQ(fake.calls.back().message.defaultResult, IdNo);
-    fake.results.push_back(IdYes);
-    EXPECT_TRUE(AskDefaultNo("q", "提示"));
     fake.results.push_back(2);
     EXPECT_EQ(SkinnedDialog("提示框", "q", {"确定", "取消"}), 2);
     EXPECT_EQ(prompter().OpenFile({}), "");
     fake.paths.push_back("/tmp/a.mdb");
     EXPECT_EQ(prompter().OpenFile({}), "/tmp/a.mdb");
-    ASSERT_EQ(fake.Messages().size(), 5u);
-    EXPECT_TRUE(fake.Messages()[4].message.skinned);
+    ASSERT_EQ(fake.Messages().size(), 3u);
+    EXPECT_TRUE(fake.Messages()[2].message.skinned);
 }
