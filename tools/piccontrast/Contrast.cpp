@@ -5,8 +5,6 @@
 #include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 
 namespace piccontrast {
 
@@ -82,7 +80,7 @@ IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, co
 void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                     const imgtools::StopFlag& stop) {
     // A typed folder without its closing slash takes the outputs inside it, not beside it.
-    const QString outputFolder = zz::fs::WithSlash(zz::text::Trim(job.strDstDir));
+    const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
     const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
     imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
         return ContrastOne(job, outputFolder, name, index, claimed[index - 1]);

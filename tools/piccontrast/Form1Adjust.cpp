@@ -1,8 +1,7 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
+#include "imgtools/RunFolders.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "tools/piccontrast/Form1.h"
 
 #include <QTemporaryDir>
@@ -19,7 +18,7 @@ QString Failed(const QString& name, const QString& reason) {
 } // namespace
 
 QString TForm1::OutputPath(const QString& name) const {
-    return zz::fs::WithSlash(zz::text::Trim(OutDir)) + name;
+    return imgtools::FolderOfEdit(OutDir) + name;
 }
 
 QString TForm1::AdjustFile(const QString& path, int32_t final) {

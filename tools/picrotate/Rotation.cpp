@@ -5,9 +5,7 @@
 #include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "platform/picture/PictureLimits.h"
-#include "platform/text/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,7 +102,7 @@ IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, cons
 
 void RotateThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                   const imgtools::StopFlag& stop) {
-    const QString outputFolder = zz::fs::WithSlash(zz::text::Trim(job.strDstDir));
+    const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
     const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
     imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
         return RotateOne(job, outputFolder, name, index, claimed[index - 1]);
