@@ -253,7 +253,7 @@ Globals ReadGlobals(const QByteArray& stream) {
         const QByteArrayView data = records.Data();
         switch (records.Type()) {
         case kFilePass:
-            throw Exception(QStringLiteral("它有密码保护"));
+            throw Exception(PasswordReason());
         case kDateMode:
             globals.from1904 = data.size() >= 2 && Le16(data, 0) != 0;
             break;
