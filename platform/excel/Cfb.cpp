@@ -1,5 +1,6 @@
 #include "platform/excel/Cfb.h"
 
+#include "platform/excel/BiffRecords.h"
 #include "platform/excel/Reasons.h"
 #include "platform/text/Exception.h"
 
@@ -9,14 +10,9 @@ namespace zz::excel {
 
 namespace {
 
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+using namespace format;
+
 constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
-constexpr int kHeaderFatEntries = 109;
-constexpr int kDirectoryEntrySize = 128;
-constexpr int kMiniSectorSize = 64;
-constexpr qint64 kMiniStreamCutoff = 4096;
-constexpr int kStorageRoot = 5;
-constexpr int kStream = 2;
 
 // Little-endian reads; the caller has checked the bounds.
 std::uint32_t Le32(const QByteArray& bytes, qint64 at) {

@@ -1,5 +1,7 @@
 #include "platform/excel/CfbWriter.h"
 
+#include "platform/excel/BiffRecords.h"
+
 #include <QtEndian>
 
 #include <cstdint>
@@ -10,14 +12,9 @@ namespace {
 
 constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
 constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+using namespace format;
+
 constexpr std::uint32_t kFree = 0xFFFFFFFF;
-constexpr int kHeaderFatEntries = 109;
-constexpr int kDirectoryEntrySize = 128;
-constexpr qsizetype kMiniSectorSize = 64;
-constexpr qsizetype kMiniStreamCutoff = 4096;
-constexpr int kStorageRoot = 5;
-constexpr int kStream = 2;
 
 void Put32(QByteArray& bytes, qsizetype at, std::uint32_t value) {
     qToLittleEndian(value, bytes.data() + at);

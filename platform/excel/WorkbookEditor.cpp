@@ -1,5 +1,6 @@
 #include "platform/excel/WorkbookEditor.h"
 
+#include "platform/excel/BiffRecords.h"
 #include "platform/excel/CfbWriter.h"
 #include "platform/excel/Reasons.h"
 #include "platform/text/Exception.h"
@@ -7,41 +8,16 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 namespace zz::excel {
 
 namespace {
 
-// Record types of the BIFF8 stream that the editor reads or writes.
-enum : std::uint16_t {
-    kFormula = 0x0006,
-    kEof = 0x000A,
-    kFilePass = 0x002F,
-    kContinue = 0x003C,
-    kBoundSheet = 0x0085,
-    kMulRk = 0x00BD,
-    kMulBlank = 0x00BE,
-    kRString = 0x00D6,
-    kDbCell = 0x00D7,
-    kXf = 0x00E0,
-    kLabelSst = 0x00FD,
-    kBlank = 0x0201,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kString = 0x0207,
-    kRow = 0x0208,
-    kIndex = 0x020B,
-    kArray = 0x0221,
-    kTable = 0x0236,
-    kRk = 0x027E,
-    kShrFmla = 0x04BC,
-    kBof = 0x0809,
-};
+using namespace format;
 
-constexpr std::uint16_t kBiff8 = 0x0600;
-constexpr std::uint16_t kGlobals = 0x0005;
 constexpr qsizetype kRowRecordSize = 20;
 // The cell format Excel gives a cell that has none of its own; workbooks with fewer formats
 // than that get their first.
@@ -263,6 +239,27 @@ struct WorkbookEditor::Parsed {
         }
         while (size_t(cell.end) < records.size() && Trails(r.type, records[size_t(cell.end)].type))
             ++cell.end;
+        // A formula's text result counts wherever it comes before the next cell: nothing new may
+        // go between them.
+        if (r.type != kFormula)
+            return cell;
+        int depth = 0; // of charts nested in the sheet, whose records the reader passes over
+        for (size_t j = size_t(cell.end); j < records.size(); ++j) {
+            const std::uint16_t type = records[j].type;
+            if (type == kBof) {
+                ++depth;
+            } else if (type == kEof) {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && IsCell(type)) {
+                break;
+            } else if (depth == 0 && type == kString) {
+                cell.end = int(j) + 1;
+                while (size_t(cell.end) < records.size() && records[size_t(cell.end)].type == kContinue)
+                    ++cell.end;
+                break;
+            }
+        }
         return cell;
     }
 };
@@ -278,7 +275,7 @@ WorkbookEditor::WorkbookEditor(const QByteArray& file)
     }
     p.streams.resize(size_t(p.container.EntryCount()));
     for (qint64 e = 0; e < p.container.EntryCount(); ++e)
-        if (p.container.EntryType(e) == 2)
+        if (p.container.EntryType(e) == kStream)
             p.streams[size_t(e)] = p.container.EntryStream(e);
     p.ReadRecords();
     p.ReadGlobals();
@@ -290,11 +287,6 @@ WorkbookEditor::~WorkbookEditor() = default;
 
 int WorkbookEditor::SheetCount() const {
     return int(parsed_->sheets.size());
-}
-
-void WorkbookEditor::Keep(const std::vector<CellEdit>& edits) {
-    for (const CellEdit& edit : edits)
-        kept_[{edit.sheet, edit.row, edit.column}] = edit.text;
 }
 
 namespace {
@@ -439,7 +431,7 @@ private:
 
 QByteArray WorkbookEditor::Result(const std::vector<CellEdit>& more) const {
     const Parsed& p = *parsed_;
-    std::map<Place, QString> edits = kept_;
+    std::map<std::tuple<int, int, int>, QString> edits;
     for (const CellEdit& edit : more)
         edits[{edit.sheet, edit.row, edit.column}] = edit.text;
 

@@ -5,9 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 // Writes text into cells of an Excel 97-2003 workbook and lays the file out again, keeping
@@ -41,21 +39,17 @@ public:
 
     int SheetCount() const;
 
-    // The file with the texts kept so far and then more set. Raises zz::Exception with the
-    // reason when a text is too long, a place is outside its sheet or holds a formula, or no
-    // row of the sheet has a cell to place the text beside.
-    QByteArray Result(const std::vector<CellEdit>& more = {}) const;
-
-    // Keeps edits for every later Result (after the file that holds them was stored).
-    void Keep(const std::vector<CellEdit>& edits);
+    // The file with the texts of edits set (of two edits of one cell, the later). Raises
+    // zz::Exception with the reason when a text is too long, a place is outside its sheet or
+    // holds a formula, or no row of the sheet has a cell to place the text beside. Later edits
+    // go to an editor of the file this returns.
+    QByteArray Result(const std::vector<CellEdit>& edits = {}) const;
 
 private:
     struct Parsed;
-    using Place = std::tuple<int, int, int>;
 
     QByteArray file_;
     std::unique_ptr<Parsed> parsed_;
-    std::map<Place, QString> kept_;
 };
 
 } // namespace zz::excel

@@ -3,7 +3,7 @@
 #include "platform/excel/Cfb.h"
 #include "platform/excel/Reasons.h"
 #include "platform/excel/tests/BiffBytes.h"
-#include "platform/excel/tests/XlrdDump.h"
+#include "platform/excel/tests/PythonXls.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
@@ -22,27 +22,9 @@ QByteArray Fixture(const QString& name) {
     return zz::test::ReadBytes(zz::test::SourceDir() + "/platform/excel/tests/data/" + name);
 }
 
-// A workbook written by python3-xlwt: ID numbers as text, names, numbers, a date, an empty
-// column for the paths, and a second sheet.
 QByteArray XlwtWorkbook(const QString& folder) {
-    const QString path = folder + "/xlwt.xls";
-    zz::test::RunPython(QStringLiteral(R"(
-import sys, datetime, xlwt
-b = xlwt.Workbook(encoding='utf-8')
-s = b.add_sheet('名单')
-for c, h in enumerate(['编号', '姓名', '年龄', '日期', '照片']):
-    s.write(0, c, h)
-for r in range(1, 40):
-    s.write(r, 0, '1101011990%08d' % r)
-    s.write(r, 1, '姓名%d' % r)
-    s.write(r, 2, r * 1.5)
-    s.write(r, 3, datetime.date(2000, 1, 1 + r % 28), xlwt.easyxf(num_format_str='yyyy-mm-dd'))
-s.write(5, 4, 'old')
-b.add_sheet('其他').write(0, 0, 'x')
-b.save(sys.argv[1])
-)"),
-                        {path});
-    return zz::test::ReadBytes(path);
+    WriteWithXlwt(folder + "/xlwt.xls");
+    return zz::test::ReadBytes(folder + "/xlwt.xls");
 }
 
 QJsonObject ReadBack(const QByteArray& file) {
@@ -52,29 +34,7 @@ QJsonObject ReadBack(const QByteArray& file) {
     return ReadWithXlrd(path);
 }
 
-struct Edit {
-    int sheet, row, column;
-    QString text;
-};
-
-// What xlrd reads after the edits: as before, but each edited cell a text, with the format the
-// cell had when it had one.
-void ExpectOnlyEditsChanged(const QJsonObject& before, const QJsonObject& after,
-                            const std::vector<Edit>& edits) {
-    QJsonArray sheets = before["sheets"].toArray();
-    for (const Edit& e : edits) {
-        QJsonObject sheet = sheets[e.sheet].toObject();
-        QJsonObject cells = sheet["cells"].toObject();
-        const QString place = QStringLiteral("%1,%2").arg(e.row - 1).arg(e.column - 1);
-        const QJsonValue xf = cells.contains(place) ? cells[place].toArray()[2]
-                                                    : after["sheets"][e.sheet]["cells"][place].toArray()[2];
-        cells[place] = QJsonArray{1, e.text, xf};
-        sheet["cells"] = cells;
-        sheets[e.sheet] = sheet;
-    }
-    EXPECT_EQ(QJsonDocument(after["sheets"].toArray()).toJson().toStdString(),
-              QJsonDocument(sheets).toJson().toStdString());
-}
+using Edit = TextEdit;
 
 std::vector<CellEdit> CellEdits(const std::vector<Edit>& edits) {
     std::vector<CellEdit> cells;
@@ -130,10 +90,9 @@ TEST(WorkbookEditor, TextsIntoAWorkbookOfPythonXlwt) {
     std::vector<Edit> edits;
     for (int row = 2; row <= 40; row += 3)
         edits.push_back({0, row, 5, QStringLiteral("/photos/%1.jpg").arg(row)});
-    WorkbookEditor editor(file);
-    // Kept edits and later ones add up, as the posts of a run do.
-    editor.Keep(CellEdits({edits.begin(), edits.begin() + 4}));
-    const QByteArray out = editor.Result(CellEdits({edits.begin() + 4, edits.end()}));
+    // Edits of a workbook the editor wrote add up, as the posts of a run do.
+    const QByteArray first = WorkbookEditor(file).Result(CellEdits({edits.begin(), edits.begin() + 4}));
+    const QByteArray out = WorkbookEditor(first).Result(CellEdits({edits.begin() + 4, edits.end()}));
     ExpectOnlyEditsChanged(ReadBack(file), ReadBack(out), edits);
 }
 
