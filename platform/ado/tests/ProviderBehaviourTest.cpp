@@ -195,6 +195,23 @@ TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
     auto query = OpenAll();
     const int count = query->RecordCount();
     const QString table = connection_.QuotedTableName(source().table);
+    if (source().cellsOnly) {
+        ASSERT_TRUE(query->Locate(source().idField, QVariant(qint64(2))));
+        query->Edit();
+        query->FieldByName(source().nameField).SetAsString(QStringLiteral("王五"));
+        query->Post();
+        query->Append();
+        EXPECT_THROW(query->Post(), Exception);
+        query->Cancel();
+        EXPECT_THROW(query->Delete(), Exception);
+        EXPECT_THROW(connection_.Execute(QStringLiteral("delete from ") + table), Exception);
+        connection_.Close();
+        auto reread = OpenAll();
+        EXPECT_EQ(reread->RecordCount(), count);
+        ASSERT_TRUE(reread->Locate(source().idField, QVariant(qint64(2))));
+        EXPECT_EQ(Trimmed(reread->FieldByName(source().nameField)), QStringLiteral("王五"));
+        return;
+    }
     if (!source().writable) {
         try {
             query->Edit();
@@ -274,6 +291,20 @@ TEST_P(ProviderBehaviour, TransactionsKeepOrDropWhatWasPosted) {
     EXPECT_THROW(connection_.CommitTrans(), Exception);
     EXPECT_THROW(connection_.RollbackTrans(), Exception);
     table.Open();
+    if (source().cellsOnly) { // each post is stored at once, and stays
+        connection_.BeginTrans();
+        ASSERT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
+        table.Edit();
+        table.FieldByName(source().nameField).SetAsString(QStringLiteral("乙2"));
+        table.Post();
+        EXPECT_THROW(connection_.RollbackTrans(), Exception);
+        EXPECT_FALSE(connection_.InTransaction());
+        connection_.Close();
+        table.Open();
+        ASSERT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
+        EXPECT_EQ(Trimmed(table.FieldByName(source().nameField)), QStringLiteral("乙2"));
+        return;
+    }
     if (!source().writable) {
         connection_.BeginTrans();
         EXPECT_THROW(table.Append(), Exception);
