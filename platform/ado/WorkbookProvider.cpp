@@ -70,23 +70,20 @@ public:
         if (!refusal_.isEmpty())
             throw Exception(refusal_);
         const std::vector<excel::CellEdit> edits = Edits(table, columns, values, keyCondition, key);
-        QByteArray file;
-        try {
-            file = editor_->Result(edits);
-        } catch (const Exception& e) {
-            throw Exception(CannotWrite(e.message()));
+        if (InTransaction()) { // stored with the commit
+            Explained([&] { editor_->Check(edits); });
+            const int changed = SqliteProvider::Update(table, columns, values, keyCondition, key);
+            if (changed > 0)
+                pending_.insert(pending_.end(), edits.begin(), edits.end());
+            return changed;
         }
-        if (StampOf(path_) != stamp_)
-            throw Exception(Changed());
+        const QByteArray file = Explained([&] { return editor_->Result(edits); });
         ExecSqlite(db(), QStringLiteral("SAVEPOINT workbook_post"));
         try {
             const int changed = SqliteProvider::Update(table, columns, values, keyCondition, key);
-            if (changed > 0 && !fs::ReplaceFileWith(QFile::encodeName(path_).toStdString(), file.constData(),
-                                                    size_t(file.size())))
-                throw Exception(QStringLiteral("工作簿“%1”无法保存。").arg(name_));
-            ExecSqlite(db(), QStringLiteral("RELEASE workbook_post"));
             if (changed > 0)
-                Stored(file);
+                Store(file);
+            ExecSqlite(db(), QStringLiteral("RELEASE workbook_post"));
             return changed;
         } catch (const Exception&) {
             ExecSqlite(db(), QStringLiteral("ROLLBACK TO workbook_post"));
@@ -95,16 +92,50 @@ public:
         }
     }
 
-    // Every post is stored at once; there is nothing to hold back or to undo.
-    void BeginTransaction() override { inTransaction_ = true; }
-    void CommitTransaction() override { inTransaction_ = false; }
-    void RollbackTransaction() override {
-        inTransaction_ = false;
-        throw Exception(QStringLiteral("工作簿不支持事务：开始事务以后的修改已写入文件，不能回滚。"));
+    // The posts of a transaction are stored together when it is committed; a workbook that
+    // cannot take them takes none, and the private copy drops them too.
+    void BeginTransaction() override {
+        SqliteProvider::BeginTransaction();
+        pending_.clear();
     }
-    bool InTransaction() const override { return inTransaction_; }
+    void CommitTransaction() override {
+        std::vector<excel::CellEdit> edits;
+        edits.swap(pending_);
+        if (!edits.empty()) {
+            try {
+                Store(Explained([&] { return editor_->Result(edits); }));
+            } catch (const Exception&) {
+                SqliteProvider::RollbackTransaction();
+                throw;
+            }
+        }
+        SqliteProvider::CommitTransaction();
+    }
+    void RollbackTransaction() override {
+        pending_.clear();
+        SqliteProvider::RollbackTransaction();
+    }
 
 private:
+    // What run returns; a reason the workbook cannot take the edits is given with its name.
+    template <typename Run> auto Explained(Run run) -> decltype(run()) {
+        try {
+            return run();
+        } catch (const Exception& e) {
+            throw Exception(CannotWrite(e.message()));
+        }
+    }
+
+    // Stores file in place of the workbook, unless another program stored it since.
+    void Store(const QByteArray& file) {
+        if (StampOf(path_) != stamp_)
+            throw Exception(Changed());
+        if (!fs::ReplaceFileWith(QFile::encodeName(path_).toStdString(), file.constData(),
+                                 size_t(file.size())))
+            throw Exception(QStringLiteral("工作簿“%1”无法保存。").arg(name_));
+        Stored(file);
+    }
+
     // The workbook as stored now is the ground of the next post.
     void Stored(const QByteArray& file) {
         stamp_ = StampOf(path_);
@@ -157,7 +188,7 @@ private:
     std::vector<WorkbookTable> tables_;
     std::unique_ptr<excel::WorkbookEditor> editor_;
     QString refusal_;
-    bool inTransaction_ = false;
+    std::vector<excel::CellEdit> pending_; // posted in the transaction, not stored yet
 };
 
 } // namespace

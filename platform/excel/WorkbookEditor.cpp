@@ -285,10 +285,6 @@ WorkbookEditor::WorkbookEditor(const QByteArray& file)
 
 WorkbookEditor::~WorkbookEditor() = default;
 
-int WorkbookEditor::SheetCount() const {
-    return int(parsed_->sheets.size());
-}
-
 namespace {
 
 // The changes that put texts (row, column from 0) into one sheet.
@@ -429,7 +425,15 @@ private:
 
 } // namespace
 
-QByteArray WorkbookEditor::Result(const std::vector<CellEdit>& more) const {
+QByteArray WorkbookEditor::Result(const std::vector<CellEdit>& edits) const {
+    return Lay(edits, false);
+}
+
+void WorkbookEditor::Check(const std::vector<CellEdit>& edits) const {
+    Lay(edits, true);
+}
+
+QByteArray WorkbookEditor::Lay(const std::vector<CellEdit>& more, bool checkOnly) const {
     const Parsed& p = *parsed_;
     std::map<std::tuple<int, int, int>, QString> edits;
     for (const CellEdit& edit : more)
@@ -456,6 +460,8 @@ QByteArray WorkbookEditor::Result(const std::vector<CellEdit>& more) const {
         }
         sheetChanges.Finish();
     }
+    if (checkOnly)
+        return {};
     std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
         return std::tie(a.record, a.replace, a.row, a.column) <
                std::tie(b.record, b.replace, b.row, b.column);

@@ -37,16 +37,19 @@ public:
     WorkbookEditor(const WorkbookEditor&) = delete;
     WorkbookEditor& operator=(const WorkbookEditor&) = delete;
 
-    int SheetCount() const;
-
     // The file with the texts of edits set (of two edits of one cell, the later). Raises
     // zz::Exception with the reason when a text is too long, a place is outside its sheet or
     // holds a formula, or no row of the sheet has a cell to place the text beside. Later edits
     // go to an editor of the file this returns.
     QByteArray Result(const std::vector<CellEdit>& edits = {}) const;
 
+    // Raises as Result does for edits, without laying the file out.
+    void Check(const std::vector<CellEdit>& edits) const;
+
 private:
     struct Parsed;
+
+    QByteArray Lay(const std::vector<CellEdit>& edits, bool checkOnly) const;
 
     QByteArray file_;
     std::unique_ptr<Parsed> parsed_;

@@ -291,18 +291,28 @@ TEST_P(ProviderBehaviour, TransactionsKeepOrDropWhatWasPosted) {
     EXPECT_THROW(connection_.CommitTrans(), Exception);
     EXPECT_THROW(connection_.RollbackTrans(), Exception);
     table.Open();
-    if (source().cellsOnly) { // each post is stored at once, and stays
+    if (source().cellsOnly) { // a committed post stays, a rolled-back one goes
+        const auto rename = [&](const QString& name) {
+            ASSERT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
+            table.Edit();
+            table.FieldByName(source().nameField).SetAsString(name);
+            table.Post();
+        };
+        const auto name = [&] {
+            connection_.Close();
+            table.Open();
+            EXPECT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
+            return Trimmed(table.FieldByName(source().nameField));
+        };
         connection_.BeginTrans();
-        ASSERT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
-        table.Edit();
-        table.FieldByName(source().nameField).SetAsString(QStringLiteral("乙2"));
-        table.Post();
-        EXPECT_THROW(connection_.RollbackTrans(), Exception);
+        rename(QStringLiteral("乙2"));
+        connection_.CommitTrans();
+        EXPECT_EQ(name(), QStringLiteral("乙2"));
+        connection_.BeginTrans();
+        rename(QStringLiteral("丙2"));
+        connection_.RollbackTrans();
         EXPECT_FALSE(connection_.InTransaction());
-        connection_.Close();
-        table.Open();
-        ASSERT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
-        EXPECT_EQ(Trimmed(table.FieldByName(source().nameField)), QStringLiteral("乙2"));
+        EXPECT_EQ(name(), QStringLiteral("乙2"));
         return;
     }
     if (!source().writable) {

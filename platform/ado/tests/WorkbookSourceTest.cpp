@@ -145,5 +145,27 @@ TEST(WorkbookSource, AWorkbookChangedSinceOpeningIsNotOverwritten) {
     EXPECT_EQ(test::ReadBytes(people.path), other);
 }
 
+// In a transaction the posts are stored together at the commit; a workbook that another program
+// stored meanwhile takes none of them, and the private copy drops them too.
+TEST(WorkbookSource, ATransactionStoresItsPostsAtTheCommit) {
+    People people;
+    const QByteArray before = test::ReadBytes(people.path);
+    people.connection.BeginTrans();
+    people.Post("110101199001011234", QStringLiteral("照片"), "a");
+    people.Post("110101199505055678", QStringLiteral("照片"), "b");
+    EXPECT_EQ(test::ReadBytes(people.path), before);
+    people.connection.CommitTrans();
+    EXPECT_EQ(people.Photos(), QStringList({"a", QStringLiteral("旧路径"), "", "b", "", ""}));
+
+    people.connection.BeginTrans();
+    people.Post("110101199001011234", QStringLiteral("照片"), "c");
+    const QByteArray other = test::ReadBytes(test::SourceDir() + "/platform/excel/tests/data/formulas.xls");
+    QFile::remove(people.path);
+    test::WriteBytes(people.path, other);
+    EXPECT_THROW(people.connection.CommitTrans(), Exception);
+    EXPECT_FALSE(people.connection.InTransaction());
+    EXPECT_EQ(test::ReadBytes(people.path), other);
+}
+
 } // namespace
 } // namespace zz::ado
