@@ -180,3 +180,24 @@ TEST(PicloadSources, AWorkbookTakesPathsIntoItsCells) {
     }
     EXPECT_EQ(ConvertedByLibreOffice({office, xlwt}), expected);
 }
+
+// A run that stops at a photo it cannot convert leaves the workbook holding the paths it
+// stored before.
+TEST(PicloadSources, AWorkbookKeepsThePathsStoredBeforeTheRunStopped) {
+    QTemporaryDir data;
+    const QString workbook = data.filePath("people.xls");
+    ASSERT_TRUE(QFile::copy(zz::test::SourceDir() + "/platform/excel/tests/data/people.xls", workbook));
+    const QJsonObject before = zz::excel::test::ReadWithXlrd(workbook);
+    Picload app;
+    WritePhoto(app.Photo("110101199001011234.jpg"), 8, 8, "JPG");
+    zz::test::WriteBytes(app.Photo("zzz.jpg"), "not a photo");
+    app.Open(workbook);
+    try {
+        app.Import("身份证号", "照片");
+        ADD_FAILURE() << "the run went past a photo it could not convert";
+    } catch (const zz::Exception& e) {
+        EXPECT_TRUE(e.message().contains("zzz.jpg")) << e.message().toStdString();
+    }
+    zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(workbook),
+                                            {{0, 2, 5, app.photos.path() + "/110101199001011234.jpg"}});
+}
