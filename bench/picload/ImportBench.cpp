@@ -1,10 +1,10 @@
 // The import run storing 1,000 JPEG photos of about 25 KB into the matching records of an
 // SQLite table (picture mode: each photo decoded, rewritten by Mix2, decoded again and stored
 // as BMP bytes through the data layer), beside a baseline that does the same conversions with
-// the same library and writes the blobs with SQLite's C API (one prepared UPDATE, each photo
-// committed on its own as the run's Post commits it). Each side runs three times, alternately,
+// the same library and writes the blobs with SQLite's C API (one prepared UPDATE, all photos
+// committed together, as the run commits its posts). Each side runs three times, alternately,
 // on a fresh copy of the table; the medians give the ratio, of the time passed and of the
-// processor time used (each commit waits for the disk, which a busy machine makes uneven).
+// processor time used (a commit waits for the disk, which a busy machine makes uneven).
 // Run from anywhere: build/bench/picload_bench
 #include "bench/support/Photos.h"
 #include "bench/support/Tables.h"
@@ -121,6 +121,7 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
                   stored = work.filePath("stored.bmp");
     sqlite3* db = nullptr;
     sqlite3_open(table.toUtf8().constData(), &db);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "update people set photo = ? where id = ? collate nocase", -1, &update, nullptr);
     for (const auto& entry : std::filesystem::directory_iterator(photos.toStdString())) {
@@ -137,6 +138,7 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
         sqlite3_reset(update);
     }
     sqlite3_finalize(update);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return meter.Stop();
 }
