@@ -37,17 +37,25 @@ public:
           name_(QFileInfo(path).fileName()) {
         stamp_ = StampOf(path);
         tables_ = LoadWorkbook(path, db());
-        try {
-            editor_ = std::make_unique<excel::WorkbookEditor>(dbf::ReadRegularFile(
-                path, reader::DefaultLimits(reader::Kind::Workbook, 0).maxFileSize, Label()));
-        } catch (const Exception& e) {
-            refusal_ = CannotWrite(e.message());
-        }
-        if (StampOf(path) != stamp_)
-            refusal_ = Changed();
     }
 
-    QString WriteRefusal() const override { return refusal_; }
+    // The workbook is read for writing at the first write: a tool that only reads it never
+    // parses it in its own process.
+    QString WriteRefusal() const override {
+        if (!editor_ && refusal_.isEmpty()) {
+            try {
+                const QByteArray file = dbf::ReadRegularFile(
+                    path_, reader::DefaultLimits(reader::Kind::Workbook, 0).maxFileSize, Label());
+                if (StampOf(path_) != stamp_)
+                    refusal_ = Changed();
+                else
+                    editor_ = std::make_unique<excel::WorkbookEditor>(file);
+            } catch (const Exception& e) {
+                refusal_ = CannotWrite(e.message());
+            }
+        }
+        return refusal_;
+    }
 
     int Execute(const QString& sql, const QVariantList& parameters) override {
         const QByteArray text = sql.toUtf8();
@@ -67,7 +75,7 @@ public:
 
     int Update(const QString& table, const QStringList& columns, const QVariantList& values,
                const QString& keyCondition, const QVariantList& key) override {
-        if (!refusal_.isEmpty())
+        if (!WriteRefusal().isEmpty())
             throw Exception(refusal_);
         const std::vector<excel::CellEdit> edits = Edits(table, columns, values, keyCondition, key);
         if (InTransaction()) { // stored with the commit
@@ -186,8 +194,8 @@ private:
     QString path_, name_;
     FileStamp stamp_;
     std::vector<WorkbookTable> tables_;
-    std::unique_ptr<excel::WorkbookEditor> editor_;
-    QString refusal_;
+    mutable std::unique_ptr<excel::WorkbookEditor> editor_;
+    mutable QString refusal_;
     std::vector<excel::CellEdit> pending_; // posted in the transaction, not stored yet
 };
 
