@@ -2,12 +2,14 @@
 
 #include "platform/app/Memory.h"
 #include "platform/fs/Folders.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -107,6 +109,11 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
     return asked;
 }
 
+void AllowPicturesUpToTheLimit() {
+    // In megabytes, for the largest picture in the widest pixel format Qt decodes into.
+    QImageReader::setAllocationLimit(int(picture::kMaxPixels * picture::kMaxBytesPerPixel / (1024 * 1024)));
+}
+
 void InstallQtTranslation() {
     const QString name = QStringLiteral("zz-qtbase-zh_CN");
     if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr)
@@ -123,6 +130,7 @@ int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<voi
     KeepPhotoMemory();
     QApplication application(argc, argv);
     InstallQtTranslation();
+    AllowPicturesUpToTheLimit();
     fs::SetStartDir(QDir::currentPath());
     application.setQuitOnLastWindowClosed(false);
     Forms forms;

@@ -1,6 +1,8 @@
 #include "platform/fs/Files.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/ReplaceFile.h"
+#include "platform/text/Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,12 +116,13 @@ bool RenameNoReplace(const QString& from, const QString& to) {
                    1 /* RENAME_NOREPLACE */) == 0;
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes) {
+    try {
+        bytes = ReadRegularFile(path, maxBytes, path);
+        return true;
+    } catch (const Exception&) {
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions) {
@@ -131,16 +134,45 @@ bool CanCreateFileIn(const QString& folder) {
     return CanCreateFileIn(QFile::encodeName(folder).toStdString());
 }
 
-bool CopyWholeFile(const QString& from, const QString& to) {
-    QByteArray bytes;
-    return ReadWholeFile(from, bytes) && WriteFileAtomic(to, bytes);
+namespace {
+
+// Copies from to what writes the target (ReplaceFile or CreateNewFile) in pieces, so a copy
+// never holds the whole file in memory; a source that grows past maxBytes meanwhile fails it.
+bool CopyThrough(const QString& from, const QString& to, qint64 maxBytes,
+                 bool (*write)(const std::string&, const std::function<bool(int)>&, int)) {
+    QFile source;
+    try {
+        OpenRegularFile(source, from, QIODevice::ReadOnly, maxBytes, from);
+    } catch (const Exception&) {
+        return false;
+    }
+    return write(
+        QFile::encodeName(to).toStdString(),
+        [&](int fd) {
+            constexpr qint64 kPiece = 1024 * 1024;
+            const std::unique_ptr<char[]> piece(new char[kPiece]);
+            qint64 copied = 0;
+            for (;;) {
+                const qint64 got = source.read(piece.get(), kPiece);
+                if (got < 0 || (copied += got) > maxBytes)
+                    return false;
+                if (got == 0)
+                    return true;
+                if (!WriteAll(fd, piece.get(), size_t(got)))
+                    return false;
+            }
+        },
+        kKeepMode);
 }
 
-bool CopyToNewFile(const QString& from, const QString& to) {
-    QByteArray bytes;
-    return ReadWholeFile(from, bytes) && CreateNewFile(QFile::encodeName(to).toStdString(), [&](int fd) {
-               return WriteAll(fd, bytes.constData(), size_t(bytes.size()));
-           });
+} // namespace
+
+bool CopyWholeFile(const QString& from, const QString& to, qint64 maxBytes) {
+    return CopyThrough(from, to, maxBytes, &ReplaceFile);
+}
+
+bool CopyToNewFile(const QString& from, const QString& to, qint64 maxBytes) {
+    return CopyThrough(from, to, maxBytes, &CreateNewFile);
 }
 
 std::unique_ptr<QTemporaryDir> MakeWorkDir() {

@@ -3,6 +3,7 @@
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/picrename/NameIndex.h"
@@ -88,7 +89,7 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
             const QString picture = pictures.Find(oldName + u'.' + type);
             if (picture.isEmpty())
                 continue;
-            if (zz::fs::CopyToNewFile(picture, save + target)) {
+            if (zz::fs::CopyToNewFile(picture, save + target, zz::picture::kMaxFileBytes)) {
                 ++result.copied;
             } else if (!QFileInfo::exists(save + target)) {
                 Note(result.failed, result.failedCount,

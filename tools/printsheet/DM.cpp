@@ -2,6 +2,8 @@
 
 #include "platform/excel/Workbook.h"
 #include "platform/fs/Files.h"
+#include "platform/picture/PictureReader.h"
+#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/printsheet/MainFrm.h"
 #include "tools/printsheet/SetParamFrm.h"
@@ -9,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace printsheet {
@@ -47,10 +48,12 @@ void TDM::ADOQuery1AfterScroll(zz::ado::TCustomADODataSet& dataSet) {
     const QString file = zz::fs::FindNoCase(folder, name + u'.' + MainFrm->Setting.srcExt);
     if (file.isEmpty() || !QFileInfo(folder + file).isFile())
         return;
-    QImageReader reader(folder + file);
-    const QImage photo = reader.read();
-    if (photo.isNull() || photo.width() == 0 || photo.height() == 0)
+    QImage photo;
+    try {
+        photo = zz::picture::ReadPicture(folder + file);
+    } catch (const zz::Exception&) {
         return;
+    }
     image->setFixedSize(PreviewSize(photo.size()));
     image->setPixmap(QPixmap::fromImage(photo));
     image->show();

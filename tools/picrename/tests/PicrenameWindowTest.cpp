@@ -252,6 +252,24 @@ TEST(PicrenameWindow, AFailedCopyLeavesNoFileAndIsTold) {
               QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nbig.jpg → 1.jpg")});
 }
 
+// A "photo" larger than any picture the suite reads (a sparse file here, taking no disk) is
+// refused before a byte is copied, told by name, and the other records go on.
+TEST(PicrenameWindow, AFileLargerThanAnyPictureIsNotCopiedAndIsTold) {
+    Picrename app;
+    app.Open({{"huge", "", "1"}, {"small", "", "2"}});
+    QFile huge(app.src + "huge.jpg");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(2) * 1024 * 1024 * 1024));
+    huge.close();
+    Write(app.src + "small.jpg", QByteArray(100, 's'));
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("新号"), "", ""});
+    app.Settings("jpg", false, app.src, app.out);
+    app.form2->suiButton2Click();
+    EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nhuge.jpg → 1.jpg")});
+}
+
 TEST(PicrenameWindow, CopiesIntoTheSourceTreeAreFoundByLaterRecords) {
     for (const QString save : {"", "sub/"}) {
         SCOPED_TRACE(save.toStdString());
