@@ -2,9 +2,9 @@
 
 #include "platform/ado/ExcelLoader.h"
 #include "platform/ado/SqliteProvider.h"
-#include "platform/dbf/RegularFile.h"
 #include "platform/excel/Biff.h"
 #include "platform/excel/WorkbookEditor.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/ReplaceFile.h"
 #include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
@@ -44,7 +44,7 @@ public:
     QString WriteRefusal() const override {
         if (!editor_ && refusal_.isEmpty()) {
             try {
-                const QByteArray file = dbf::ReadRegularFile(
+                const QByteArray file = fs::ReadRegularFile(
                     path_, reader::DefaultLimits(reader::Kind::Workbook, 0).maxFileSize, Label());
                 if (StampOf(path_) != stamp_)
                     refusal_ = Changed();
