@@ -123,6 +123,9 @@ TEST(WorkbookEditor, RowAndCellIndexesFollowTheRecordsThatMoved) {
 
 TEST(WorkbookEditor, WorkbooksThatCannotBeRewrittenAreRefused) {
     const QByteArray cells = CellRecord(0x0203, 0, 0, 0, LeDouble(1));
+    // A second directory entry on the sectors of the workbook stream.
+    QByteArray shared = test::CompoundFile(WorkbookStream({}, cells));
+    shared.replace(1024 + 256, 128, shared.mid(1024 + 128, 128));
     struct Case {
         const char* what;
         QByteArray file;
@@ -134,6 +137,7 @@ TEST(WorkbookEditor, WorkbooksThatCannotBeRewrittenAreRefused) {
         {"password", test::CompoundFile(WorkbookStream(Record(0x002F, Le16(0)), cells)), PasswordReason()},
         {"not a workbook", QByteArray(2048, 'x'), NotAWorkbookReason()},
         {"cut short", Fixture("people.xls").left(3000), "文件已损坏或不完整"},
+        {"streams on the same sectors", shared, "文件已损坏或不完整（数据流）"},
         {"sheet off its records", test::CompoundFile(WorkbookStream({}, cells).replace(20 + 4, 1, "\x01")),
          "记录结构无法安全改写"},
     };
