@@ -134,6 +134,15 @@ bool Sheet::Save(const QString& path, int format, int quality) const {
     });
 }
 
+bool Sheet::SetResolution(int dotsPerInch) {
+    if (!Exists() || dotsPerInch < 1 || dotsPerInch > 100000)
+        return false;
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    image_.setDotsPerMeterX(dotsPerMetre);
+    image_.setDotsPerMeterY(dotsPerMetre);
+    return true;
+}
+
 bool Sheet::Resample(int width, int height) {
     if (!Exists() || !SizeAllowed(width, height))
         return false;

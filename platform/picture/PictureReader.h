@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Qt's picture readers under the suite's pixel limit (PictureLimits.h): the size is read from
@@ -15,6 +16,10 @@ QString TooLargeText(const QString& label, long long width, long long height);
 // null). Raises zz::Exception naming the file when it cannot be opened, is larger than the
 // limit, or cannot be decoded.
 QImage ReadPicture(const QString& path, const char* format = nullptr);
+
+// The size the header of the picture in the regular file at path declares, without decoding it.
+// Raises zz::Exception naming the file as ReadPicture does.
+QSize ReadPictureSize(const QString& path);
 
 // The same for a picture's bytes held in memory (a database value); label names it in errors.
 QImage ReadPicture(const QByteArray& bytes, const char* format, const QString& label);

@@ -6,6 +6,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/printsheet/MainFrm.h"
+#include "tools/printsheet/PhotoNames.h"
 #include "tools/printsheet/SetParamFrm.h"
 #include "tools/printsheet/WorkbookToDbf.h"
 
@@ -44,8 +45,8 @@ void TDM::ADOQuery1AfterScroll(zz::ado::TCustomADODataSet& dataSet) {
     if (name.contains(u'/') || name.contains(QChar(0)))
         return;
     // Found as the designed system found it, letter case ignored.
-    const QString folder = MainFrm->Setting.srcPath;
-    const QString file = zz::fs::FindNoCase(folder, name + u'.' + MainFrm->Setting.srcExt);
+    const QString folder = UsedFolder(MainFrm->Setting.srcPath);
+    const QString file = zz::fs::FindNoCase(folder, name + u'.' + zz::text::Trim(MainFrm->Setting.srcExt));
     if (file.isEmpty() || !QFileInfo(folder + file).isFile())
         return;
     QImage photo;

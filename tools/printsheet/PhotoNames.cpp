@@ -2,6 +2,7 @@
 
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
 #include "tools/printsheet/Spaces.h"
 
@@ -17,6 +18,10 @@ bool JoinsSuffix(const NamingRule& rule) {
 }
 
 } // namespace
+
+QString UsedFolder(const QString& text) {
+    return zz::fs::WithSlash(Trim(text));
+}
 
 QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule) {
     QString name = Trim(query.FieldByName(rule.prefixField).AsString());
@@ -50,8 +55,9 @@ QString MissingField(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
     return {};
 }
 
-PhotoFolder::PhotoFolder(const QString& folder, const QString& type) : folder_(folder), type_(type) {
-    for (const QString& file : zz::fs::ListFiles(folder, type)) {
+PhotoFolder::PhotoFolder(const QString& folder, const QString& type, QStringList* unusable)
+    : folder_(folder), type_(type), listed_(zz::fs::ListFiles(folder, type, unusable)) {
+    for (const QString& file : listed_) {
         const QString key = file.toUpper();
         if (!files_.contains(key))
             files_.insert(key, file);

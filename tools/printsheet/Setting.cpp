@@ -9,6 +9,7 @@
 #include "tools/printsheet/Warn.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <locale>
 #include <sstream>
@@ -108,7 +109,37 @@ QByteArray SettingFileText(const setting& s) {
     return text + QByteArray::fromStdString(out.str());
 }
 
+namespace {
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// The file's mode is honoured as the read-only attribute was: the replacing rename would not
+// look at it, and the administrator may open any file.
+bool IsReadOnly(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QFile file(path);
+    return !(info.permissions() & anyWrite) || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+} // namespace
+
+QString FolderWarning(const setting& s) {
+    if (HasLineBreak(s.srcPath) || HasLineBreak(s.destPath))
+        return QStringLiteral("路径中不能有换行符，请重新选择路径！！");
+    return {};
+}
+
 int WriteSetting(setting s, const QString& path) {
+    for (QString setting::*member : texts)
+        if (HasLineBreak(s.*member))
+            return 1;
+    if (IsReadOnly(path))
+        return 1;
     return zz::fs::WriteFileAtomic(path, SettingFileText(s)) ? 0 : 1;
 }
 

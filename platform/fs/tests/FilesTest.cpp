@@ -191,6 +191,21 @@ TEST(Folders, EndInSlashAndDriveCIsPrivate) {
     EXPECT_TRUE(StartDir().endsWith('/'));
 }
 
+TEST(Folders, SameFolderThroughLinksDotsAndClosingSlashes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a/b"));
+    ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("link")));
+    const QString base = dir.path() + "/";
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {{base + "a", base + "a/", true},       {base + "a/b/..", base + "a", true},
+                 {base + "link/", base + "a", true},    {base + "a/b", base + "a", false},
+                 {base + "none/", base + "none", true}, {base + "none", base + "a", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameFolder(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
+}
+
 TEST(Files, WorkDirIsRemovedWithItsObject) {
     QString path;
     {

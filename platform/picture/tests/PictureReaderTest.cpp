@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 using zz::picture::ReadPicture;
+using zz::picture::ReadPictureSize;
 using zz::picture::test::DeclaredBmp;
 
 namespace {
@@ -52,6 +53,7 @@ TEST(PictureReader, RefusesByTheHeaderBeforeDecoding) {
     const QString small = dir.filePath("small.png");
     zz::test::WriteBytes(small, PngOf({30, 20}));
     EXPECT_EQ(ReadPicture(small).size(), QSize(30, 20));
+    EXPECT_EQ(ReadPictureSize(small), QSize(30, 20));
 
     const QString huge = dir.filePath("huge.bmp");
     zz::test::WriteBytes(huge, DeclaredBmp(11000, 11000));
@@ -62,6 +64,7 @@ TEST(PictureReader, RefusesByTheHeaderBeforeDecoding) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("图片“%1”太大（11000×11000 像素），超过了 6710 万像素的上限。").arg(huge));
     }
+    EXPECT_THROW(ReadPictureSize(huge), zz::Exception);
     EXPECT_THROW(ReadPicture(DeclaredBmp(11000, 11000), "BMP", QStringLiteral("相片")), zz::Exception);
     EXPECT_THROW(ReadPicture(QByteArray("not a picture"), nullptr, QStringLiteral("相片")), zz::Exception);
 }
@@ -74,7 +77,10 @@ TEST(PictureReader, ReadsOnlyRegularFiles) {
     ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.png")));
     for (const char* name : {"pipe.png", "zero.png", "missing.png"})
         zz::test::ReturnsWithoutBlocking(
-            [&] { EXPECT_THROW(ReadPicture(dir.filePath(name)), zz::Exception) << name; },
+            [&] {
+                EXPECT_THROW(ReadPicture(dir.filePath(name)), zz::Exception) << name;
+                EXPECT_THROW(ReadPictureSize(dir.filePath(name)), zz::Exception) << name;
+            },
             [&] {
                 const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0)

@@ -166,7 +166,20 @@ TEST_F(SettingFiles, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(WriteSetting(Sample(), start.filePath("missing/printsheet_system.ini")), 1);
     QDir(start.path()).mkdir("folder.ini");
     EXPECT_EQ(WriteSetting(Sample(), start.filePath("folder.ini")), 1);
+    // A text with a line break would shift every later line of the file.
+    for (const char* folder : {"/a\nb/", "/a\rb/"}) {
+        setting broken = Sample();
+        broken.destPath = folder;
+        EXPECT_EQ(WriteSetting(broken, path), 1) << folder;
+        EXPECT_EQ(FolderWarning(broken), QStringLiteral("路径中不能有换行符，请重新选择路径！！"));
+    }
+    EXPECT_EQ(FolderWarning(Sample()), "");
+    // A read-only file stays as it is, whoever writes.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(WriteSetting(Sample(), path), 1);
     EXPECT_EQ(ReadBytes(path), "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(WriteSetting(Sample(), path), 0);
 }
 
 TEST_F(SettingFiles, PresetSizesComeFromTheSizeFileOrTheBuiltInTexts) {
@@ -193,6 +206,15 @@ TEST_F(SettingFiles, PresetSizesComeFromTheSizeFileOrTheBuiltInTexts) {
         EXPECT_EQ(size.width, c.width) << (c.file ? c.file : "no file");
         EXPECT_EQ(size.height, c.height) << (c.file ? c.file : "no file");
     }
+}
+
+// The program folder of a fresh build holds a setting file the program starts with.
+TEST(DeliveredSettingFile, AFreshProgramFolderStartsWithoutAWarning) {
+    setting delivered;
+    ASSERT_EQ(ReadSetting(delivered, zz::test::BinDir() + "/printsheet_system.ini"), 0);
+    EXPECT_TRUE(zz::test::Fake().Texts().isEmpty());
+    EXPECT_FALSE(delivered.srcPath.isEmpty());
+    EXPECT_GE(delivered.rows, 1);
 }
 
 TEST(DeliveredSizeFile, HoldsTheCommonPhotoSizes) {
