@@ -2,12 +2,20 @@
 
 #include "imgprc/FileName.h"
 #include "platform/jpeg/JpegImage.h"
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 
 #include <QPixmap>
 #include <algorithm>
 
 namespace imgtools {
+namespace {
+
+// The longest side a control keeps of its picture: the controls are a few hundred pixels wide,
+// and a photo of tens of megapixels is not kept whole to be shown that small.
+constexpr int kLongestKept = 2048;
+
+} // namespace
 
 int FittedHeight(int width, int maxHeight, int pictureWidth, int pictureHeight) {
     const double height = pictureHeight * (static_cast<double>(width) / pictureWidth);
@@ -34,15 +42,15 @@ PictureBox::PictureBox(int width, int maxHeight, QWidget* parent) : QLabel(paren
 bool PictureBox::LoadFromFile(const QString& path) {
     const QString ext = imgprc::ExtractExt(imgprc::ExtractName(path)).toUpper();
     QImage loaded;
-    if (ext == QLatin1String("BMP")) {
-        loaded.load(path, "BMP");
-    } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
-        try {
+    try {
+        if (ext == QLatin1String("BMP")) {
+            loaded = zz::picture::ReadPicture(path, "BMP");
+        } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
             zz::jpeg::TJPEGImage jpeg;
             jpeg.LoadFromFile(path);
             loaded = jpeg.Bitmap();
-        } catch (const zz::Exception&) {
         }
+    } catch (const zz::Exception&) {
     }
     if (loaded.isNull())
         return false;
@@ -51,7 +59,13 @@ bool PictureBox::LoadFromFile(const QString& path) {
 }
 
 void PictureBox::SetPicture(const QImage& picture) {
-    picture_ = picture;
+    if (picture.width() <= kLongestKept && picture.height() <= kLongestKept) {
+        picture_ = picture;
+    } else {
+        const QSize kept =
+            picture.size().scaled(kLongestKept, kLongestKept, Qt::KeepAspectRatio).expandedTo({1, 1});
+        picture_ = picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     Draw();
 }
 

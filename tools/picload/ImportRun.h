@@ -51,7 +51,8 @@ struct ImportResult {
 // Raises zz::Exception, before anything is stored, when the folder is blank, a column is not
 // in the query or the query's source refuses writes; and, naming the file, when a photo cannot
 // be converted or its record cannot be written: the run ends there and the records stored
-// before stay stored.
+// before stay stored. The posts of a run go into the source as one transaction of the query's
+// connection (unless the caller holds one), committed at the end and when the run stops.
 ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
                           const imgbridge::Binding& bridge, const std::function<void(int)>& progress = {});
 
