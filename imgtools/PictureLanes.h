@@ -19,7 +19,8 @@
 // lane to finish, and a slow window holds the lanes back instead of letting them run ahead.
 namespace imgtools {
 
-// How many pictures a folder run works on at once: one per core.
+// How many pictures a folder run works on at once: one per core, as Qt's global thread pool
+// counts them.
 int PictureLanes();
 
 template <class Report, class ReportTo, class Work>

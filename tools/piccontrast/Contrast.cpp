@@ -82,9 +82,12 @@ void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& rep
     // A typed folder without its closing slash takes the outputs inside it, not beside it.
     const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
     const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
-    imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
-        return ContrastOne(job, outputFolder, name, index, claimed[index - 1]);
-    });
+    imgtools::ForEachPicture(
+        job.Files, stop, report,
+        [&](const QString& name, int32_t index) {
+            return ContrastOne(job, outputFolder, name, index, claimed[index - 1]);
+        },
+        imgtools::PictureLanes());
 }
 
 } // namespace piccontrast

@@ -102,9 +102,10 @@ ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t don
 void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& report,
                    const imgtools::StopFlag& stop) {
     const QList<bool> claimed = ClaimDestinations(job);
-    imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t done) {
-        return ConvertOne(job, name, done, claimed[done - 1]);
-    });
+    imgtools::ForEachPicture(
+        job.Files, stop, report,
+        [&](const QString& name, int32_t done) { return ConvertOne(job, name, done, claimed[done - 1]); },
+        imgtools::PictureLanes());
 }
 
 } // namespace picconvert

@@ -104,9 +104,12 @@ void RotateThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& repor
                   const imgtools::StopFlag& stop) {
     const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
     const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
-    imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
-        return RotateOne(job, outputFolder, name, index, claimed[index - 1]);
-    });
+    imgtools::ForEachPicture(
+        job.Files, stop, report,
+        [&](const QString& name, int32_t index) {
+            return RotateOne(job, outputFolder, name, index, claimed[index - 1]);
+        },
+        imgtools::PictureLanes());
 }
 
 } // namespace picrotate

@@ -1,6 +1,7 @@
 #include "imgprc/FileName.h"
 #include "imgtools/PictureFolder.h"
 #include "imgtools/RunFolders.h"
+#include "imgtools/tests/LanesCheck.h"
 #include "imgtools/tests/Pictures.h"
 #include "tools/piccontrast/Contrast.h"
 #include "tools/piccontrast/Form1.h"
@@ -174,4 +175,12 @@ TEST(ContrastThread, AnOutputTheRunHasWrittenIsNeverReplaced) {
     EXPECT_TRUE(reports[0].strError.isEmpty());
     EXPECT_EQ(reports[1].strError, imgtools::TargetTaken("a.jpg"));
     EXPECT_TRUE(HasTones(QImage(f.out + "a.jpg"), 90, 180)); // adjusted once, not twice
+}
+
+TEST(ContrastThread, SeveralPicturesAtOnceGiveTheSameOutputsAndReports) {
+    for (const ContrastParams& params : {ContrastParams{true, -20, 40}, ContrastParams{false, 30, 10}})
+        ExpectLanesChangeOnlyTheSpeed<IMG_INFO_IN, IMG_INFO_OUT>(
+            ContrastThread,
+            [params](const QString& src, const QString& out) { return Job(src, out, params); },
+            [](const IMG_INFO_OUT& r) { return r.nIndex; });
 }

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "imgtools/RunFolders.h"
+#include "imgtools/tests/LanesCheck.h"
 #include "tools/picconvert/Conversion.h"
 
 #include <QFile>
@@ -240,4 +241,24 @@ TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
     ASSERT_EQ(run.reports.size(), 1u);
     EXPECT_TRUE(run.reports[0].Error.isEmpty());
     EXPECT_TRUE(HasHalves(QImage(run.out + "a.JPG"), 40));
+}
+
+TEST(ConvertThread, SeveralFilesAtOnceGiveTheSameOutputsAndReports) {
+    const std::vector<std::tuple<imgprc::ImageFormat, QString, int>> targets = {
+        {imgprc::FormatPng, "PNG", 0}, {imgprc::FormatTif, "TIF", 5}, {imgprc::FormatJpg, "JPG", 75}};
+    for (const auto& [format, ext, option] : targets)
+        imgtools::test::ExpectLanesChangeOnlyTheSpeed<ConvertJob, ConvertReport>(
+            ConvertThread,
+            [&](const QString& src, const QString& out) {
+                ConvertJob job;
+                job.SourceFolder = src;
+                job.ExportFolder = out;
+                job.TargetExt = ext;
+                job.TargetFormat = format;
+                job.Quality = option;
+                job.TiffCompression = option;
+                job.Files = ListSources(src, imgprc::FormatUnknown);
+                return job;
+            },
+            [](const ConvertReport& r) { return r.DoneFiles; });
 }

@@ -1,5 +1,6 @@
 #include "imgtools/PictureFolder.h"
 #include "imgtools/RunFolders.h"
+#include "imgtools/tests/LanesCheck.h"
 #include "imgtools/tests/Pictures.h"
 #include "tools/picrotate/Rotation.h"
 
@@ -133,4 +134,19 @@ TEST(RotateThread, AnOutputTheRunHasWrittenIsNeverReplaced) {
     EXPECT_TRUE(run.reports[0].strError.isEmpty());
     EXPECT_EQ(run.reports[1].strError, imgtools::TargetTaken("a.jpg"));
     EXPECT_EQ(QImage(run.out + "a.jpg").size(), QSize(30, 40)); // turned once, not twice
+}
+
+TEST(RotateThread, SeveralPicturesAtOnceGiveTheSameOutputsAndReports) {
+    for (const int angle : {90, 30})
+        ExpectLanesChangeOnlyTheSpeed<IMG_INFO_IN, IMG_INFO_OUT>(
+            RotateThread,
+            [angle](const QString& src, const QString& out) {
+                IMG_INFO_IN job;
+                job.strSrcDir = src;
+                job.strDstDir = out;
+                job.nAngle = angle;
+                job.Files = imgtools::ListPictures(src);
+                return job;
+            },
+            [](const IMG_INFO_OUT& r) { return r.nIndex; });
 }
