@@ -13,7 +13,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
-#include "tools/picfetch/JpegToBmp.h"
+#include "platform/jpeg/JpegToBmp.h"
 #include "tools/picload/ImportRun.h"
 
 #include <QDir>
@@ -125,9 +125,9 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
     sqlite3_prepare_v2(db, "update people set photo = ? where id = ? collate nocase", -1, &update, nullptr);
     for (const auto& entry : std::filesystem::directory_iterator(photos.toStdString())) {
         const QString path = QString::fromStdString(entry.path().string());
-        picfetch::JpegFileToBmpFile(path, bitmap);
+        zz::jpeg::JpegFileToBmpFile(path, bitmap);
         bridge.Mix2(bitmap, jpeg);
-        picfetch::JpegFileToBmpFile(jpeg, stored);
+        zz::jpeg::JpegFileToBmpFile(jpeg, stored);
         QByteArray bytes;
         zz::fs::ReadWholeFile(stored, bytes);
         const QByteArray key = QString::fromStdString(entry.path().stem().string()).toUtf8();

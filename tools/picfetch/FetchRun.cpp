@@ -4,9 +4,9 @@
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
-#include "tools/picfetch/JpegToBmp.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,11 +29,11 @@ QString TakeOut(const QByteArray& photo, const QString& bmp, const QString& jpg,
                 return noWorkFile;
             if (!bridge.Mix2(bmp, jpg))
                 return QStringLiteral("相片不是有效的BMP图片");
-            JpegFileToBmpFile(jpg, output);
+            zz::jpeg::JpegFileToBmpFile(jpg, output);
         } else {
             if (!zz::fs::WriteFileAtomic(jpg, photo))
                 return noWorkFile;
-            JpegFileToBmpFile(jpg, bmp);
+            zz::jpeg::JpegFileToBmpFile(jpg, bmp);
             // The picture decoded already: what can fail now is the file in the save folder.
             if (!bridge.Mix2(bmp, output))
                 return QStringLiteral("无法写入文件“%1”").arg(QFileInfo(output).fileName());

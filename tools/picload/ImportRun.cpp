@@ -3,9 +3,9 @@
 #include "extlib/imgbridge/Binding.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
+#include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
-#include "tools/picfetch/JpegToBmp.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,7 +38,7 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
     QString source = path;
     if (HasPhotoExtension(name, QStringLiteral("jpg"))) {
         try {
-            picfetch::JpegFileToBmpFile(path, files.bitmap);
+            zz::jpeg::JpegFileToBmpFile(path, files.bitmap);
         } catch (const zz::Exception&) {
             throw zz::Exception(QStringLiteral("它不是有效的JPEG图片"));
         }
@@ -50,7 +50,7 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
         return {};
     QByteArray bytes;
     try {
-        picfetch::JpegFileToBmpFile(files.jpeg, files.stored);
+        zz::jpeg::JpegFileToBmpFile(files.jpeg, files.stored);
     } catch (const zz::Exception&) {
         throw zz::Exception(QStringLiteral("无法解码转换后的图片"));
     }
