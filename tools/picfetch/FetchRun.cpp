@@ -4,6 +4,7 @@
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/fs/RunTargets.h"
 #include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
@@ -15,8 +16,6 @@
 namespace picfetch {
 
 namespace {
-
-constexpr int namesShown = 5;
 
 // Takes one photo out to output through the run's working files bmp and jpg. Returns what went
 // wrong, in words for the user ("" when the file was written); never a working file's path.
@@ -56,6 +55,7 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         throw zz::Exception(QStringLiteral("无法建立临时文件夹"));
 
     FetchResult result;
+    zz::fs::RunTargets targets;
     int record = 0;
     for (query.First(); !query.Eof(); query.Next(), ++record) {
         if (status)
@@ -65,9 +65,7 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         if (photo.size() < 2)
             continue;
         if (!zz::fs::IsOneFileName(name)) {
-            if (result.skippedNames.size() < namesShown)
-                result.skippedNames << name;
-            ++result.skipped;
+            result.unnamed << name;
             continue;
         }
         // A fresh pair for every record: a failed step can never hand on the last photo.
@@ -75,6 +73,10 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         const QString jpg = work->filePath(QStringLiteral("%1.jpg").arg(record));
         const QString output =
             folder + name + (photo.startsWith("BM") ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
+        if (!targets.Claim(output)) {
+            result.repeated << name;
+            continue;
+        }
         const QString failure = TakeOut(photo, bmp, jpg, output, bridge);
         // Done with; a run over many records would otherwise fill the disk with them.
         QFile::remove(bmp);
@@ -84,6 +86,34 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
         ++result.written;
     }
     return result;
+}
+
+QString FetchStatus(const FetchResult& result) {
+    if (result.NotDone() == 0 && result.written > 0)
+        return QStringLiteral("相片取出完成！");
+    if (result.written == 0)
+        return result.NotDone() == 0
+                   ? QStringLiteral("没有取出相片！")
+                   : QStringLiteral("没有取出相片，%1 条记录的相片没有取出！").arg(result.NotDone());
+    return QStringLiteral("取出 %1 张相片，%2 条记录的相片没有取出！")
+        .arg(result.written)
+        .arg(result.NotDone());
+}
+
+QString FetchReport(const FetchResult& result) {
+    QStringList lines;
+    const auto tell = [&lines](const QStringList& names, const QString& why) {
+        if (names.isEmpty())
+            return;
+        QStringList shown;
+        for (const QString& name : names)
+            shown << (name.isEmpty() ? QStringLiteral("（空）") : name);
+        lines << why.arg(names.size()).arg(zz::text::ShortList(shown));
+    };
+    tell(result.unnamed, QStringLiteral("有 %1 条记录的命名字段不能用作文件名，没有取出相片：%2"));
+    tell(result.repeated,
+         QStringLiteral("有 %1 条记录与前面的记录同名，没有取出相片（本次取出的文件不会被覆盖）：%2"));
+    return lines.join(u'\n');
 }
 
 } // namespace picfetch
