@@ -146,13 +146,13 @@ void TForm5::suiButton2Click() {
                                                         : QStringLiteral("是否向%1字段中录入像片存放路径?");
     if (Ask(question.arg(cbPic->currentText())) != 1)
         return;
-    ImportPhotos(query,
-                 {cbID->currentText(), cbPic->currentText(), PhotoFolder, cbPicKind->currentText(), mode},
-                 bridge_.Get(), [this](int position) {
-                     suiProgressBar1->setValue(position);
-                     suiProgressBar1->repaint();
-                 });
-    Ask(QStringLiteral("导入完毕!!"));
+    const ImportResult result = ImportPhotos(
+        query, {cbID->currentText(), cbPic->currentText(), PhotoFolder, cbPicKind->currentText(), mode},
+        bridge_.Get(), [this](int position) {
+            suiProgressBar1->setValue(position);
+            suiProgressBar1->repaint();
+        });
+    Ask(ImportReport(result));
 }
 
 void TForm5::cbPicSelect() {

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace picload {
@@ -40,7 +41,7 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
         try {
             zz::jpeg::JpegFileToBmpFile(path, files.bitmap);
         } catch (const zz::Exception&) {
-            throw zz::Exception(QStringLiteral("它不是有效的JPEG图片"));
+            throw zz::Exception(QStringLiteral("不是有效的JPEG图片"));
         }
         source = files.bitmap;
     }
@@ -57,6 +58,15 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
     if (!zz::fs::ReadWholeFile(files.stored, bytes))
         throw zz::Exception(QStringLiteral("无法读取转换后的图片"));
     return bytes;
+}
+
+// Leaves the record being edited as it was, whether or not the source lets the edit be undone.
+void CancelEdit(zz::ado::TCustomADODataSet& query) {
+    try {
+        query.Cancel();
+    } catch (const std::exception&) {
+        // The photo is told as not stored either way.
+    }
 }
 
 // A source that refuses writes says so now, before any photo is converted or stored.
@@ -102,6 +112,7 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
     report(position);
 
     ImportResult result;
+    QSet<int> filled; // records that received a photo in this run
     int photo = 0;
     for (const QString& name : zz::fs::ListFiles(request.folder)) {
         if (!HasPhotoExtension(name, request.kind))
@@ -112,16 +123,22 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
             continue;
         }
         const QString path = request.folder + name;
-        const WorkFiles files(*work, photo++);
         QByteArray picture;
+        // A photo that cannot be read or stored costs only itself.
         try {
+            const WorkFiles files(*work, photo++);
             picture = ConvertPhoto(name, path, files, request.mode, bridge);
-        } catch (const zz::Exception& e) {
-            throw zz::Exception(
-                QStringLiteral("像片“%1”无法转换，像片导入在此停止：%2").arg(name, e.message()));
+            if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
+                ++result.skipped;
+                continue;
+            }
+        } catch (const std::exception& e) {
+            result.failed << ImportFailure{name, zz::ExceptionText(e)};
+            continue;
         }
-        if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
-            ++result.skipped;
+        const int record = query.RecNo();
+        if (filled.contains(record)) {
+            result.repeated << name;
             continue;
         }
         try {
@@ -131,17 +148,39 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
             else
                 target.SetAsString(path);
             query.Post();
-        } catch (const zz::Exception& e) {
-            query.Cancel();
-            throw zz::Exception(
-                QStringLiteral("像片“%1”无法存入记录，像片导入在此停止：%2").arg(name, e.message()));
+        } catch (const std::exception& e) {
+            CancelEdit(query);
+            result.failed << ImportFailure{name,
+                                           QStringLiteral("无法存入记录：%1").arg(zz::ExceptionText(e))};
+            continue;
         }
+        filled.insert(record);
         ++result.stored;
         position += 100 / count;
         report(position);
     }
     report(100);
     return result;
+}
+
+QString ImportReport(const ImportResult& result) {
+    if (result.NotDone() == 0)
+        return QStringLiteral("导入完毕!!");
+    QStringList lines{
+        QStringLiteral("导入 %1 张像片，%2 张像片没有导入。").arg(result.stored).arg(result.NotDone())};
+    if (!result.failed.isEmpty()) {
+        QStringList failures;
+        for (const ImportFailure& failure : result.failed)
+            failures << QStringLiteral("“%1”：%2").arg(failure.name, failure.reason);
+        lines << QStringLiteral("有 %1 张像片无法读取或存入：").arg(result.failed.size()) +
+                     zz::text::ShortList(failures, QStringLiteral("\n"));
+    }
+    if (!result.repeated.isEmpty())
+        lines << QStringLiteral(
+                     "有 %1 张像片与前面的像片属于同一条记录，没有导入（本次存入的像片不会被覆盖）：%2")
+                     .arg(result.repeated.size())
+                     .arg(zz::text::ShortList(result.repeated));
+    return lines.join(u'\n');
 }
 
 } // namespace picload

@@ -120,7 +120,7 @@ TEST(FetchRun, NamesThatAreNoFileNameWriteNothingAndAreCounted) {
     EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"ok.jpg"});
 }
 
-TEST(FetchRun, AFailingRecordStopsTheRunNamingItAndWhatIsWrong) {
+TEST(FetchRun, AFailingRecordIsLeftOutNamingItAndWhatIsWrong) {
     const struct {
         QByteArray photo;
         QString reason;
@@ -132,15 +132,15 @@ TEST(FetchRun, AFailingRecordStopsTheRunNamingItAndWhatIsWrong) {
     for (const auto& c : cases) {
         Fetch fetch(
             {{"good", PhotoBytes(12, 16, "JPG")}, {"bad", c.photo}, {"later", PhotoBytes(12, 16, "JPG")}});
-        try {
-            fetch.Run(fetch.dir.filePath("out/"));
-            ADD_FAILURE() << "the run went past a photo it could not convert";
-        } catch (const zz::Exception& e) {
-            // Never the path of a working file, nor the JPEG library's English.
-            EXPECT_EQ(e.message(), QStringLiteral("“bad”的相片无法取出，取相片在此停止：") + c.reason);
-        }
+        const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
+        EXPECT_EQ(result.written, 2);
+        ASSERT_EQ(result.failed.size(), 1);
+        EXPECT_EQ(result.failed[0].name, "bad");
+        // Never the path of a working file, nor the JPEG library's English.
+        EXPECT_EQ(result.failed[0].reason, c.reason);
         // A fresh pair of working files each record: "bad" never gets the previous photo.
-        EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files), QStringList{"good.jpg"});
+        EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files),
+                  QStringList({"good.jpg", "later.jpg"}));
     }
 }
 
@@ -149,13 +149,10 @@ TEST(FetchRun, AnOutputFileThatCannotBeWrittenIsNamed) {
         Fetch fetch({{"taken", PhotoBytes(8, 8, format)}});
         const QString output = QStringLiteral("taken.") + (QByteArray(format) == "JPG" ? "jpg" : "bmp");
         QDir(fetch.dir.filePath("out")).mkpath(output); // a folder where the file would go
-        try {
-            fetch.Run(fetch.dir.filePath("out/"));
-            ADD_FAILURE() << "a photo reported written into a folder";
-        } catch (const zz::Exception& e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("“taken”的相片无法取出，取相片在此停止：无法写入文件“%1”").arg(output));
-        }
+        const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
+        EXPECT_EQ(result.written, 0) << "a photo reported written into a folder";
+        ASSERT_EQ(result.failed.size(), 1);
+        EXPECT_EQ(result.failed[0].reason, QStringLiteral("无法写入文件“%1”").arg(output));
     }
 }
 

@@ -197,7 +197,7 @@ TEST(PicloadWindow, ProgressStepsBy100DivTheRecordCount) {
 
 // With one working file reused for every photo and the conversion unchecked, a photo that
 // cannot be read would leave the previous person's picture there, stored under this key.
-TEST(PicloadWindow, APhotoThatCannotBeConvertedEndsTheRunAndStoresNothingForIt) {
+TEST(PicloadWindow, APhotoThatCannotBeConvertedStoresNothingForItAndTheRunGoesOn) {
     struct Case {
         const char* kind;
         const char* bad; // a file whose content cannot be converted
@@ -228,18 +228,17 @@ TEST(PicloadWindow, APhotoThatCannotBeConvertedEndsTheRunAndStoresNothingForIt) 
         // The run's working folder goes here, to be seen gone afterwards.
         QTemporaryDir temp;
         qputenv("TMPDIR", temp.path().toUtf8());
-        try {
-            app.Import("id", "photo", c.kind);
-            ADD_FAILURE() << "the run went past a photo it could not convert";
-        } catch (const zz::Exception& e) {
-            EXPECT_TRUE(e.message().contains(c.bad)) << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(temp.path())) << "a working path is private";
-        }
+        app.Import("id", "photo", c.kind);
+        const QStringList texts = zz::test::Fake().Texts();
+        ASSERT_EQ(texts.size(), 2);
+        const QString end = texts[1];
+        EXPECT_TRUE(end.startsWith(QStringLiteral("导入 2 张像片，1 张像片没有导入。"))) << end.toStdString();
+        EXPECT_TRUE(end.contains(c.bad)) << end.toStdString();
+        EXPECT_FALSE(end.contains(temp.path())) << "a working path is private";
         const auto rows = ReadBack(framework::JetConnectionString(db), "people", "id", "photo");
         EXPECT_EQ(BitmapSize(rows.at("a001")), QSize(12, 16));
         EXPECT_TRUE(rows.at("a002").toByteArray().isEmpty());
-        EXPECT_TRUE(rows.at("a003").toByteArray().isEmpty());
-        EXPECT_FALSE(zz::test::Fake().Texts().contains(QStringLiteral("导入完毕!!")));
+        EXPECT_EQ(BitmapSize(rows.at("a003")), QSize(12, 16));
         qunsetenv("TMPDIR");
         EXPECT_TRUE(QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             << "the working files stay behind";
