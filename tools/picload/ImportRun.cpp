@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace picload {
 
@@ -101,22 +102,24 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
     if (!work)
         throw zz::Exception(QStringLiteral("无法建立临时文件夹"));
 
+    query.Last();
+    query.First();
+    const int count = std::max(query.RecordCount(), 1);
+    ImportResult result;
+    // Whole percent of the records filled; 100 only once the run is over.
     const auto report = [&](int position) {
         if (progress)
             progress(position);
     };
-    query.Last();
-    query.First();
-    const int count = query.RecordCount();
-    int position = 0;
-    report(position);
+    const auto reportFilled = [&] { report(std::min(int(qint64(result.stored) * 100 / count), 99)); };
+    report(0);
 
-    ImportResult result;
     QSet<int> filled; // records that received a photo in this run
     int photo = 0;
     for (const QString& name : zz::fs::ListFiles(request.folder)) {
         if (!HasPhotoExtension(name, request.kind))
             continue;
+        reportFilled();
         const QString stem = FileNameStem(name);
         if (stem.isEmpty()) {
             ++result.skipped;
@@ -156,8 +159,7 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
         }
         filled.insert(record);
         ++result.stored;
-        position += 100 / count;
-        report(position);
+        reportFilled();
     }
     report(100);
     return result;

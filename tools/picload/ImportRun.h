@@ -60,8 +60,10 @@ struct ImportResult {
 // cannot be read, converted or stored (any standard exception, running out of memory included)
 // is left out and the run goes on.
 //
-// progress gets the bar's position: 0 at the start, 100 div (the query's records) more after
-// each stored record, 100 at the end.
+// progress is told the bar's position at the start, before every photo of the kind and after
+// every stored one: the share of the query's records that received a photo, in whole percent,
+// kept below 100 until the run ends with 100. So the bar moves however many records there
+// are, and a window can repaint itself between photos.
 //
 // Raises zz::Exception, before anything is stored, when the folder is blank, a column is not
 // in the query or the query's source refuses writes.

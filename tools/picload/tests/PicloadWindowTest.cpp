@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QTimer>
 
 using picload::TForm5;
 
@@ -169,12 +170,15 @@ TEST(PicloadWindow, TheRunNeedsAQueryColumnsAndAFolderAndAsksFirst) {
     EXPECT_EQ(form.suiProgressBar1->value(), 100);
 }
 
-TEST(PicloadWindow, ProgressStepsBy100DivTheRecordCount) {
+// The bar shows the share of the records filled while the photos are stored, and the window
+// handles its events (paints) between photos but cannot be closed under the run.
+TEST(PicloadWindow, TheBarMovesAndTheWindowRepaintsAsPhotosAreStored) {
     struct Case {
         int records;
+        int photos;
         QList<int> values; // the bar's positions, from 50 left by an earlier run
     };
-    for (const Case& c : {Case{3, {0, 33, 66, 99, 100}}, Case{101, {0, 100}}}) {
+    for (const Case& c : {Case{3, 3, {0, 33, 66, 99, 100}}, Case{101, 3, {0, 1, 2, 100}}}) {
         SCOPED_TRACE(c.records);
         Picload app;
         QByteArray sql = "create table people(id text, photo blob);";
@@ -182,16 +186,27 @@ TEST(PicloadWindow, ProgressStepsBy100DivTheRecordCount) {
             sql += "insert into people(id) values('p" + QByteArray::number(i) + "');";
         const QString db = app.start.filePath("people.mdb");
         MakeDatabase(db, sql.constData());
-        for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg"})
-            WritePhoto(app.Photo(name), 8, 8, "JPG");
+        for (int i = 1; i <= c.photos; ++i)
+            WritePhoto(app.Photo(QStringLiteral("p%1.jpg").arg(i)), 4, 4, "JPG");
         app.Open(db);
         app.form5->suiProgressBar1->setValue(50);
         QSignalSpy spy(app.form5->suiProgressBar1, &QProgressBar::valueChanged);
+        bool handledInRun = false;
+        bool closedInRun = true;
+        QObject::connect(app.form5->suiProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+            if (value == 0) // posted now, it runs only if the window's events are handled under the run
+                QTimer::singleShot(0, [&] {
+                    handledInRun = app.form5->suiProgressBar1->value() < 100;
+                    closedInRun = app.form5->close();
+                });
+        });
         app.Import("id", "photo");
         QList<int> values;
         for (const QList<QVariant>& signal : spy)
             values << signal[0].toInt();
         EXPECT_EQ(values, c.values);
+        EXPECT_TRUE(handledInRun);
+        EXPECT_FALSE(closedInRun);
     }
 }
 
