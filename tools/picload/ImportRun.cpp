@@ -115,8 +115,15 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
     report(0);
 
     QSet<int> filled; // records that received a photo in this run
+    // Names that are not UTF-8 lead to no file we could open: told, never taken for another.
+    QStringList unusable;
+    const QStringList names = zz::fs::ListFiles(request.folder, QString(), &unusable);
+    for (const QString& name : unusable) {
+        if (HasPhotoExtension(name, request.kind))
+            result.failed << ImportFailure{name, QStringLiteral("文件名的编码无法识别，无法打开")};
+    }
     int photo = 0;
-    for (const QString& name : zz::fs::ListFiles(request.folder)) {
+    for (const QString& name : names) {
         if (!HasPhotoExtension(name, request.kind))
             continue;
         reportFilled();

@@ -56,9 +56,10 @@ struct ImportResult {
 // query whose key equals the photo's name before its first dot, letters compared without
 // regard to case. Every photo of the kind is converted through the conversion library (as a
 // picture it is stored decoded from the library's JPEG), in either mode. Only regular files
-// count; working files live in a private folder of the run, fresh for every photo. A photo that
-// cannot be read, converted or stored (any standard exception, running out of memory included)
-// is left out and the run goes on.
+// count, and names that are not UTF-8 are told as left out (see zz::fs::ListFiles); working
+// files live in a private folder of the run, fresh for every photo. A photo that cannot be
+// read, converted or stored (any standard exception, running out of memory included) is left
+// out and the run goes on.
 //
 // progress is told the bar's position at the start, before every photo of the kind and after
 // every stored one: the share of the query's records that received a photo, in whole percent,

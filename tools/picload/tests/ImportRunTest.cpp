@@ -5,6 +5,8 @@
 #include "tools/picload/ImportRun.h"
 
 #include <QBuffer>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace picload;
 
@@ -182,4 +184,25 @@ TEST(ImportRun, TheEndMessageSaysHowManyWereStoredAndNamesTheOthers) {
     EXPECT_EQ(lines[1], QStringLiteral("有 11 张像片无法读取或存入：“0.jpg”：不是有效的JPEG图片"));
     EXPECT_EQ(lines.size(), 2 + 10) << "ten names, then how many there are";
     EXPECT_EQ(lines.last(), QStringLiteral("等 11 个"));
+}
+
+// A GB18030 name from a Windows archive has no text that leads back to it: it is named at the
+// end, never taken for another file.
+TEST(ImportRun, PhotoNamesThatAreNotUtf8AreNamedAtTheEnd) {
+    Importer run("create table people(id text, photo blob);"
+                 "insert into people(id) values('a001'), ('张三');");
+    WritePhoto(run.Photo("a001.jpg"), 8, 8, "JPG");
+    for (const QByteArray& name : {QByteArray("\xD5\xC5\xC8\xFD.jpg"), QByteArray("\xD5\xC5.txt")}) {
+        const int fd =
+            open((QFile::encodeName(run.photos.path()) + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    const ImportResult result = run.Import();
+    EXPECT_EQ(result.stored, 1);
+    ASSERT_EQ(result.failed.size(), 1) << "only photos of the type are named";
+    EXPECT_EQ(result.failed[0].name, QStringLiteral("张三.jpg"));
+    EXPECT_TRUE(ImportReport(result).contains(QStringLiteral("张三.jpg")));
+    run.query.Locate("id", QStringLiteral("张三"));
+    EXPECT_TRUE(run.query.FieldByName("photo").IsNull());
 }
