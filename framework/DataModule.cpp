@@ -152,9 +152,15 @@ QString TDM::OpenDataFile() {
 }
 
 std::optional<QString> TDM::WorkbookConnectionString(const QString& path) {
+    // Delivered beside the program, as the link template is: a tool the launcher starts runs
+    // in another folder.
+    const QString workbookTemplate = zz::fs::ProgramDir() + QStringLiteral("dispPic/tempxls.mdb");
     const QString working = StartFile(QStringLiteral("tempxls.mdb"));
-    if (!zz::fs::CopyWholeFile(StartFile(QStringLiteral("dispPic/tempxls.mdb")), working))
-        throw zz::Exception(QStringLiteral("无法复制工作数据库 %1").arg(working));
+    if (!QFileInfo(workbookTemplate).isFile())
+        throw zz::Exception(QStringLiteral("找不到工作数据库模板 %1").arg(workbookTemplate));
+    if (!zz::fs::CopyWholeFile(workbookTemplate, working))
+        throw zz::Exception(
+            QStringLiteral("无法把工作数据库模板 %1 复制到 %2").arg(workbookTemplate, working));
     ImportExcelSheet(path);
     ADOConnection1->Close();
     return JetConnectionString(working);

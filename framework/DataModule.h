@@ -63,8 +63,9 @@ public:
     // The step of OpenDataFile that makes a chosen workbook a data source: the connection
     // string that reaches its first sheet as the table "tempxls", or nothing when the workbook
     // cannot be used (OpenDataFile then returns "error"). This one imports the sheet into a
-    // fresh working database "tempxls.mdb" of the start folder; a tool that reaches workbooks
-    // another way overrides it.
+    // fresh working database "tempxls.mdb" of the start folder, copied from the template
+    // "dispPic/tempxls.mdb" beside the program; a tool that reaches workbooks another way
+    // overrides it.
     virtual std::optional<QString> WorkbookConnectionString(const QString& path);
 
     // Where the main grid's columns are set after an import (the window installs it).

@@ -85,7 +85,7 @@ void TDataPanel::showEvent(QShowEvent* event) {
 }
 
 void TDataPanel::OpenTable(const QString& table, const std::vector<QComboBox*>& lists,
-                           const std::vector<QComboBox*>& noneFirst) {
+                           const std::vector<QComboBox*>& noneFirst, bool importColumns) {
     // Filling a list leaves the text it shows alone, as emptying it does.
     std::vector<QString> texts;
     for (QComboBox* list : lists) {
@@ -108,6 +108,10 @@ void TDataPanel::OpenTable(const QString& table, const std::vector<QComboBox*>& 
     query.SQL().Add(QStringLiteral("select * from ") + query.Connection()->QuotedTableName(Trim(table)));
     query.Parameters().Clear();
     query.Open();
+    // The columns an import gave the grid name the sheet's headers; any other table opened
+    // would show them as empty cells.
+    if (!importColumns)
+        gridModel->SetColumns({});
     FitColumns();
     TableOpened();
 }
@@ -144,12 +148,10 @@ void TDataPanel::suiButton4Click() {
     const qsizetype chosen = wanted.isEmpty() ? 0 : std::max<qsizetype>(0, names.indexOf(wanted));
     if (!names.isEmpty())
         cbTableName->setCurrentIndex(int(chosen));
-    if (!excel)
-        gridModel->SetColumns({});
     // Emptying the list keeps the old text: a source without tables must not open it.
     if (names.isEmpty() || Trim(cbTableName->currentText()).isEmpty())
         return;
-    OpenTable(cbTableName->currentText(), lists_.onOpenFile, lists_.noneFirst);
+    OpenTable(cbTableName->currentText(), lists_.onOpenFile, lists_.noneFirst, excel);
     lblState->setText(QStringLiteral("数据文件打开成功!!"));
 }
 

@@ -78,9 +78,10 @@ private:
     // source as soon as both exist.
     void Bind();
     // Lists the fields of table into lists (emptied first, "无" first where asked) and opens
-    // the working query on it.
+    // the working query on it; the grid shows the table's own fields, or keeps the columns a
+    // workbook import just gave it when importColumns is set.
     void OpenTable(const QString& table, const std::vector<QComboBox*>& lists,
-                   const std::vector<QComboBox*>& noneFirst = {});
+                   const std::vector<QComboBox*>& noneFirst = {}, bool importColumns = false);
     void ListTables(const QStringList& names, bool brackets);
     // Sizes the grid's columns to what they show, so an 18-digit ID number is not cut.
     void FitColumns();

@@ -128,7 +128,7 @@ TqueryFrm::Filter TqueryFrm::BuildCondition(const QString& fieldText, const QStr
     if (op == QLatin1String("LIKE"))
         filter.values << QStringLiteral("%") + value + QStringLiteral("%");
     else if (zz::ado::IsIntegerType(field.DataType()))
-        filter.values << QVariant(static_cast<qint64>(zz::text::StrToInt(value)));
+        filter.values << QVariant(zz::text::StrToInt64(value));
     else
         filter.values << value;
     return filter;

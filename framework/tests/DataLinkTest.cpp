@@ -9,28 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <functional>
 #include <sys/stat.h>
 
 using framework::DM;
-
-namespace {
-
-TDataLinkDialog* OpenLinkDialog() {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* d = dynamic_cast<TDataLinkDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-// Delivers the empty link template beside the program, as the build does.
-void DeliverTemplate(Tool& tool) {
-    QFile t(tool.program.filePath("mvtoolsave_picrename.udl"));
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-}
-
-} // namespace
 
 TEST(DataLink, TheTimersDockTheDialogWaitForItAndConnect) {
     Tool tool;
@@ -178,24 +162,69 @@ TEST(DataLink, FoxProAndFirebirdLinksConnectAndReopenAtALaterStart) {
 TEST(DataLink, ALinkThatFailsOrOffersNoTableStopsThePolling) {
     struct Case {
         const char* name;
-        const char* sql; // nullptr: no database at all
-    } cases[] = {{"missing database", nullptr}, {"no table", ""}};
+        bool goneAfterOk; // the database removed once the dialog accepted it
+    } cases[] = {{"database gone", true}, {"no table", false}};
     for (const Case& c : cases) {
         Tool tool;
         DeliverTemplate(tool);
         const QString mdb = tool.StartFile("x.mdb");
-        if (c.sql)
-            MakeDatabase(mdb, c.sql);
+        MakeDatabase(mdb, "");
         tool.panel->suiButton5Click();
         TDataLinkDialog* dialog = OpenLinkDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->edtDataSource->setText(mdb);
         dialog->btnOKClick();
+        if (c.goneAfterOk)
+            QFile::remove(mdb);
         tool.panel->Timer1Timer();
         tool.panel->Timer2Timer();
         EXPECT_FALSE(tool.panel->Timer2->isActive()) << c.name;
         EXPECT_TRUE(zz::test::Fake().Messages().empty()) << c.name;
     }
+}
+
+// "确定" on a source that does not exist used to close the dialog, open nothing and keep the
+// bad link for "保存数据设置": it tells why, stays open, and the open source stays as it was.
+TEST(DataLink, OkOnASourceThatDoesNotConnectTellsWhyAndKeepsTheOpenSource) {
+    Tool tool;
+    DeliverTemplate(tool);
+    const QString mdb = tool.StartFile("a.mdb");
+    MakeDatabase(mdb, "create table T(x text);");
+    zz::test::Fake().paths = {mdb};
+    tool.panel->suiButton4Click();
+    ASSERT_EQ(tool.panel->lblState->text(), QStringLiteral("数据文件打开成功!!"));
+
+    tool.panel->suiButton5Click();
+    TDataLinkDialog* dialog = OpenLinkDialog();
+    ASSERT_NE(dialog, nullptr);
+    tool.panel->Timer1Timer();
+    dialog->cbProvider->setCurrentText("Microsoft.Jet.OLEDB.4.0");
+    dialog->edtDataSource->setText(tool.StartFile("missing.mdb"));
+    dialog->btnOKClick();
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("连接失败："))) << texts[0].toStdString();
+    EXPECT_FALSE(dialog->isHidden());
+    EXPECT_EQ(QFileInfo(tool.StartFile("mvtool_picrename.udl")).size(), 0);
+
+    tool.panel->Timer2Timer(); // still waiting for a link that connects
+    EXPECT_TRUE(tool.panel->Timer2->isActive());
+    EXPECT_FALSE(DM->ADOConnection3->Connected());
+    EXPECT_EQ(DM->ADOQuery1->Connection(), DM->ADOConnection1);
+    EXPECT_TRUE(DM->ADOQuery1->Active());
+    EXPECT_EQ(tool.panel->lblState->text(), QStringLiteral("数据文件打开成功!!"));
+    tool.panel->suiButton8Click();
+    QFile ini(tool.StartFile("mvtool_picrename.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().startsWith("file\r\n"));
+
+    // Mended in the same dialog, the link connects.
+    dialog->edtDataSource->setText(mdb);
+    dialog->btnOKClick();
+    EXPECT_TRUE(dialog->isHidden());
+    tool.panel->Timer2Timer();
+    EXPECT_EQ(tool.panel->lblState->text(), QStringLiteral("数据链接打开成功!!"));
+    EXPECT_EQ(DM->ADOQuery1->Connection(), DM->ADOConnection3);
 }
 
 TEST(DataLink, AMissingTemplateIsReportedAndStartsNoTimer) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <functional>
 
 using framework::DM;
 
@@ -106,4 +107,55 @@ TEST(DataPanel, SettingsThatCannotBeWrittenAreTold) {
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], QStringLiteral("数据设置没有保存：无法写入文件“/proc/mvtool_picrename.ini”"));
     EXPECT_NE(tool.panel->lblState->text(), QStringLiteral("设置保存成功"));
+}
+
+// After a workbook import the grid showed the sheet's headers over whatever opened next, as
+// empty cells: every other way of opening a table shows that table's own columns.
+TEST(DataPanel, AfterAWorkbookAnyOtherTableShowsItsOwnColumns) {
+    struct Case {
+        const char* how;
+        std::function<void(Tool&)> open;
+    } cases[] = {
+        {"打开默认数据", [](Tool& tool) { tool.panel->suiButton6Click(); }},
+        {"table change",
+         [](Tool& tool) {
+             tool.panel->cbTableName->setCurrentIndex(tool.panel->cbTableName->findText("[T]"));
+             tool.panel->cbTableNameChange();
+         }},
+        {"data link",
+         [](Tool& tool) {
+             DeliverTemplate(tool);
+             tool.panel->suiButton5Click();
+             TDataLinkDialog* dialog = OpenLinkDialog();
+             ASSERT_NE(dialog, nullptr);
+             tool.panel->Timer1Timer();
+             dialog->cbProvider->setCurrentText("Microsoft.Jet.OLEDB.4.0");
+             dialog->edtDataSource->setText(tool.StartFile("a.mdb"));
+             dialog->btnOKClick();
+             tool.panel->Timer2Timer();
+         }},
+    };
+    for (const Case& c : cases) {
+        Tool tool;
+        // The import's working database also holds a table T, as the Access file does.
+        const char* table = "create table T(x text, y text); insert into T values('1', '2');";
+        DeliverWorkbookTemplate(tool, table);
+        MakeDatabase(tool.StartFile("a.mdb"), table);
+        zz::test::Fake().paths = {tool.StartFile("a.mdb")};
+        tool.panel->suiButton4Click();
+        tool.panel->suiButton8Click();
+        RunPython(QStringLiteral("import xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('S')\n"
+                                 "for c, v in enumerate(['姓名', '编号']):\n    s.write(0, c, v)\n"
+                                 "    s.write(1, c, v + '1')\nb.save('%1')\n")
+                      .arg(tool.StartFile("people.xls")));
+        zz::test::Fake().paths = {tool.StartFile("people.xls")};
+        tool.panel->suiButton4Click();
+        ASSERT_EQ(tool.panel->gridModel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+
+        c.open(tool);
+        const zz::ado::DataSetModel& grid = *tool.panel->gridModel;
+        ASSERT_EQ(grid.columnCount(), 2) << c.how;
+        EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), "x") << c.how;
+        EXPECT_EQ(grid.data(grid.index(0, 1)).toString(), "2") << c.how;
+    }
 }

@@ -70,8 +70,7 @@ TEST(ExcelImport, ReadsHeadersAndRowsIntoTheWorkingTable) {
 
 TEST(ExcelImport, OpeningAWorkbookListsTempxlsInBracketsWithTheImportsGridColumns) {
     Tool tool;
-    QDir(tool.start.path()).mkpath("dispPic");
-    MakeDatabase(tool.StartFile("dispPic/tempxls.mdb"), "");
+    DeliverWorkbookTemplate(tool);
     MakeWorkbook(tool.StartFile("people.xls"));
     zz::test::Fake().paths = {tool.StartFile("people.xls")};
     tool.panel->suiButton4Click();
@@ -93,6 +92,29 @@ TEST(ExcelImport, OpeningAWorkbookListsTempxlsInBracketsWithTheImportsGridColumn
     tool.panel->suiButton4Click();
     EXPECT_TRUE(tool.panel->gridModel->Columns().isEmpty());
     EXPECT_EQ(tool.panel->gridModel->columnCount(), 2);
+}
+
+// The tool runs in the folder it was started from (the launcher's, say), not its own: the
+// template comes from the program folder, and a missing one is named.
+TEST(ExcelImport, TheWorkingDatabaseTemplateComesFromTheProgramFolder) {
+    Tool tool;
+    ASSERT_NE(QDir(tool.start.path()), QDir(tool.program.path()));
+    MakeWorkbook(tool.StartFile("people.xls"));
+    zz::test::Fake().paths = {tool.StartFile("people.xls")};
+    try {
+        tool.panel->suiButton4Click();
+        FAIL() << "imported without the template";
+    } catch (const zz::Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("找不到工作数据库模板 ") + tool.program.filePath("dispPic/tempxls.mdb"));
+    }
+
+    DeliverWorkbookTemplate(tool);
+    zz::test::Fake().paths = {tool.StartFile("people.xls")};
+    tool.panel->suiButton4Click();
+    EXPECT_EQ(tool.panel->DataKind, "xls");
+    EXPECT_EQ(DM->ADOQuery1->RecordCount(), 3);
+    EXPECT_TRUE(QFile::exists(tool.StartFile("tempxls.mdb")));
 }
 
 TEST(ExcelImport, AnEmptyFirstHeaderIsAClearError) {

@@ -4,12 +4,15 @@
 #include "framework/DataPanel.h"
 #include "framework/QueryFrm.h"
 #include "framework/SettingsHolder.h"
+#include "platform/datalink/DataLinkDialog.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tests/harness/TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -85,4 +88,24 @@ inline void RunPython(const QString& script) {
     python.start("/usr/bin/python3", {"-c", script});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+// The data link dialog "打开数据链接" showed, if it is open.
+inline TDataLinkDialog* OpenLinkDialog() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = dynamic_cast<TDataLinkDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Delivers the empty link template beside the program, as the build does.
+inline void DeliverTemplate(Tool& tool) {
+    QFile t(tool.program.filePath("mvtoolsave_picrename.udl"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+}
+
+// Delivers the working database of workbook imports, made by sql, beside the program.
+inline void DeliverWorkbookTemplate(Tool& tool, const char* sql = "") {
+    QDir(tool.program.path()).mkpath("dispPic");
+    MakeDatabase(tool.program.filePath("dispPic/tempxls.mdb"), sql);
 }

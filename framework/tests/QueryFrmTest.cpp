@@ -6,13 +6,16 @@ using framework::DM;
 
 namespace {
 
+const char* const people = "create table P(name text, age integer, city text);"
+                           "insert into P values('张三', 30, 'Bei''jing');"
+                           "insert into P values('张小明', 12, 'Shanghai');"
+                           "insert into P values('李四', 45, 'Beijing');";
+
+// The query window on the table P of a database made by sql.
 struct QueryTool : Tool {
-    QueryTool() {
+    explicit QueryTool(const char* sql = people) {
         const QString mdb = StartFile("people.mdb");
-        MakeDatabase(mdb, "create table P(name text, age integer, city text);"
-                          "insert into P values('张三', 30, 'Bei''jing');"
-                          "insert into P values('张小明', 12, 'Shanghai');"
-                          "insert into P values('李四', 45, 'Beijing');");
+        MakeDatabase(mdb, sql);
         zz::test::Fake().paths = {mdb};
         panel->suiButton4Click();
         query->QueryTable = "P";
@@ -114,5 +117,35 @@ TEST(QueryFrm, BadInputFallsBackToTheLastConditionThatFoundRows) {
             << c.field << c.op;
         EXPECT_EQ(tool.Names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}))
             << c.field << c.op;
+    }
+}
+
+TEST(QueryFrm, IntegerColumnsTakeSixtyFourBitValues) {
+    // Student and ID numbers beyond 32 bits, in an SQLite INTEGER and a BIGINT column.
+    QueryTool tool("create table P(name text, sno integer, idno bigint);"
+                   "insert into P values('a', 2147483648, 9223372036854775807);"
+                   "insert into P values('b', -4294967296, 2147483648);"
+                   "insert into P values('c', 7, -9223372036854775808);");
+    struct Case {
+        const char* field;
+        const char* op;
+        const char* value;
+        QStringList names; // empty: refused as bad input
+    } cases[] = {
+        {"sno", "=", "2147483648", {"a"}},       {"sno", "=", "-4294967296", {"b"}},
+        {"sno", "<", "2147483648", {"b", "c"}},  {"idno", "=", "9223372036854775807", {"a"}},
+        {"idno", "=", " 2147483648 ", {"b"}},    {"idno", "<=", "-9223372036854775808", {"c"}},
+        {"sno", "=", "9223372036854775808", {}}, {"idno", ">", "-9223372036854775809", {}},
+    };
+    for (const Case& c : cases) {
+        zz::test::Fake().Reset();
+        tool.Row1(c.field, c.op, c.value);
+        tool.query->suiButton1Click();
+        if (c.names.isEmpty()) {
+            EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("查询条件输入有误!")}) << c.value;
+        } else {
+            EXPECT_TRUE(zz::test::Fake().Messages().empty()) << c.field << c.op << c.value;
+            EXPECT_EQ(tool.Names(), c.names) << c.field << c.op << c.value;
+        }
     }
 }

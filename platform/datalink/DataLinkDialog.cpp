@@ -42,6 +42,12 @@ TDataLinkDialog::Tester& tester() {
     return instance;
 }
 
+// Why a link does not connect, as "测试连接" and "确定" tell it.
+void TellConnectionError(const QString& what, const QString& error) {
+    zz::ui::MessageBox(what + error, QString::fromUtf8(TDataLinkDialog::Caption), zz::ui::Buttons::Ok,
+                       zz::ui::Icon::Error);
+}
+
 } // namespace
 
 TDataLinkDialog::TDataLinkDialog(const QString& udlPath, QWidget* parent) : QDialog(parent), path_(udlPath) {
@@ -189,11 +195,17 @@ void TDataLinkDialog::btnTestClick() {
         zz::ui::MessageBox(QStringLiteral("测试连接成功。"), QString::fromUtf8(Caption), zz::ui::Buttons::Ok,
                            zz::ui::Icon::Information);
     else
-        zz::ui::MessageBox(QStringLiteral("测试连接失败：") + error, QString::fromUtf8(Caption),
-                           zz::ui::Buttons::Ok, zz::ui::Icon::Error);
+        TellConnectionError(QStringLiteral("测试连接失败："), error);
 }
 
 void TDataLinkDialog::btnOKClick() {
+    // A link that cannot connect is refused here, where it can be mended: written, it would end
+    // the tool's wait and open nothing, and a save would keep it.
+    const QString error = tester() ? tester()(ConnectionString()) : QString();
+    if (!error.isEmpty()) {
+        TellConnectionError(QStringLiteral("连接失败："), error);
+        return;
+    }
     zz::ado::WriteDataLink(path_, ConnectionString());
     accept();
 }

@@ -8,8 +8,9 @@
 #include <QToolButton>
 #include <functional>
 
-// Our "数据链接属性" dialog: edits one data link file. OK writes the file; Cancel leaves it as
-// it was. The password is never shown (the edit echoes nothing readable) nor logged.
+// Our "数据链接属性" dialog: edits one data link file. OK writes the file once the link
+// connects (else it tells why and stays open); Cancel leaves the file as it was. The password
+// is never shown (the edit echoes nothing readable) nor logged.
 class TDataLinkDialog : public QDialog {
 public:
     // Answers "" when the connection string connects, else the reason.

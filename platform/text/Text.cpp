@@ -24,9 +24,9 @@ QString Trim(const QString& s) {
     return s.mid(first, last - first);
 }
 
-int StrToInt(const QString& s) {
+qint64 StrToInt64(const QString& s) {
     const QString t = Trim(s);
-    const auto fail = [&]() -> int { throw Exception(NotAnIntegerMessage(s)); };
+    const auto fail = [&]() -> qint64 { throw Exception(NotAnIntegerMessage(s)); };
     if (t.isEmpty())
         return fail();
     qsizetype i = 0;
@@ -35,7 +35,7 @@ int StrToInt(const QString& s) {
         negative = t[i] == u'-';
         ++i;
     }
-    int base = 10;
+    unsigned base = 10;
     if (i < t.size() && t[i] == u'$') {
         base = 16;
         ++i;
@@ -45,22 +45,27 @@ int StrToInt(const QString& s) {
     }
     if (i >= t.size())
         return fail();
-    long long value = 0;
+    // The magnitude of the most negative value, one above the largest positive one.
+    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
+    quint64 magnitude = 0;
     for (; i < t.size(); ++i) {
         const int digit = QChar(t[i]).isDigit() && t[i].unicode() < 128 ? t[i].unicode() - '0'
                           : base == 16 && t[i].toLower() >= u'a' && t[i].toLower() <= u'f'
                               ? t[i].toLower().unicode() - 'a' + 10
                               : -1;
-        if (digit < 0)
+        if (digit < 0 || magnitude > (limit - unsigned(digit)) / base)
             return fail();
-        value = value * base + digit;
-        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-            return fail();
+        magnitude = magnitude * base + unsigned(digit);
     }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    if (!negative && magnitude == limit)
         return fail();
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
+
+int StrToInt(const QString& s) {
+    const qint64 value = StrToInt64(s);
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw Exception(NotAnIntegerMessage(s));
     return static_cast<int>(value);
 }
 

@@ -19,6 +19,8 @@ QString Trim(const QString& s);
 // Decimal integer with optional sign and surrounding blanks; "$" or "0x" prefix for hex.
 // Raises zz::Exception (NotAnIntegerMessage) on anything else or overflow.
 int StrToInt(const QString& s);
+// The same for 64-bit values (student and ID numbers in large-integer columns).
+qint64 StrToInt64(const QString& s);
 
 // The message that refuses s as a whole number, wherever a text is read as one.
 QString NotAnIntegerMessage(const QString& s);

@@ -2,6 +2,7 @@
 #include "platform/text/Exception.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace zz::text;
 
@@ -20,6 +21,17 @@ TEST(StrToInt, AcceptsWhatThePlatformAcceptsAndRaisesOnTheRest) {
     EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
     for (const char* bad : {"", " ", "1.5", "12a", "2147483648", "-", "abc", "1 2"})
         EXPECT_THROW(StrToInt(bad), zz::Exception) << bad;
+}
+
+TEST(StrToInt64, TakesTheWholeSixtyFourBitRangeAndRaisesBeyondIt) {
+    EXPECT_EQ(StrToInt64("2147483648"), 2147483648LL);
+    EXPECT_EQ(StrToInt64(" 9223372036854775807 "), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(StrToInt64("$7FFFFFFFFFFFFFFF"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(StrToInt64("-320102199001011234"), -320102199001011234LL);
+    for (const char* bad : {"9223372036854775808", "-9223372036854775809", "18446744073709551616",
+                            "99999999999999999999", "$10000000000000000", "12a", ""})
+        EXPECT_THROW(StrToInt64(bad), zz::Exception) << bad;
 }
 
 TEST(StrToFloat, ParsesInTheCLocaleAndRaisesOnBadInput) {

@@ -177,10 +177,7 @@ TEST(PicfetchWindow, FetchesThroughADataLink) {
 }
 
 TEST(PicfetchWindow, AWorkbookOpensThroughTheImportAndHasNoPhotoColumn) {
-    Picfetch app;
-    QDir(app.start.path()).mkpath("dispPic");
-    ASSERT_TRUE(
-        QFile::copy(zz::test::BinDir() + "/dispPic/tempxls.mdb", app.start.filePath("dispPic/tempxls.mdb")));
+    Picfetch app; // the import's template is the one the build delivers beside the program
     const QString xls = app.start.filePath("people.xls");
     QProcess python;
     python.start("/usr/bin/python3",
