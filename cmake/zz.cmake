@@ -28,6 +28,27 @@ function(zz_copy_asset source dest)
   add_custom_target(${target} ALL DEPENDS ${ZZ_BIN_DIR}/${dest})
 endfunction()
 
+# zz_gb18030_file(source output)
+# The suite's own text files (settings, lists, ini files) are GB18030, the encoding its tools
+# write and read them in; they are kept in UTF-8 among the sources and converted on the way.
+find_program(ZZ_ICONV iconv REQUIRED)
+function(zz_gb18030_file source output)
+  get_filename_component(abs ${source} ABSOLUTE)
+  get_filename_component(folder ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${ZZ_ICONV} -f UTF-8 -t GB18030 -o ${output} ${abs}
+    DEPENDS ${abs})
+endfunction()
+
+# zz_copy_text_asset(source destination-relative-to-bin)
+# A delivered text file of the suite's own, in GB18030 beside the programs.
+function(zz_copy_text_asset source dest)
+  zz_gb18030_file(${source} ${ZZ_BIN_DIR}/${dest})
+  string(MAKE_C_IDENTIFIER "asset_${dest}" target)
+  add_custom_target(${target} ALL DEPENDS ${ZZ_BIN_DIR}/${dest})
+endfunction()
+
 # zz_add_subfolders(): adds every subfolder of the current folder that has a CMakeLists.txt
 # (one benchmark or fuzz target a folder).
 function(zz_add_subfolders)

@@ -8,10 +8,12 @@
 #include "platform/shell/Shell.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextFile.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace framework {
@@ -51,9 +53,11 @@ bool TDM::DataLinkWindowOpen() const {
 }
 
 bool TDM::DataLinkSaved() const {
-    QFile working(StartFile(Files.linkWorking));
-    if (!working.open(QIODevice::ReadOnly))
-        return true; // as the design: a file that cannot be opened counts as saved
+    // As the design: a file that cannot be opened counts as saved. Only looked at, never opened,
+    // so that a FIFO in its place cannot block the tool.
+    const QFileInfo working(StartFile(Files.linkWorking));
+    if (!working.isFile() || !working.isReadable())
+        return true;
     return working.size() != 0;
 }
 
@@ -99,12 +103,12 @@ bool TDM::LoadDataSettings() {
     const QString path = StartFile(Files.settingsFile);
     lines.Clear();
     if (QFile::exists(path)) {
-        QByteArray bytes;
-        if (zz::fs::ReadWholeFile(path, bytes))
-            lines.SetText(zz::text::DecodeText(bytes));
-        else
+        try {
+            lines.SetText(zz::text::ReadTextFile(path, QStringLiteral("数据设置文件")));
+        } catch (const zz::Exception&) {
             zz::ui::MessageBox(QStringLiteral("读取INI文件失败!"), QStringLiteral("File Error"),
                                zz::ui::Buttons::OkCancel);
+        }
     }
     try {
         if (lines.Line(0) == QLatin1String("file")) {

@@ -2,6 +2,7 @@
 
 #include "imgprc/BinFile.h"
 #include "platform/fs/ReplaceFile.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -151,15 +152,17 @@ C24BitMap& C24BitMap::CopyFrom(const C24BitMap& source) {
 bool C24BitMap::Load(const std::string& path) {
     pBits.reset();
     nWidth = nHeight = nLineBytes = 0;
-    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking on a FIFO; only a regular file is read.
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     BITMAPFILEHEADER fileHead{};
     BITMAPINFOHEADER infoHead{};
     struct stat status {};
-    if (!file.IsOpen() || !ReadFully(file.fd(), &fileHead, sizeof fileHead) ||
-        !ReadFully(file.fd(), &infoHead, sizeof infoHead) || ::fstat(file.fd(), &status) != 0)
+    if (!file.IsOpen() || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        !ReadFully(file.fd(), &fileHead, sizeof fileHead) ||
+        !ReadFully(file.fd(), &infoHead, sizeof infoHead))
         return false;
     const std::optional<Bmp24Layout> layout = Bmp24LayoutOf(fileHead, infoHead, status.st_size);
-    if (!layout)
+    if (!layout || !zz::picture::SizeAllowed(layout->width, layout->height))
         return false;
     const size_t pixelBytes = size_t(layout->lineBytes) * size_t(layout->height);
     auto bits = AllocatePixels(int64_t(pixelBytes));

@@ -82,8 +82,9 @@ public:
     // Becomes a copy of source, row padding included.
     C24BitMap& CopyFrom(const C24BitMap& source);
 
-    // Reads a 24-bit uncompressed BMP file. Anything else (missing, short, another format, a
-    // size that does not fit the file) leaves an empty picture and gives false. Top-down files
+    // Reads a 24-bit uncompressed BMP file. Anything else (missing, not a regular file, short,
+    // another format, a size that does not fit the file or is above the suite's pixel limit)
+    // leaves an empty picture and gives false. Top-down files
     // come in the right way up; the pixels are taken from where the file header says they start.
     bool Load(const std::string& path);
 

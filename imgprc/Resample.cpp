@@ -1,40 +1,54 @@
 #include "imgprc/Resample.h"
 
+#include "imgprc/Blend.h"
+
 #include <vector>
 
 namespace imgprc {
 namespace {
 
-// A sampling position split into its truncated integer part and the remaining fraction.
-struct SamplePosition {
-    int32_t whole;
+// Where one destination column or row samples: the byte offsets (columns) or row indices
+// (rows) of its two neighbours, clamped into the picture, and the fraction between them.
+struct Tap {
+    ptrdiff_t first;
+    ptrdiff_t second;
     float fraction;
 };
 
-SamplePosition SplitPosition(float position) {
-    const auto whole = static_cast<int32_t>(position);
-    return {whole, position - static_cast<float>(whole)};
+// The taps of destination pixels 0 .. count - 1 along one axis: position i times the scale
+// factor, the product rounded to single precision, split into its truncated whole part and the
+// remaining fraction; place(whole) gives a neighbour's offset or index.
+template <typename Place> std::vector<Tap> AxisTaps(int32_t count, float scale, Place place) {
+    std::vector<Tap> taps(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const float position = static_cast<float>(i) * scale;
+        const auto whole = static_cast<int32_t>(position);
+        taps[static_cast<size_t>(i)] = {place(whole), place(int64_t{whole} + 1),
+                                        position - static_cast<float>(whole)};
+    }
+    return taps;
 }
 
-// The positions of destination pixels 0 .. count - 1 along one axis: i times the scale factor,
-// the product rounded to single precision.
-std::vector<SamplePosition> AxisPositions(int32_t count, float scale) {
-    std::vector<SamplePosition> positions(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        positions[static_cast<size_t>(i)] = SplitPosition(static_cast<float>(i) * scale);
-    return positions;
+// A destination row whose sampling row and columns all have fraction 0: the blend gives the
+// top-left pixel itself, so the row is a gather of source pixels.
+void GatherRow(const uint8_t* source, const std::vector<Tap>& columns, uint8_t* out) {
+    for (const Tap& column : columns) {
+        const uint8_t* pixel = source + column.first;
+        out[0] = pixel[0];
+        out[1] = pixel[1];
+        out[2] = pixel[2];
+        out += 3;
+    }
 }
 
-uint8_t ClampToChannel(long double value) {
-    if (value < 0)
-        return 0;
-    if (value > 255)
-        return 255;
-    return static_cast<uint8_t>(value);
-}
-
-int32_t Next(int32_t coordinate) {
-    return coordinate < INT32_MAX ? coordinate + 1 : coordinate;
+// A destination row blended from two source rows.
+void BlendRow(const uint8_t* top, const uint8_t* bottom, float fy, const std::vector<Tap>& columns,
+              uint8_t* out) {
+    for (const Tap& column : columns) {
+        blend::Blend(top + column.first, bottom + column.first, top + column.second, bottom + column.second,
+                     column.fraction, fy, out);
+        out += 3;
+    }
 }
 
 } // namespace
@@ -42,20 +56,13 @@ int32_t Next(int32_t coordinate) {
 Pixel BilinearSample(const C24BitMap& picture, int32_t x, int32_t y, float fx, float fy) {
     if (picture.IsEmpty())
         return {};
-    const uint8_t* topLeft = picture.PixelAddress(x, y);
-    const uint8_t* bottomLeft = picture.PixelAddress(x, Next(y));
-    const uint8_t* topRight = picture.PixelAddress(Next(x), y);
-    const uint8_t* bottomRight = picture.PixelAddress(Next(x), Next(y));
-    const long double wx = fx;
-    const long double wy = fy;
-    const long double weightTopLeft = (1 - wx) * (1 - wy);
-    const long double weightBottomLeft = (1 - wx) * wy;
-    const long double weightTopRight = wx * (1 - wy);
-    const long double weightBottomRight = wx * wy;
+    const blend::Rows rows(picture);
+    const uint8_t* top = rows.At(y);
+    const uint8_t* bottom = rows.At(int64_t{y} + 1);
+    const ptrdiff_t left = rows.Column(x);
+    const ptrdiff_t right = rows.Column(int64_t{x} + 1);
     Pixel sample;
-    for (int c = 0; c < 3; ++c)
-        sample.c[c] = ClampToChannel(weightTopLeft * topLeft[c] + weightBottomLeft * bottomLeft[c] +
-                                     weightTopRight * topRight[c] + weightBottomRight * bottomRight[c]);
+    blend::Blend(top + left, bottom + left, top + right, bottom + right, fx, fy, sample.c.data());
     return sample;
 }
 
@@ -64,20 +71,20 @@ bool ResizeBitMap(const C24BitMap& source, C24BitMap& destination, int32_t width
         return false;
     const float scaleX = static_cast<float>(source.nWidth) / static_cast<float>(width);
     const float scaleY = static_cast<float>(source.nHeight) / static_cast<float>(height);
-    // A position depends only on its own axis, so rows can be walked in storage order.
-    const std::vector<SamplePosition> columns = AxisPositions(width, scaleX);
-    const std::vector<SamplePosition> rows = AxisPositions(height, scaleY);
+    const blend::Rows rows(source);
+    // A position depends only on its own axis, so each is worked out once.
+    const std::vector<Tap> columns = AxisTaps(width, scaleX, [&](int64_t x) { return rows.Column(x); });
+    const std::vector<Tap> lines =
+        AxisTaps(height, scaleY, [](int64_t y) { return static_cast<ptrdiff_t>(y); });
+    const bool wholeColumns =
+        std::all_of(columns.begin(), columns.end(), [](const Tap& column) { return column.fraction == 0; });
     for (int32_t j = 0; j < height; ++j) {
-        const SamplePosition& row = rows[static_cast<size_t>(j)];
+        const Tap& line = lines[static_cast<size_t>(j)];
         uint8_t* out = destination.PixelAddress(0, j);
-        for (const SamplePosition& column : columns) {
-            const Pixel sample =
-                BilinearSample(source, column.whole, row.whole, column.fraction, row.fraction);
-            out[0] = sample.c[0];
-            out[1] = sample.c[1];
-            out[2] = sample.c[2];
-            out += 3;
-        }
+        if (wholeColumns && line.fraction == 0)
+            GatherRow(rows.At(line.first), columns, out);
+        else
+            BlendRow(rows.At(line.first), rows.At(line.second), line.fraction, columns, out);
     }
     return true;
 }

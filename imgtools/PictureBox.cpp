@@ -2,6 +2,7 @@
 
 #include "imgprc/FileName.h"
 #include "platform/jpeg/JpegImage.h"
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 
 #include <QPixmap>
@@ -34,15 +35,15 @@ PictureBox::PictureBox(int width, int maxHeight, QWidget* parent) : QLabel(paren
 bool PictureBox::LoadFromFile(const QString& path) {
     const QString ext = imgprc::ExtractExt(imgprc::ExtractName(path)).toUpper();
     QImage loaded;
-    if (ext == QLatin1String("BMP")) {
-        loaded.load(path, "BMP");
-    } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
-        try {
+    try {
+        if (ext == QLatin1String("BMP")) {
+            loaded = zz::picture::ReadPicture(path, "BMP");
+        } else if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
             zz::jpeg::TJPEGImage jpeg;
             jpeg.LoadFromFile(path);
             loaded = jpeg.Bitmap();
-        } catch (const zz::Exception&) {
         }
+    } catch (const zz::Exception&) {
     }
     if (loaded.isNull())
         return false;

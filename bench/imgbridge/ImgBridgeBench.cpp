@@ -1,22 +1,22 @@
 // 200 photos of 600 x 800 from JPEG to a 24-bit BMP and back to JPEG at quality 90, three ways in
 // one process: the conversion library's ImgToImg as the tools call it, Magick++ doing the same
 // reads and writes directly, and libjpeg-turbo decoding and encoding with the BMP written and
-// read by hand as the floor, all on one thread. Each way runs 5 times; the medians give the
-// ratios printed after the table, beside the peak memory each way adds.
+// read by hand as the floor (4:4:4 like the library, each file read in one go), all on one
+// thread. The ways run in turn, five rounds; the medians give the ratios, printed beside the
+// peak memory each way adds.
+#include "bench/support/Interleave.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Photos.h"
-#include "bench/support/TimesReporter.h"
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
 #include "platform/fs/ReplaceFile.h"
 
 #include <Magick++.h>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
@@ -75,9 +75,13 @@ bool MagickRoundTrip() {
     }
 }
 
+// The whole file in one read, as the library reads its files.
 std::vector<unsigned char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The 54-byte header of a bottom-up 24-bit BMP of that size.
@@ -140,6 +144,10 @@ bool BmpToJpeg(const std::string& bmp, const std::string& jpeg) {
     info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, kQuality, TRUE);
+    // Full-resolution colour (4:4:4), as the library writes it: libjpeg's default halves the
+    // colour planes both ways.
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height) {
         JSAMPROW row = const_cast<unsigned char*>(file.data()) + 54 +
@@ -168,13 +176,6 @@ struct Way {
 const Way kWays[] = {
     {"ImgToImg", ImgToImgRoundTrip}, {"MagickXX", MagickRoundTrip}, {"LibjpegFloor", LibjpegRoundTrip}};
 
-void Run(benchmark::State& state, const Way& way) {
-    for (auto _ : state)
-        if (!way.roundTrip())
-            state.SkipWithError("a conversion failed");
-    state.counters["photos"] = kPhotos;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,26 +184,22 @@ int main(int argc, char** argv) {
     // One thread for both ways: on a shared machine Magick's OpenMP threads wait on each other
     // and the figures would measure the machine's load, not the work.
     Magick::ResourceLimits::thread(1);
-    benchmark::Initialize(&argc, argv);
     TestPhotos();
+    std::vector<bench::Side> sides;
     for (const Way& way : kWays)
-        benchmark::RegisterBenchmark(way.name, Run, way)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(5);
-    bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.Find("ImgToImg") != nullptr) {
-        std::printf(
-            "\n%d photos, median of 5 runs: ImgToImg / Magick++ = %s, ImgToImg / libjpeg-turbo floor = %s, "
-            "Magick++ / floor = %s\npeak memory added:",
-            kPhotos, reporter.Ratio("ImgToImg", "MagickXX").c_str(),
-            reporter.Ratio("ImgToImg", "LibjpegFloor").c_str(),
-            reporter.Ratio("MagickXX", "LibjpegFloor").c_str());
-        for (const Way& way : kWays)
-            std::printf(" %s %.1f MiB", way.name, bench::PeakExtraKiB([&way] { way.roundTrip(); }) / 1024.0);
-        std::printf("\n");
-    }
-    benchmark::Shutdown();
+        sides.push_back({way.name, [&way] {
+                             bool done = false;
+                             const double ms = bench::TimeMs([&] { done = way.roundTrip(); });
+                             return done ? ms : -1;
+                         }});
+    const bench::SideTimes times = bench::Interleave(sides);
+    std::printf(
+        "\n%d photos, median of %d runs in turn: ImgToImg / Magick++ = %.2f, ImgToImg / libjpeg-turbo floor "
+        "= %.2f, Magick++ / floor = %.2f\npeak memory added:",
+        kPhotos, bench::kRounds, times.Ratio("ImgToImg", "MagickXX"), times.Ratio("ImgToImg", "LibjpegFloor"),
+        times.Ratio("MagickXX", "LibjpegFloor"));
+    for (const Way& way : kWays)
+        std::printf(" %s %.1f MiB", way.name, bench::PeakExtraKiB([&way] { way.roundTrip(); }) / 1024.0);
+    std::printf("\n");
     return 0;
 }

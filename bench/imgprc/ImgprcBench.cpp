@@ -1,11 +1,12 @@
 // Each operation of the image library beside OpenCV doing the same work on the same 3000 x 4000
 // 24-bit picture in memory: both work on 8 bits a channel, OpenCV is held to one thread as the
 // library has one, and each side writes into a picture it allocates, as the library does. The
-// floor is a copy of the pixels into a freshly allocated buffer. Every case runs 10 times; the
-// medians give the ratios printed after the table, beside each case's peak extra memory.
+// floor is a copy of the pixels into a freshly allocated buffer. Each of ours runs in turn with
+// its peer and the floor, 7 rounds; the medians give the ratios, printed beside each case's
+// peak extra memory. Run by hand: build/bench/imgprc_bench [part of a case name]
+#include "bench/support/Interleave.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Scratch.h"
-#include "bench/support/TimesReporter.h"
 #include "imgprc/BitMap.h"
 #include "imgprc/Contrast.h"
 #include "imgprc/Resample.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kWidth = 3000;
 constexpr int kHeight = 4000;
-constexpr int kRepetitions = 10;
+constexpr int kRepetitions = 7;
 
 // A photograph-like picture: smooth gradients with some grain, in both layouts (the library's
 // rows bottom-up, OpenCV's top-down), the same pixels.
@@ -217,15 +218,20 @@ const Case kCases[] = {
      }},
 };
 
-void Run(benchmark::State& state, const Case& c) {
-    for (auto _ : state) {
-        if (c.prepare != nullptr) {
-            state.PauseTiming();
-            c.prepare();
-            state.ResumeTiming();
-        }
-        c.work();
-    }
+// A case as a side of a comparison: what it needs fresh is prepared outside the time.
+bench::Side SideOf(const Case& c) {
+    return {c.name, [&c] {
+                if (c.prepare != nullptr)
+                    c.prepare();
+                return bench::TimeMs(c.work);
+            }};
+}
+
+const Case& CaseNamed(const char* name) {
+    for (const Case& c : kCases)
+        if (std::string(c.name) == name)
+            return c;
+    std::abort();
 }
 
 // Ours beside its peer, in the order of the report.
@@ -249,37 +255,44 @@ long PeakExtraMiB(const Case& c) {
 
 } // namespace
 
+// With an argument, only the pairs whose case names contain it.
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
-    benchmark::Initialize(&argc, argv);
+    const std::string only = argc > 1 ? argv[1] : "";
     Source();
-    for (const Case& c : kCases)
-        benchmark::RegisterBenchmark(c.name, Run, c)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(kRepetitions);
-    bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    struct Line {
+        const char* ours;
+        const char* peer;
+        double ratio;
+        double floorRatio;
+    };
+    std::vector<Line> lines;
+    for (const auto& [ours, peer] : kPairs) {
+        if (!only.empty() && std::string(ours).find(only) == std::string::npos &&
+            (peer == nullptr || std::string(peer).find(only) == std::string::npos))
+            continue;
+        std::vector<bench::Side> sides = {SideOf(CaseNamed(ours)), SideOf(CaseNamed("CopyToNewBuffer"))};
+        if (peer != nullptr)
+            sides.push_back(SideOf(CaseNamed(peer)));
+        const bench::SideTimes times = bench::Interleave(sides, kRepetitions);
+        lines.push_back({ours, peer, peer != nullptr ? times.Ratio(ours, peer) : 0,
+                         times.Ratio(ours, "CopyToNewBuffer")});
+    }
 
-    std::printf("\nmedian of %d runs; peak extra memory of one run\n", kRepetitions);
+    std::printf("\nmedian of %d runs in turn with the peer and the floor; peak extra memory of one run\n",
+                kRepetitions);
     std::printf("%-20s %-18s %10s %12s %10s %10s\n", "ours", "peer", "ours/peer", "ours/floor", "ours MiB",
                 "peer MiB");
-    for (const auto& [ours, peer] : kPairs) {
-        if (reporter.Find(ours) == nullptr)
-            continue;
-        const auto caseNamed = [](const char* name) -> const Case* {
-            for (const Case& c : kCases)
-                if (name != nullptr && std::string(c.name) == name)
-                    return &c;
-            return nullptr;
-        };
-        const Case* peerCase = caseNamed(peer);
-        std::printf("%-20s %-18s %10s %12s %10ld %10s\n", ours, peer != nullptr ? peer : "-",
-                    peer != nullptr ? reporter.Ratio(ours, peer).c_str() : "-",
-                    reporter.Ratio(ours, "CopyToNewBuffer").c_str(), PeakExtraMiB(*caseNamed(ours)),
-                    peerCase != nullptr ? std::to_string(PeakExtraMiB(*peerCase)).c_str() : "-");
+    for (const Line& line : lines) {
+        char ratio[16] = "-";
+        char peerMiB[16] = "-";
+        if (line.peer != nullptr) {
+            std::snprintf(ratio, sizeof ratio, "%.2f", line.ratio);
+            std::snprintf(peerMiB, sizeof peerMiB, "%ld", PeakExtraMiB(CaseNamed(line.peer)));
+        }
+        std::printf("%-20s %-18s %10s %12.2f %10ld %10s\n", line.ours, line.peer != nullptr ? line.peer : "-",
+                    ratio, line.floorRatio, PeakExtraMiB(CaseNamed(line.ours)), peerMiB);
     }
     bench::RemoveScratchFolder();
-    benchmark::Shutdown();
     return 0;
 }

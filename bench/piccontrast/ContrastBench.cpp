@@ -1,7 +1,11 @@
 // The contrast tool's folder worker over 200 dull JPEG photos of 600 x 800, stretched
-// automatically into another folder (reports go nowhere), beside
-// `mogrify -contrast-stretch 0.33%x0.33% -quality 90` on copies of the same files in one process.
-// Run from anywhere: build/bench/piccontrast_bench
+// automatically into another folder (reports go nowhere), beside mogrify doing the same stretch
+// on copies of the same files in one process: the levels found from the grey histogram
+// (`-intensity Rec601Luma`, weights 0.299, 0.587, 0.114 against the worker's 0.30, 0.59, 0.11)
+// with a third of a percent clipped at each end (`-contrast-stretch 0.33%x0.33%`), all channels
+// by the same line, then taken to the worker's margins: -20 / 40 maps level lo to 60 and hi to
+// 235 (`+level 23.53%,92.16%`). One difference remains: the worker carries tones beyond hi on up
+// to 255 where mogrify stops at 235. Run from anywhere: build/bench/piccontrast_bench
 #include "bench/support/Mogrify.h"
 #include "bench/support/Photos.h"
 #include "imgtools/PictureFolder.h"
@@ -9,7 +13,7 @@
 
 #include <QDir>
 #include <QPainter>
-#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,47 +45,38 @@ QString Photos() {
     return photos.Path();
 }
 
-bench::BestTimes best;
-
-void BM_ContrastThread(benchmark::State& state) {
-    const QString source = Photos();
-    for (auto _ : state) {
-        QTemporaryDir out;
-        piccontrast::IMG_INFO_IN job;
-        job.strSrcDir = source;
-        job.strDstDir = out.path() + "/";
-        job.bAuto = true;
-        job.nParamA = -20;
-        job.nParamB = 40;
-        job.Files = imgtools::ListPictures(source);
-        int failed = 0;
-        imgtools::StopFlag stop{false};
-        best.Record(state, "worker", bench::TimeMs([&] {
-                        piccontrast::ContrastThread(
-                            job, [&](const piccontrast::IMG_INFO_OUT& r) { failed += !r.strError.isEmpty(); },
-                            stop);
-                    }));
-        state.counters["photos"] = kPhotos;
-        if (failed > 0 || job.Files.size() != kPhotos || QDir(out.path()).count() != kPhotos + 2)
-            state.SkipWithError("pictures failed");
-    }
+// The worker's side: one run over the photos into a fresh folder.
+bench::Side WorkerSide() {
+    return {
+        "worker", [] {
+            const QString source = Photos();
+            QTemporaryDir out;
+            piccontrast::IMG_INFO_IN job;
+            job.strSrcDir = source;
+            job.strDstDir = out.path() + "/";
+            job.bAuto = true;
+            job.nParamA = -20;
+            job.nParamB = 40;
+            job.Files = imgtools::ListPictures(source);
+            int failed = 0;
+            imgtools::StopFlag stop{false};
+            const double ms = bench::TimeMs([&] {
+                piccontrast::ContrastThread(
+                    job, [&](const piccontrast::IMG_INFO_OUT& r) { failed += !r.strError.isEmpty(); }, stop);
+            });
+            return failed > 0 || job.Files.size() != kPhotos || QDir(out.path()).count() != kPhotos + 2 ? -1
+                                                                                                        : ms;
+        }};
 }
-
-void BM_Mogrify(benchmark::State& state) {
-    bench::MogrifyCase(state, best, "mogrify", Photos(), QStringLiteral("jpg"),
-                       {"-contrast-stretch", "0.33%x0.33%", "-quality", "90"}, kPhotos);
-}
-
-BENCHMARK(BM_ContrastThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Mogrify)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::PrintAgainstMogrify(best, "worker", "mogrify", "ContrastThread", kPhotos);
+    const bench::SideTimes times = bench::Interleave(
+        {WorkerSide(), bench::MogrifySide("mogrify", Photos(), QStringLiteral("jpg"),
+                                          {"-intensity", "Rec601Luma", "-contrast-stretch", "0.33%x0.33%",
+                                           "+level", "23.53%,92.16%", "-quality", "90"})});
+    bench::PrintAgainstMogrify(times, "worker", "mogrify", "ContrastThread", kPhotos);
     return 0;
 }

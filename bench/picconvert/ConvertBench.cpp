@@ -6,7 +6,7 @@
 #include "bench/support/Photos.h"
 #include "tools/picconvert/Conversion.h"
 
-#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <string>
 
 namespace {
@@ -19,66 +19,40 @@ QString Photos() {
     return photos.Path();
 }
 
-bench::BestTimes best;
-
-void Worker(benchmark::State& state, const std::string& name, imgprc::ImageFormat target, const QString& ext,
-            int option) {
-    const QString source = Photos();
-    for (auto _ : state) {
-        QTemporaryDir out;
-        picconvert::ConvertJob job;
-        job.SourceFolder = source;
-        job.ExportFolder = out.path() + "/";
-        job.TargetExt = ext;
-        job.TargetFormat = target;
-        job.TiffCompression = option;
-        job.Files = picconvert::ListSources(source, imgprc::FormatBmp);
-        int failed = 0;
-        imgtools::StopFlag stop{false};
-        best.Record(state, name, bench::TimeMs([&] {
-                        picconvert::ConvertThread(
-                            job, [&](const picconvert::ConvertReport& r) { failed += !r.Error.isEmpty(); },
-                            stop);
-                    }));
-        state.counters["photos"] = kPhotos;
-        if (failed > 0 || job.Files.size() != kPhotos)
-            state.SkipWithError("pictures failed");
-    }
+// The worker's side name: one run over the photos into a fresh folder.
+bench::Side WorkerSide(const std::string& name, imgprc::ImageFormat target, const QString& ext, int option) {
+    return {name, [=] {
+                const QString source = Photos();
+                QTemporaryDir out;
+                picconvert::ConvertJob job;
+                job.SourceFolder = source;
+                job.ExportFolder = out.path() + "/";
+                job.TargetExt = ext;
+                job.TargetFormat = target;
+                job.TiffCompression = option;
+                job.Files = picconvert::ListSources(source, imgprc::FormatBmp);
+                int failed = 0;
+                imgtools::StopFlag stop{false};
+                const double ms = bench::TimeMs([&] {
+                    picconvert::ConvertThread(
+                        job, [&](const picconvert::ConvertReport& r) { failed += !r.Error.isEmpty(); }, stop);
+                });
+                return failed > 0 || job.Files.size() != kPhotos ? -1 : ms;
+            }};
 }
-
-void BM_ConvertThreadPng(benchmark::State& state) {
-    Worker(state, "worker png", imgprc::FormatPng, QStringLiteral("PNG"), 0);
-}
-void BM_MogrifyPng(benchmark::State& state) {
-    bench::MogrifyCase(state, best, "mogrify png", Photos(), QStringLiteral("bmp"), {"-format", "png"},
-                       kPhotos);
-}
-void BM_ConvertThreadTiff(benchmark::State& state) {
-    Worker(state, "worker tiff", imgprc::FormatTif, QStringLiteral("TIF"), kPackBits);
-}
-void BM_MogrifyTiff(benchmark::State& state) {
-    bench::MogrifyCase(state, best, "mogrify tiff", Photos(), QStringLiteral("bmp"),
-                       {"-format", "tif", "-compress", "RLE"}, kPhotos);
-}
-
-BENCHMARK(BM_ConvertThreadPng)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_MogrifyPng)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_ConvertThreadTiff)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_MogrifyTiff)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::PrintAgainstMogrify(best, "worker png", "mogrify png", "ConvertThread", kPhotos, "BMP to PNG");
-    bench::PrintAgainstMogrify(best, "worker tiff", "mogrify tiff", "ConvertThread", kPhotos,
+    const bench::SideTimes times = bench::Interleave(
+        {WorkerSide("worker png", imgprc::FormatPng, QStringLiteral("PNG"), 0),
+         bench::MogrifySide("mogrify png", Photos(), QStringLiteral("bmp"), {"-format", "png"}),
+         WorkerSide("worker tiff", imgprc::FormatTif, QStringLiteral("TIF"), kPackBits),
+         bench::MogrifySide("mogrify tiff", Photos(), QStringLiteral("bmp"),
+                            {"-format", "tif", "-compress", "RLE"})});
+    bench::PrintAgainstMogrify(times, "worker png", "mogrify png", "ConvertThread", kPhotos, "BMP to PNG");
+    bench::PrintAgainstMogrify(times, "worker tiff", "mogrify tiff", "ConvertThread", kPhotos,
                                "BMP to TIFF (PackBits)");
     return 0;
 }

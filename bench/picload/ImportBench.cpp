@@ -1,11 +1,13 @@
 // The import run storing 1,000 JPEG photos of about 25 KB into the matching records of an
 // SQLite table (picture mode: each photo decoded, rewritten by Mix2, decoded again and stored
 // as BMP bytes through the data layer), beside a baseline that does the same conversions with
-// the same library and writes the blobs with SQLite's C API (one prepared UPDATE, each photo
-// committed on its own as the run's Post commits it). Each side runs three times, alternately,
-// on a fresh copy of the table; the medians give the ratio, of the time passed and of the
-// processor time used (each commit waits for the disk, which a busy machine makes uneven).
+// the same library, the same working files and the same order, and writes the blobs with
+// SQLite's C API (one prepared UPDATE by row id, each photo committed on its own as the run's
+// Post commits it). The sides run in turn, five rounds, each on a fresh copy of the table; the
+// medians give the ratio, of the time passed and of the processor time used (each commit waits
+// for the disk, which a busy machine makes uneven).
 // Run from anywhere: build/bench/picload_bench
+#include "bench/support/Interleave.h"
 #include "bench/support/Photos.h"
 #include "bench/support/Tables.h"
 #include "extlib/imgbridge/Binding.h"
@@ -17,11 +19,12 @@
 #include "tools/picload/ImportRun.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <sqlite3.h>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -114,25 +117,42 @@ Cost ImportRun(const QString& table, const QString& photos, const imgbridge::Bin
     return meter.Stop();
 }
 
+// The run's file and update pattern without the data layer: the photos in the order the run
+// lists them, each photo's working files under new names in a private folder, removed when the
+// photo is done, and each record found by its key in memory (the keys and row ids read once, as
+// the run's data set holds them) and updated by its row id.
 Cost Baseline(const QString& table, const QString& photos, const imgbridge::Binding& bridge) {
     const Meter meter;
     QTemporaryDir work;
-    const QString bitmap = work.filePath("photo.bmp"), jpeg = work.filePath("photo.jpg"),
-                  stored = work.filePath("stored.bmp");
     sqlite3* db = nullptr;
     sqlite3_open(table.toUtf8().constData(), &db);
+    QHash<QString, qint64> rows;
+    sqlite3_stmt* keys = nullptr;
+    sqlite3_prepare_v2(db, "select _rowid_, id from people", -1, &keys, nullptr);
+    while (sqlite3_step(keys) == SQLITE_ROW)
+        rows.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(keys, 1))).toUpper(),
+                    sqlite3_column_int64(keys, 0));
+    sqlite3_finalize(keys);
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db, "update people set photo = ? where id = ? collate nocase", -1, &update, nullptr);
-    for (const auto& entry : std::filesystem::directory_iterator(photos.toStdString())) {
-        const QString path = QString::fromStdString(entry.path().string());
-        zz::jpeg::JpegFileToBmpFile(path, bitmap);
+    sqlite3_prepare_v2(db, "update people set photo = ? where _rowid_ = ?", -1, &update, nullptr);
+    int photo = 0;
+    for (const QString& name : zz::fs::ListFiles(photos, QStringLiteral("jpg"))) {
+        const QString bitmap = work.filePath(QStringLiteral("%1.bmp").arg(photo)),
+                      jpeg = work.filePath(QStringLiteral("%1.jpg").arg(photo)),
+                      stored = work.filePath(QStringLiteral("%1-stored.bmp").arg(photo));
+        ++photo;
+        zz::jpeg::JpegFileToBmpFile(photos + name, bitmap);
         bridge.Mix2(bitmap, jpeg);
         zz::jpeg::JpegFileToBmpFile(jpeg, stored);
         QByteArray bytes;
         zz::fs::ReadWholeFile(stored, bytes);
-        const QByteArray key = QString::fromStdString(entry.path().stem().string()).toUtf8();
+        for (const QString* file : {&bitmap, &jpeg, &stored})
+            QFile::remove(*file);
+        const auto row = rows.constFind(QFileInfo(name).completeBaseName().toUpper());
+        if (row == rows.constEnd())
+            continue;
         sqlite3_bind_blob(update, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(update, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, *row);
         sqlite3_step(update);
         sqlite3_reset(update);
     }
@@ -141,11 +161,18 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
     return meter.Stop();
 }
 
-double Median(const std::vector<Cost>& costs, double Cost::*part) {
-    std::vector<double> values;
-    for (const Cost& cost : costs)
-        values.push_back(cost.*part);
-    return bench::Median(values);
+// A side doing one run on a fresh copy of the table: its time passed in milliseconds, its
+// processor time kept in cpu; -1 when it did not store every photo.
+bench::Side SideOf(const std::string& name,
+                   Cost (*run)(const QString&, const QString&, const imgbridge::Binding&),
+                   const Fixture& fixture, const imgbridge::Binding& bridge, bench::SideTimes& cpu) {
+    return {name, [=, &fixture, &bridge, &cpu] {
+                QTemporaryDir copy;
+                const QString table = fixture.FreshTable(copy);
+                const Cost cost = run(table, fixture.photos, bridge);
+                cpu.Add(name, cost.cpu * 1000);
+                return StoredPhotos(table) == kPhotos ? cost.wall * 1000 : -1;
+            }};
 }
 
 } // namespace
@@ -154,24 +181,14 @@ int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
     const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
     const Fixture fixture;
-    std::vector<Cost> run, baseline;
-    for (int round = 0; round < 3; ++round) {
-        QTemporaryDir ours, theirs;
-        const QString ourTable = fixture.FreshTable(ours), theirTable = fixture.FreshTable(theirs);
-        run.push_back(ImportRun(ourTable, fixture.photos, bridge));
-        baseline.push_back(Baseline(theirTable, fixture.photos, bridge));
-        if (StoredPhotos(ourTable) != kPhotos || StoredPhotos(theirTable) != kPhotos) {
-            std::fprintf(stderr, "a side did not store every photo\n");
-            return 1;
-        }
-        std::printf("round %d: import run %.2f s (processor %.2f s), baseline %.2f s (processor %.2f s)\n",
-                    round + 1, run.back().wall, run.back().cpu, baseline.back().wall, baseline.back().cpu);
-    }
-    std::printf("%d photos of %.1f KB: import run / baseline = %.2f in time passed (medians %.2f s, %.2f s), "
-                "%.2f in processor time (medians %.2f s, %.2f s); goal: at most 1.3\n",
-                kPhotos, double(fixture.bytes) / kPhotos / 1024,
-                Median(run, &Cost::wall) / Median(baseline, &Cost::wall), Median(run, &Cost::wall),
-                Median(baseline, &Cost::wall), Median(run, &Cost::cpu) / Median(baseline, &Cost::cpu),
-                Median(run, &Cost::cpu), Median(baseline, &Cost::cpu));
+    bench::SideTimes cpu;
+    const bench::SideTimes wall = bench::Interleave({SideOf("import run", ImportRun, fixture, bridge, cpu),
+                                                     SideOf("baseline", Baseline, fixture, bridge, cpu)});
+    std::printf(
+        "%d photos of %.1f KB, median of %d runs in turn: import run / baseline = %.2f in time passed "
+        "(%.2f s, %.2f s), %.2f in processor time (%.2f s, %.2f s); goal: at most 1.3\n",
+        kPhotos, double(fixture.bytes) / kPhotos / 1024, bench::kRounds, wall.Ratio("import run", "baseline"),
+        wall.Median("import run") / 1000, wall.Median("baseline") / 1000, cpu.Ratio("import run", "baseline"),
+        cpu.Median("import run") / 1000, cpu.Median("baseline") / 1000);
     return 0;
 }

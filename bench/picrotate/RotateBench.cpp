@@ -6,7 +6,7 @@
 #include "imgtools/PictureFolder.h"
 #include "tools/picrotate/Rotation.h"
 
-#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -17,45 +17,34 @@ QString Photos() {
     return photos.Path();
 }
 
-bench::BestTimes best;
-
-void BM_RotateThread(benchmark::State& state) {
-    const QString source = Photos();
-    for (auto _ : state) {
-        QTemporaryDir out;
-        picrotate::IMG_INFO_IN job;
-        job.strSrcDir = source;
-        job.strDstDir = out.path() + "/";
-        job.nAngle = 90;
-        job.Files = imgtools::ListPictures(source);
-        int failed = 0;
-        imgtools::StopFlag stop{false};
-        best.Record(state, "worker", bench::TimeMs([&] {
-                        picrotate::RotateThread(
-                            job, [&](const picrotate::IMG_INFO_OUT& r) { failed += !r.strError.isEmpty(); },
-                            stop);
-                    }));
-        state.counters["photos"] = kPhotos;
-        if (failed > 0 || job.Files.size() != kPhotos)
-            state.SkipWithError("pictures failed");
-    }
+// The worker's side: one run over the photos into a fresh folder.
+bench::Side WorkerSide() {
+    return {"worker", [] {
+                const QString source = Photos();
+                QTemporaryDir out;
+                picrotate::IMG_INFO_IN job;
+                job.strSrcDir = source;
+                job.strDstDir = out.path() + "/";
+                job.nAngle = 90;
+                job.Files = imgtools::ListPictures(source);
+                int failed = 0;
+                imgtools::StopFlag stop{false};
+                const double ms = bench::TimeMs([&] {
+                    picrotate::RotateThread(
+                        job, [&](const picrotate::IMG_INFO_OUT& r) { failed += !r.strError.isEmpty(); },
+                        stop);
+                });
+                return failed > 0 || job.Files.size() != kPhotos ? -1 : ms;
+            }};
 }
-
-void BM_Mogrify(benchmark::State& state) {
-    bench::MogrifyCase(state, best, "mogrify", Photos(), QStringLiteral("jpg"),
-                       {"-rotate", "90", "-quality", "80"}, kPhotos);
-}
-
-BENCHMARK(BM_RotateThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Mogrify)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::PrintAgainstMogrify(best, "worker", "mogrify", "RotateThread", kPhotos);
+    const bench::SideTimes times =
+        bench::Interleave({WorkerSide(), bench::MogrifySide("mogrify", Photos(), QStringLiteral("jpg"),
+                                                            {"-rotate", "90", "-quality", "80"})});
+    bench::PrintAgainstMogrify(times, "worker", "mogrify", "RotateThread", kPhotos);
     return 0;
 }

@@ -2,10 +2,10 @@
 // dpi (2480 x 3507), each with its file name as caption and red cutting lines, saved as JPEG
 // sheets of quality 90: the print-sheet run in file mode (working copies through
 // libimgbridge, sheets through libpiccompose) against ImageMagick's montage command laying the
-// same photos out two by three to a page with labels and red borders. Prints sheets per second
-// of each and the time ratio run / montage (goal: at most 0.5).
-// Run by hand: build/bench/printsheet_bench
-#include "bench/support/BestTimes.h"
+// same photos out two by three to a page of the same size with labels and red borders, the
+// sides in turn. Prints sheets per second of each and the time ratio run / montage (goal: at
+// most 0.5). Run by hand: build/bench/printsheet_bench
+#include "bench/support/Interleave.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Photos.h"
 #include "extlib/imgbridge/Binding.h"
@@ -16,7 +16,7 @@
 
 #include <QDir>
 #include <QPainter>
-#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 
@@ -71,70 +71,62 @@ printsheet::setting Layout() {
     return s;
 }
 
-bench::BestTimes best;
-
-void RecordTime(benchmark::State& state, const std::string& name, std::chrono::steady_clock::time_point start,
-                const QString& folder, const QString& pattern) {
+// The milliseconds since start, or -1 when folder does not hold one file a sheet.
+double SheetsTime(std::chrono::steady_clock::time_point start, const QString& folder,
+                  const QString& pattern) {
     const double ms = bench::MsSince(start);
-    best.Keep(name, ms);
-    const qsizetype sheets = QDir(folder).entryList({pattern}, QDir::Files).size();
-    if (sheets != kSheets)
-        state.SkipWithError("wrong number of sheets");
-    state.counters["sheets/s"] = kSheets * 1000.0 / ms;
+    return QDir(folder).entryList({pattern}, QDir::Files).size() == kSheets ? ms : -1;
 }
 
-void BM_PrintSheetRun(benchmark::State& state) {
-    const bench::PhotoFolder& photos = TestPhotos();
-    const printsheet::setting layout = Layout();
-    const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
-    for (auto _ : state) {
-        QTemporaryDir out;
-        const auto start = std::chrono::steady_clock::now();
-        printsheet::LibraryComposition library(ThePiccompose());
-        const printsheet::RunParts parts{layout, zz::fs::WithSlash(out.path()), library, bridge};
-        printsheet::ComposeFromFiles(photos.Path(), photos.Names(), parts);
-        RecordTime(state, "run", start, out.path(), "MV*.jpg");
-    }
+bench::Side RunSide() {
+    return {"run", [] {
+                const bench::PhotoFolder& photos = TestPhotos();
+                static const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
+                QTemporaryDir out;
+                const auto start = std::chrono::steady_clock::now();
+                printsheet::LibraryComposition library(ThePiccompose());
+                const printsheet::RunParts parts{Layout(), zz::fs::WithSlash(out.path()), library, bridge};
+                printsheet::ComposeFromFiles(photos.Path(), photos.Names(), parts);
+                return SheetsTime(start, out.path(), "MV*.jpg");
+            }};
 }
 
-void BM_MontageCommand(benchmark::State& state) {
-    const bench::PhotoFolder& photos = TestPhotos();
-    for (auto _ : state) {
-        QTemporaryDir out;
-        const auto start = std::chrono::steady_clock::now();
-        // One command a sheet (one for all runs out of the pixel cache that Debian's policy
-        // allows); tiles of 1240 x 1169 pixels, half the sheet's width and a third of its height.
-        for (int first = 0; first < kPhotos; first += kPerSheet) {
-            QStringList arguments = {"-tile",       "2x3",   "-geometry",    "413x531+412+272",
-                                     "-background", "white", "-bordercolor", "red",
-                                     "-border",     "1",     "-label",       "%t",
-                                     "-font",       kFont,   "-pointsize",   "48",
-                                     "-density",    "300",   "-quality",     "90"};
-            for (const QString& file : photos.Names().mid(first, kPerSheet))
-                arguments << photos.Path() + file;
-            arguments << out.filePath(QStringLiteral("sheet%1.jpg").arg(first / kPerSheet));
-            if (!bench::RunProgram(kMontage, arguments).ok)
-                state.SkipWithError("montage failed");
-        }
-        RecordTime(state, "montage", start, out.path(), "sheet*.jpg");
-    }
+bench::Side MontageSide() {
+    return {"montage", [] {
+                const bench::PhotoFolder& photos = TestPhotos();
+                QTemporaryDir out;
+                const auto start = std::chrono::steady_clock::now();
+                // One command a sheet (one for all runs out of the pixel cache that Debian's policy
+                // allows). Tiles of 1240 x 1169 pixels, half the sheet's width and a third of its
+                // height, make the page the sheet's 2480 x 3507: a tile is the geometry's box (414 x
+                // 532, which the photos are not enlarged to fill), the red border, the label and the
+                // spacing on both sides.
+                for (int first = 0; first < kPhotos; first += kPerSheet) {
+                    QStringList arguments = {"-tile",       "2x3",   "-geometry",    "414x532>+412+189",
+                                             "-background", "white", "-bordercolor", "red",
+                                             "-border",     "1",     "-label",       "%t",
+                                             "-font",       kFont,   "-pointsize",   "48",
+                                             "-density",    "300",   "-quality",     "90"};
+                    for (const QString& file : photos.Names().mid(first, kPerSheet))
+                        arguments << photos.Path() + file;
+                    arguments << out.filePath(QStringLiteral("sheet%1.jpg").arg(first / kPerSheet));
+                    if (!bench::RunProgram(kMontage, arguments).ok)
+                        return -1.0;
+                }
+                return SheetsTime(start, out.path(), "sheet*.jpg");
+            }};
 }
-
-BENCHMARK(BM_PrintSheetRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_MontageCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto runMs = best.Of("run"), montageMs = best.Of("montage");
-    if (runMs && montageMs)
-        std::printf("best of each for %d photos on %d sheets: run %.0f ms (%.1f sheets/s), montage %.0f ms "
-                    "(%.1f sheets/s); run / montage = %.2f\n",
-                    kPhotos, kSheets, *runMs, kSheets * 1000.0 / *runMs, *montageMs,
-                    kSheets * 1000.0 / *montageMs, *runMs / *montageMs);
+    const bench::SideTimes times = bench::Interleave({RunSide(), MontageSide()});
+    const double runMs = times.Median("run"), montageMs = times.Median("montage");
+    std::printf(
+        "median of %d runs in turn for %d photos on %d sheets: run %.0f ms (%.1f sheets/s), montage %.0f ms "
+        "(%.1f sheets/s); run / montage = %.2f\n",
+        bench::kRounds, kPhotos, kSheets, runMs, kSheets * 1000.0 / runMs, montageMs,
+        kSheets * 1000.0 / montageMs, runMs / montageMs);
     return 0;
 }

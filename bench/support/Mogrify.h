@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/support/BestTimes.h"
+#include "bench/support/Interleave.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,18 +12,14 @@ namespace bench {
 
 inline const QString kMogrify = QStringLiteral("/usr/bin/mogrify-im6.q16"); // Debian's, not a wrapper
 
-// The milliseconds mogrify takes with options over copies of folder's *.<ext> files, in one
-// process; negative when it failed.
-double MogrifyCopies(const QString& folder, const QString& ext, const QStringList& options);
+// The side name running mogrify with options over copies of folder's *.<ext> files in one
+// process; the copying lies outside the time.
+Side MogrifySide(const std::string& name, const QString& folder, const QString& ext,
+                 const QStringList& options);
 
-// A bench case of MogrifyCopies over photos files: each iteration's time recorded in best under
-// name, the count shown as the case's "photos".
-void MogrifyCase(benchmark::State& state, BestTimes& best, const std::string& name, const QString& folder,
-                 const QString& ext, const QStringList& options, int photos);
-
-// "[what: ]best of each: <label> W ms, mogrify M ms for N photos; <label> / mogrify = R (goal:
-// at most 0.5)" from the best times of worker and mogrify; nothing when one of them did not run.
-void PrintAgainstMogrify(const BestTimes& best, const std::string& worker, const std::string& mogrify,
+// "[what: ]median of N runs in turn: <label> W ms, mogrify M ms for P photos; <label> / mogrify =
+// R (goal: at most 0.5)" from the times of worker and mogrify.
+void PrintAgainstMogrify(const SideTimes& times, const std::string& worker, const std::string& mogrify,
                          const char* label, int photos, const char* what = nullptr);
 
 } // namespace bench

@@ -2,8 +2,9 @@
 // batch mode (one zint process reading the 1,000 texts from a file, one file a line), each time
 // into an emptied folder, and prints how long Make takes against zint, in real time (mostly the
 // file system's) and in CPU time, and the peak memory of each. zint writes 1-bit files at one
-// pixel a module, without quiet zones, text or guard-bar descent: the same bars as Make's 8-bit
-// files.
+// pixel a module, without quiet zones, text or guard-bar descent, where Make writes 8-bit files
+// (eight times the pixel bytes): the same EAN-13 bars; for Code 128 zint chooses its own code
+// sets, so its bars for the same text can differ from Make's.
 #include "barcode/symbolset/Make.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Scratch.h"

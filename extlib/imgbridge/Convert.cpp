@@ -25,7 +25,7 @@ imgprc::ImageFormat FormatOfName(const std::string& path) {
 bool Convert(const std::string& sourcePath, const std::string& destination, int declaredType,
              const std::function<imgprc::ImageFormat(imgprc::ImageFormat)>& chooseOutput, int option) {
     Scratch source;
-    if (!ReadSource(sourcePath, kMaxInputBytes, source))
+    if (!ReadSource(sourcePath, zz::picture::kMaxFileBytes, source))
         return false;
     const std::string_view bytes(reinterpret_cast<const char*>(source.data()), source.size());
     const imgprc::ImageFormat format = RecogniseFormat(bytes, declaredType);

@@ -14,10 +14,6 @@ using zz::jpeg::ColourModel;
 // leaves to Magick.
 enum class Outcome { Decoded, Failed, LeftToMagick };
 
-bool WithinLimits(long long width, long long height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
-}
-
 // Grey, YCbCr and RGB files, baseline or progressive, go straight into the rows; CMYK and YCCK
 // ones need Magick's colour conversion.
 Outcome DecodeJpeg(std::string_view bytes, Picture& picture) {
@@ -28,7 +24,7 @@ Outcome DecodeJpeg(std::string_view bytes, Picture& picture) {
     if (header.model != ColourModel::Grey && header.model != ColourModel::YCbCr &&
         header.model != ColourModel::Rgb)
         return Outcome::LeftToMagick;
-    if (!WithinLimits(header.width, header.height) ||
+    if (!zz::picture::SizeAllowed(header.width, header.height) ||
         !picture.OwnRows(int32_t(header.width), int32_t(header.height)) ||
         !reader.ReadPixels(picture.OwnRow(0), -std::ptrdiff_t{picture.pixels.lineBytes},
                            zz::jpeg::ChannelOrder::Bgr))
@@ -61,7 +57,7 @@ Outcome DecodeBmp(std::string_view bytes, Picture& picture) {
     const auto layout = imgprc::Bmp24LayoutOf(fileHead, infoHead, static_cast<int64_t>(bytes.size()));
     if (!layout)
         return Outcome::LeftToMagick;
-    if (!WithinLimits(layout->width, layout->height))
+    if (!zz::picture::SizeAllowed(layout->width, layout->height))
         return Outcome::Failed;
     const auto* stored = reinterpret_cast<const uint8_t*>(bytes.data()) + layout->pixelsStart;
     if (!layout->topDown) {
@@ -95,7 +91,7 @@ bool WrittenFromRows(imgprc::ImageFormat output) {
 std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat format,
                                      imgprc::ImageFormat output) {
     const std::string coder = CoderName(format);
-    if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > kMaxInputBytes)
+    if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > zz::picture::kMaxFileBytes)
         return std::nullopt;
     Picture picture;
     const bool toRows = WrittenFromRows(output);

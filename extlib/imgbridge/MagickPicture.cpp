@@ -7,38 +7,53 @@
 namespace imgbridge {
 namespace {
 
-// Magick is started once per process, with limits that keep a hostile header from taking the
-// machine's memory; the system policy may lower them further, never raise them.
+// Magick is started once per process, with limits that keep a hostile file from taking the
+// machine's memory or disk; the system policy may lower them further, never raise them. A
+// picture at the suite's pixel limit takes 512 MB in Magick's 16-bit pixel cache: that much
+// stays in memory, twice as much more may be mapped or go to a cache file while a picture is
+// normalised, and nothing beyond.
 void StartMagick() {
     static std::once_flag started;
     std::call_once(started, [] {
+        using zz::picture::kMaxBytesPerPixel;
+        using zz::picture::kMaxPixels;
         Magick::InitializeMagick(nullptr);
-        Magick::ResourceLimits::width(kMaxSide);
-        Magick::ResourceLimits::height(kMaxSide);
+        Magick::ResourceLimits::width(zz::picture::kMaxSide);
+        Magick::ResourceLimits::height(zz::picture::kMaxSide);
         Magick::ResourceLimits::area(kMaxPixels);
-        Magick::ResourceLimits::memory(512LL * 1024 * 1024);
-        Magick::ResourceLimits::map(1024LL * 1024 * 1024);
+        Magick::ResourceLimits::memory(kMaxPixels * kMaxBytesPerPixel);
+        Magick::ResourceLimits::map(2 * kMaxPixels * kMaxBytesPerPixel);
+        Magick::ResourceLimits::disk(2 * kMaxPixels * kMaxBytesPerPixel);
         Magick::ResourceLimits::listLength(64);
     });
 }
 
-// A coder's warning that the data is damaged (a truncated file, for one) fails the decode;
-// other warnings (an unknown TIFF tag) leave a whole picture.
-bool ReadFirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder) {
+// The first frame of blob read with coder by read (Magick's ping, for the header alone, or a
+// whole read) into picture. A coder's warning that the data is damaged (a truncated file, for
+// one) fails it; other warnings (an unknown TIFF tag) leave a whole picture. The size must be
+// within the suite's pixel limit.
+bool FirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder,
+                void (Magick::Image::*read)(const Magick::Blob&)) {
     picture.quiet(false);
     picture.subImage(0);
     picture.subRange(1);
     picture.magick(coder);
     try {
-        picture.read(blob);
+        (picture.*read)(blob);
     } catch (const Magick::WarningCorruptImage&) {
         return false;
     } catch (const Magick::Warning&) {
     }
-    return picture.isValid() && picture.columns() > 0 && picture.rows() > 0 &&
-           static_cast<long long>(picture.columns()) <= kMaxSide &&
-           static_cast<long long>(picture.rows()) <= kMaxSide &&
-           static_cast<long long>(picture.columns()) * static_cast<long long>(picture.rows()) <= kMaxPixels;
+    return zz::picture::SizeAllowed(static_cast<long long>(picture.columns()),
+                                    static_cast<long long>(picture.rows()));
+}
+
+// The header is read first: a small file declaring a huge picture is refused before a single
+// pixel is decoded or a cache file is made for it.
+bool ReadFirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder) {
+    Magick::Image header;
+    return FirstFrame(header, blob, coder, &Magick::Image::ping) &&
+           FirstFrame(picture, blob, coder, &Magick::Image::read) && picture.isValid();
 }
 
 void Normalise(Magick::Image& picture) {

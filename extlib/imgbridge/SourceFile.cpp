@@ -8,7 +8,7 @@
 namespace imgbridge {
 
 bool ReadSource(const std::string& path, long long maxBytes, Scratch& bytes) {
-    imgprc::FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    imgprc::FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (!file.IsOpen() || fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes)
         return false;

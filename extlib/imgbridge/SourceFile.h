@@ -6,7 +6,7 @@
 
 namespace imgbridge {
 
-// Reads a whole regular file of at most maxBytes; false otherwise.
+// Reads a whole regular file of at most maxBytes (never blocking on a FIFO); false otherwise.
 bool ReadSource(const std::string& path, long long maxBytes, Scratch& bytes);
 
 } // namespace imgbridge

@@ -24,6 +24,7 @@ Cpiccompose::Cpiccompose(const QString& libraryPath) {
     LookUp(module_, "GetHeight", GetHeight);
     LookUp(module_, "GetWidth", GetWidth);
     LookUp(module_, "DrawLine", DrawLine);
+    LookUp(module_, "SetResolution", SetResolution);
 }
 
 Cpiccompose::~Cpiccompose() {

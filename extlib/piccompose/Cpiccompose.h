@@ -30,6 +30,7 @@ public:
     GetWidthEntry GetWidth = nullptr;
     GetHeightEntry GetHeight = nullptr;
     DrawLineEntry DrawLine = nullptr;
+    SetResolutionEntry SetResolution = nullptr;
 
 private:
     zz::DynamicLibrary module_;

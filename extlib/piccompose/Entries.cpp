@@ -78,6 +78,10 @@ PICCOMPOSE_EXPORT int Save(const char* path, int format, int quality) {
         [&](compose::Sheet& sheet) { return sheet.Save(QFile::decodeName(path), format, quality); });
 }
 
+PICCOMPOSE_EXPORT int SetResolution(int dotsPerInch) {
+    return Guarded([&](compose::Sheet& sheet) { return sheet.SetResolution(dotsPerInch); });
+}
+
 PICCOMPOSE_EXPORT int Resample(int width, int height) {
     return Guarded([&](compose::Sheet& sheet) { return sheet.Resample(width, height); });
 }

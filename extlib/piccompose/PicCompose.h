@@ -24,6 +24,10 @@ int DrawLine(int x1, int x2, int y1, int y2, int colour);
 // Writes the sheet to exactly path, replacing a file there: format 0 a 24-bit BMP, 1 a JPEG of
 // quality (1 to 100).
 int Save(const char* path, int format, int quality);
+// Records dotsPerInch as the current sheet's resolution; its saved file carries it (the JFIF
+// density of a JPEG, the pixels per metre of a BMP), so a sheet prints at its size. A new
+// sheet starts at 72.
+int SetResolution(int dotsPerInch);
 // Rescales the current sheet to width x height pixels.
 int Resample(int width, int height);
 // Makes the picture file the current sheet.
@@ -39,6 +43,7 @@ using PiccomposeEntry = int (*)(const char*, int, int, int, int, int);
 using DrawTextInPicEntry = int (*)(const char*, int, int, int, int);
 using DrawLineEntry = int (*)(int, int, int, int, int);
 using SaveEntry = int (*)(const char*, int, int);
+using SetResolutionEntry = int (*)(int);
 using ResampleEntry = int (*)(int, int);
 using LoadImageFromFileEntry = int (*)(const char*);
 using GetWidthEntry = int (*)();

@@ -1,12 +1,13 @@
 #include "extlib/piccompose/Sheet.h"
 
 #include "platform/fs/ReplaceFile.h"
+#include "platform/picture/PictureReader.h"
+#include "platform/text/Exception.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <mutex>
@@ -28,13 +29,14 @@ bool SizeAllowed(int width, int height) {
            qint64(width) * height <= kMaxPixels;
 }
 
+// Recognised by content, whatever the name says; nothing for a photo that cannot be read or
+// is above the suite's pixel limit.
 QImage ReadPicture(const QString& file) {
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
+    try {
+        return zz::picture::ReadPicture(file);
+    } catch (const zz::Exception&) {
         return {};
-    QImageReader reader(&source); // recognises the format by content, whatever the name says
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    }
 }
 
 // The largest pixel size at which text fits box on one line.
@@ -130,6 +132,15 @@ bool Sheet::Save(const QString& path, int format, int quality) const {
             format == 0 ? image_.save(&file, "BMP") : image_.save(&file, "JPEG", std::clamp(quality, 1, 100));
         return written && file.flush();
     });
+}
+
+bool Sheet::SetResolution(int dotsPerInch) {
+    if (!Exists() || dotsPerInch < 1 || dotsPerInch > 100000)
+        return false;
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    image_.setDotsPerMeterX(dotsPerMetre);
+    image_.setDotsPerMeterY(dotsPerMetre);
+    return true;
 }
 
 bool Sheet::Resample(int width, int height) {

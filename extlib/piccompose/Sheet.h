@@ -21,6 +21,8 @@ public:
     // y measured upward from the bottom edge.
     bool Line(int x1, int y1, int x2, int y2, unsigned colour);
     bool Save(const QString& path, int format, int quality) const;
+    // Dots per inch, 1 to 100000.
+    bool SetResolution(int dotsPerInch);
     bool Resample(int width, int height);
     bool Load(const QString& file);
 

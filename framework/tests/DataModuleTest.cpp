@@ -2,6 +2,8 @@
 
 #include "platform/ado/ConnectionString.h"
 #include "platform/dbf/DbfTable.h"
+#include "tests/harness/Files.h"
+#include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
@@ -101,6 +103,34 @@ TEST(SettingsFile, SavesAndLoadsADataFileByteForByte) {
     QFile again(tool.StartFile("mvtool_picrename.ini"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_TRUE(again.readAll().contains("\r\n\r\n"));
+}
+
+TEST(SettingsFile, FoldersAndTablesReadBackAsWritten) {
+    for (const QString& name : zz::test::NamesValidInBothEncodings()) {
+        Tool tool;
+        QDir(tool.start.path()).mkdir(name);
+        const QString mdb = tool.StartFile(name + "/" + name + ".mdb");
+        MakeDatabase(mdb, QStringLiteral("create table %1(x text);").arg(name).toUtf8().constData());
+        zz::test::Fake().paths = {mdb};
+        tool.panel->suiButton4Click();
+        tool.panel->suiButton8Click();
+        ASSERT_EQ(tool.panel->lblState->text(), QStringLiteral("设置保存成功")) << name.toStdString();
+        tool.Restart();
+        zz::test::Fake().Reset();
+        tool.panel->suiButton6Click();
+        EXPECT_TRUE(zz::test::Fake().Messages().empty()) << name.toStdString();
+        EXPECT_EQ(tool.panel->cbTableName->currentText(), name);
+        EXPECT_TRUE(DM->ADOQuery1->Active()) << name.toStdString();
+    }
+}
+
+TEST(SettingsFile, AFifoInItsPlaceIsAFileThatCannotBeRead) {
+    Tool tool;
+    const QString fifo = tool.StartFile("mvtool_picrename.ini");
+    zz::test::MakeFifo(fifo);
+    zz::test::ReturnsWithoutBlocking([] { EXPECT_FALSE(DM->LoadDataSettings()); },
+                                     [&] { zz::test::ReleaseFifo(fifo); });
+    EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("读取INI文件失败!")});
 }
 
 TEST(SettingsFile, SavingWithoutAnOpenQueryWarnsAndTouchesNothing) {

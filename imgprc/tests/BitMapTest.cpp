@@ -2,6 +2,7 @@
 #include "imgprc/BinFile.h"
 #include "imgprc/tests/TestFiles.h"
 #include "platform/fs/ReplaceFile.h"
+#include "tests/harness/NoHang.h"
 
 #include <QDir>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -362,6 +364,21 @@ TEST(BitMap, LoadRefusesWhatItCannotRead) {
     EXPECT_FALSE(GetBmpSize(missing, width, height));
     struct stat status {};
     EXPECT_NE(::stat(missing.c_str(), &status), 0) << "reading must not create the file";
+
+    // A whole 9000 x 8000 file (sparse, no disk taken) is above the suite's pixel limit; a FIFO
+    // is no file to read and must not block the load.
+    Bytes huge = k3x2File;
+    PutLe32(huge, 18, 9000);
+    PutLe32(huge, 22, 8000);
+    huge.resize(54);
+    const std::string big = folder.File("big.bmp");
+    WriteFileBytes(big, huge);
+    ASSERT_EQ(::truncate(big.c_str(), 54 + 27000 * 8000), 0);
+    EXPECT_FALSE(picture.Load(big));
+    const std::string fifo = folder.File("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    zz::test::ReturnsWithoutBlocking([&] { EXPECT_FALSE(picture.Load(fifo)); },
+                                     [&] { ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); });
 }
 
 TEST(BitMap, CopyFromCopiesEveryByteAndTheGreyCopyGetsTheRamp) {

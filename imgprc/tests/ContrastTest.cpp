@@ -61,16 +61,7 @@ int ExpectedAdjusted(int v, int minimum, int maximum, int a, int b) {
 
 TEST(Contrast, ToGrayMatchesTheExactWeightsForEveryColour) {
     C24BitMap colours;
-    ASSERT_TRUE(colours.Create(4096, 4096));
-    for (int y = 0; y < 4096; ++y) {
-        uint8_t* p = colours.PixelAddress(0, y);
-        for (int x = 0; x < 4096; ++x, p += 3) {
-            const int index = y * 4096 + x;
-            p[0] = index & 255;
-            p[1] = (index >> 8) & 255;
-            p[2] = index >> 16;
-        }
-    }
+    PaintEveryColour(colours);
     C256BitMap grey;
     ToGray(colours, grey);
     ASSERT_EQ(grey.nWidth, 4096);

@@ -29,4 +29,19 @@ template <typename Colour> void Paint(C24BitMap& picture, int width, int height,
             picture.SetPixel(x, y, colour(x, y));
 }
 
+// Every 24-bit colour once, in a picture of 4096 x 4096: pixel y * 4096 + x has that index as
+// its colour, blue in the low byte and red in the high one.
+inline void PaintEveryColour(C24BitMap& picture) {
+    ASSERT_TRUE(picture.Create(4096, 4096));
+    for (int y = 0; y < 4096; ++y) {
+        uint8_t* p = picture.PixelAddress(0, y);
+        for (int x = 0; x < 4096; ++x, p += 3) {
+            const int index = y * 4096 + x;
+            p[0] = index & 255;
+            p[1] = (index >> 8) & 255;
+            p[2] = index >> 16;
+        }
+    }
+}
+
 } // namespace imgprc::test

@@ -1,7 +1,7 @@
 #include "platform/ado/ConnectionString.h"
 
-#include "platform/dbf/RegularFile.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Exception.h"
 
 #include <QFileInfo>
@@ -221,7 +221,7 @@ QString DataLinkLabel(const QString& path) {
 }
 
 QString ReadDataLink(const QString& path) {
-    return DecodeDataLink(dbf::ReadRegularFile(path, kLargestDataLink, DataLinkLabel(path)));
+    return DecodeDataLink(fs::ReadRegularFile(path, kLargestDataLink, DataLinkLabel(path)));
 }
 
 void WriteDataLink(const QString& path, const QString& connectionString) {

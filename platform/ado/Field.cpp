@@ -3,6 +3,7 @@
 #include "platform/ado/Query.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "platform/text/UnknownText.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -30,7 +31,7 @@ QString ValueText(const QVariant& value) {
     case QMetaType::Float:
         return text::FloatToStr(value.toDouble());
     case QMetaType::QByteArray:
-        return text::DecodeText(value.toByteArray());
+        return text::DecodeUnknownText(value.toByteArray());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime:

@@ -31,8 +31,8 @@ enum class FieldType {
 bool IsIntegerType(FieldType type);
 
 // A value as a field shows it as text: NULL gives "", whole numbers without ".0", other
-// numbers with 15 significant digits, bytes decoded as text, dates and times as
-// text::DateTimeText gives them ("2024/3/5", "1850/6/1 8:05:09"), a time of day as "8:05:09".
+// numbers with 15 significant digits, bytes decoded as text of unknown encoding (UnknownText.h), dates and
+// times as text::DateTimeText gives them ("2024/3/5", "1850/6/1 8:05:09"), a time of day as "8:05:09".
 QString ValueText(const QVariant& value);
 
 // One column of an open data set; its value is the current record's (or the edit buffer's

@@ -1,7 +1,7 @@
 #include "platform/ado/FirebirdText.h"
 
 #include "platform/ado/Provider.h"
-#include "platform/text/Text.h"
+#include "platform/text/UnknownText.h"
 
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -73,7 +73,7 @@ QString StatementKeepingRawText(const QSqlQuery& query, const QString& sql, std:
 QVariant RawText(const QVariant& latin1) {
     if (latin1.isNull())
         return latin1;
-    return text::DecodeText(latin1.toString().toLatin1());
+    return text::DecodeUnknownText(latin1.toString().toLatin1());
 }
 
 } // namespace zz::ado

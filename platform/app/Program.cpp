@@ -2,18 +2,24 @@
 
 #include "platform/app/Memory.h"
 #include "platform/fs/Folders.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QTranslator>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace zz::app {
@@ -47,6 +53,38 @@ protected:
     }
 };
 
+// Makes server listen on the socket name in place of whatever is there, without ever being able
+// to remove another copy's socket: a closing server removes the path it was bound to, so the
+// socket is bound under a name of this process's own and then renamed to name. When this copy
+// closes (asked by a later one that has taken name over since, or at its exit), it removes only
+// that first name, long gone; a socket it leaves at name is replaced by the next start.
+bool ListenInPlaceOf(QLocalServer& server, const QString& name) {
+    const QByteArray target = QFile::encodeName(name);
+    const QByteArray own = target + '.' + QByteArray::number(getpid());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(own.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, own.constData(), std::size_t(own.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    unlink(own.constData()); // left by an earlier process of the same number
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || chmod(own.constData(), S_IRUSR | S_IWUSR) != 0 || listen(fd, SOMAXCONN) != 0 ||
+        rename(own.constData(), target.constData()) != 0) {
+        if (bound)
+            unlink(own.constData());
+        close(fd);
+        return false;
+    }
+    if (!server.listen(qintptr(fd))) {
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Forms::~Forms() {
@@ -75,16 +113,15 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
         if (socket.waitForConnected(500) && PeerIsThisUser(socket.socketDescriptor())) {
             socket.write(closeRequest);
             asked = socket.waitForBytesWritten(500);
-            // The running copy gives up the name before it answers, so its exit can never remove
-            // ours; one that does not answer in time loses the name all the same.
+            // The running copy stops listening before it answers; one that does not answer in
+            // time loses the name all the same, and its close never removes ours (see
+            // ListenInPlaceOf).
             socket.waitForReadyRead(2000);
             socket.disconnectFromServer();
         }
     }
-    QLocalServer::removeServer(name);
     auto* server = new QLocalServer(qApp);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (server->listen(name)) {
+    if (ListenInPlaceOf(*server, name)) {
         QObject::connect(server, &QLocalServer::newConnection, server, [server, onCloseRequest] {
             while (QLocalSocket* peer = server->nextPendingConnection()) {
                 if (!PeerIsThisUser(peer->socketDescriptor())) {
@@ -107,6 +144,11 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
     return asked;
 }
 
+void AllowPicturesUpToTheLimit() {
+    // In megabytes, for the largest picture in the widest pixel format Qt decodes into.
+    QImageReader::setAllocationLimit(int(picture::kMaxPixels * picture::kMaxBytesPerPixel / (1024 * 1024)));
+}
+
 void InstallQtTranslation() {
     const QString name = QStringLiteral("zz-qtbase-zh_CN");
     if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr)
@@ -123,6 +165,7 @@ int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<voi
     KeepPhotoMemory();
     QApplication application(argc, argv);
     InstallQtTranslation();
+    AllowPicturesUpToTheLimit();
     fs::SetStartDir(QDir::currentPath());
     application.setQuitOnLastWindowClosed(false);
     Forms forms;

@@ -59,6 +59,11 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
 // The path of that socket for a caption.
 QString SingleCopySocket(const QString& caption);
 
+// Lets Qt's picture readers take every picture within the suite's pixel limit
+// (PictureLimits.h), which then refuses larger ones before decoding; Qt's own allocation limit
+// would otherwise stop near 33 megapixels. Run does it for every program.
+void AllowPicturesUpToTheLimit();
+
 // Makes Qt's own dialogs and buttons speak the interface's language (Qt's Chinese translation);
 // Run does it for every program. Texts the suite sets itself are not touched.
 void InstallQtTranslation();

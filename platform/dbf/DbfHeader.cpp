@@ -1,7 +1,7 @@
 #include "platform/dbf/DbfHeader.h"
 
 #include "platform/dbf/Bytes.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 

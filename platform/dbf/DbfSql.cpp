@@ -368,7 +368,8 @@ FolderTables AttachFolder(sqlite3* db, const QString& folder) {
         RegisterModule(db);
     FolderTables tables;
     QSet<QString> seen;
-    for (const QString& file : fs::ListFiles(folder, QStringLiteral("dbf"))) {
+    QStringList undecodable;
+    for (const QString& file : fs::ListFiles(folder, QStringLiteral("dbf"), &undecodable)) {
         const QString name = QFileInfo(file).completeBaseName();
         // Names differing only in case are one table to SQL, as they were one file on Windows.
         if (seen.contains(name.toUpper()))
@@ -384,6 +385,17 @@ FolderTables AttachFolder(sqlite3* db, const QString& folder) {
                                        .arg(name, QString::fromUtf8(error ? error : sqlite3_errmsg(db))));
             sqlite3_free(error);
         }
+    }
+    // A file name that is not UTF-8 has no text that leads back to its file: its table is
+    // listed under the name GB18030 gives it, as unusable, so that the user learns why.
+    for (const QString& file : undecodable) {
+        const QString name = QFileInfo(file).completeBaseName();
+        if (seen.contains(name.toUpper()))
+            continue;
+        seen.insert(name.toUpper());
+        tables.names << name;
+        tables.unusable.insert(
+            name, QStringLiteral("无法打开表“%1”：文件名不是 UTF-8 编码，请把文件改名后再打开。").arg(name));
     }
     return tables;
 }

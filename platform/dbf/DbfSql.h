@@ -35,7 +35,8 @@ void RegisterModule(sqlite3* db);
 struct FolderTables {
     QStringList names; // every table, in listing order
     // The tables that could not be attached (a damaged file, a name the SQL engine keeps for
-    // itself), by name, with the message that says why, naming the table.
+    // itself, a file name that is not UTF-8, listed as GB18030 reads it), by name, with the
+    // message that says why, naming the table.
     QMap<QString, QString> unusable;
 };
 

@@ -5,8 +5,9 @@
 #include "platform/dbf/FieldCodec.h"
 #include "platform/dbf/FileUndo.h"
 #include "platform/dbf/MemoFile.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Exception.h"
 
 #include <QDate>
@@ -47,10 +48,10 @@ QString NoSuchRecordMessage(const QString& path, qint64 record) {
 
 Table::Table(const QString& path, Mode mode) : path_(path), mode_(mode), file_(std::make_unique<QFile>()) {
     // Written unbuffered, so a write the disk cannot take fails at once, where it can be undone.
-    OpenRegularFile(*file_, path,
-                    mode == Mode::ReadWrite ? QIODevice::ReadWrite | QIODevice::Unbuffered
-                                            : QIODevice::ReadOnly,
-                    kLargestTableFile, TableLabel(path));
+    fs::OpenRegularFile(*file_, path,
+                        mode == Mode::ReadWrite ? QIODevice::ReadWrite | QIODevice::Unbuffered
+                                                : QIODevice::ReadOnly,
+                        kLargestTableFile, TableLabel(path));
     const std::uint64_t size = static_cast<std::uint64_t>(file_->size());
     const QByteArray start = file_->read(32);
     file_->seek(0);

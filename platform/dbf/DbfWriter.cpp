@@ -2,8 +2,9 @@
 #include "platform/dbf/DbfHeader.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/MemoFile.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/ReplaceFile.h"
 #include "platform/text/Exception.h"
 
@@ -210,7 +211,7 @@ void CreateTable(const QString& path, Flavor flavor, const std::vector<Column>& 
 void Pack(const QString& path) {
     const QString what = TableLabel(path);
     QFile file;
-    OpenRegularFile(file, path, QIODevice::ReadOnly, kLargestTableFile, what);
+    fs::OpenRegularFile(file, path, QIODevice::ReadOnly, kLargestTableFile, what);
     const QByteArray start = file.read(32);
     file.seek(0);
     QByteArray head = file.read(HeaderLengthOf(start));

@@ -1,7 +1,8 @@
 #include "platform/dbf/MemoFile.h"
 
 #include "platform/dbf/Bytes.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Exception.h"
 
 #include <QFileInfo>
@@ -28,9 +29,9 @@ QString BeyondTheEnd() {
 } // namespace
 
 MemoFile::MemoFile(const QString& path, MemoKind kind, bool writable) : path_(path), kind_(kind) {
-    OpenRegularFile(file_, path,
-                    writable ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadOnly,
-                    kLargestTableFile, MemoLabel(path));
+    fs::OpenRegularFile(file_, path,
+                        writable ? QIODevice::ReadWrite | QIODevice::Unbuffered : QIODevice::ReadOnly,
+                        kLargestTableFile, MemoLabel(path));
     const QByteArray header = file_.read(kHeaderSize);
     if (header.size() < 22)
         corrupt(QStringLiteral("文件头不完整"));

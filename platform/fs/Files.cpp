@@ -1,6 +1,8 @@
 #include "platform/fs/Files.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/fs/ReplaceFile.h"
+#include "platform/text/Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +30,13 @@ bool IsOneFileName(const QString& name) {
 
 namespace {
 
-enum class Entries { Files, All };
+enum class Entries { Files, Folders, All };
 
-// The names of folder's entries (with Entries::Files only files or links to files), as they
-// come. An entry that says it is a plain file is taken at its word, without a look-up of its
-// own: folders hold many thousands. A name that is not valid UTF-8 is appended to unusable
-// (read as GB18030) when given, never to the names. Empty when the folder cannot be read.
+// The names of folder's entries (with Entries::Files only files or links to files, with
+// Entries::Folders only folders, not links to them), as they come. An entry that says it is a plain file is
+// taken at its word, without a look-up of its own: folders hold many thousands. A name that is not valid
+// UTF-8 is appended to unusable (read as GB18030) when given, never to the names. Empty when the folder
+// cannot be read.
 QStringList FolderEntries(const QString& folder, Entries which, QStringList* unusable) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(
         opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()), closedir);
@@ -45,10 +48,14 @@ QStringList FolderEntries(const QString& folder, Entries which, QStringList* unu
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        bool wanted = which == Entries::All || entry->d_type == DT_REG;
-        if (!wanted && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+        bool wanted = which == Entries::All || entry->d_type == (which == Entries::Files ? DT_REG : DT_DIR);
+        if (!wanted && which == Entries::Files && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
             struct stat status {};
             wanted = fstatat(dirfd(dir.get()), name, &status, 0) == 0 && S_ISREG(status.st_mode);
+        } else if (!wanted && which == Entries::Folders && entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            wanted =
+                fstatat(dirfd(dir.get()), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
         }
         if (!wanted)
             continue;
@@ -60,6 +67,26 @@ QStringList FolderEntries(const QString& folder, Entries which, QStringList* unu
             *unusable << QStringDecoder("GB18030").decode(QByteArrayView(name));
     }
     return names;
+}
+
+// The order in which NTFS lists names: by their upper-cased forms.
+QStringList InNtfsOrder(const QStringList& names) {
+    // Each name is upper-cased once, not at every comparison: folders hold many thousands.
+    // Names equal but for case keep one order, the names' own.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(std::size_t(names.size()));
+    for (const QString& name : names)
+        keyed.emplace_back(name.toUpper(), name);
+    // One comparison of the keys a pair (a pair's own "<" compares them twice).
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    QStringList files;
+    files.reserve(qsizetype(keyed.size()));
+    for (auto& [key, name] : keyed)
+        files << std::move(name);
+    return files;
 }
 
 } // namespace
@@ -88,23 +115,19 @@ QStringList ListFiles(const QString& folder, const QString& suffix, QStringList*
     for (const QString& name : undecodable)
         if (hasSuffix(name))
             *unusable << name;
-    // Each name is upper-cased once, not at every comparison: folders hold many thousands.
-    // Names equal but for case keep one order, the names' own.
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(std::size_t(names.size()));
+    QStringList files;
     for (const QString& name : names)
         if (hasSuffix(name))
-            keyed.emplace_back(name.toUpper(), name);
-    // One comparison of the keys a pair (a pair's own "<" compares them twice).
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
-    });
-    QStringList files;
-    files.reserve(qsizetype(keyed.size()));
-    for (auto& [key, name] : keyed)
-        files << std::move(name);
-    return files;
+            files << name;
+    return InNtfsOrder(files);
+}
+
+QStringList ListFolders(const QString& folder, QStringList* unusable) {
+    return InNtfsOrder(FolderEntries(folder, Entries::Folders, unusable));
+}
+
+QStringList ListEntries(const QString& folder, QStringList* unusable) {
+    return FolderEntries(folder, Entries::All, unusable);
 }
 
 bool RenameNoReplace(const QString& from, const QString& to) {
@@ -114,12 +137,13 @@ bool RenameNoReplace(const QString& from, const QString& to) {
                    1 /* RENAME_NOREPLACE */) == 0;
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes) {
+    try {
+        bytes = ReadRegularFile(path, maxBytes, path);
+        return true;
+    } catch (const Exception&) {
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissions) {
@@ -131,16 +155,45 @@ bool CanCreateFileIn(const QString& folder) {
     return CanCreateFileIn(QFile::encodeName(folder).toStdString());
 }
 
-bool CopyWholeFile(const QString& from, const QString& to) {
-    QByteArray bytes;
-    return ReadWholeFile(from, bytes) && WriteFileAtomic(to, bytes);
+namespace {
+
+// Copies from to what writes the target (ReplaceFile or CreateNewFile) in pieces, so a copy
+// never holds the whole file in memory; a source that grows past maxBytes meanwhile fails it.
+bool CopyThrough(const QString& from, const QString& to, qint64 maxBytes,
+                 bool (*write)(const std::string&, const std::function<bool(int)>&, int)) {
+    QFile source;
+    try {
+        OpenRegularFile(source, from, QIODevice::ReadOnly, maxBytes, from);
+    } catch (const Exception&) {
+        return false;
+    }
+    return write(
+        QFile::encodeName(to).toStdString(),
+        [&](int fd) {
+            constexpr qint64 kPiece = 1024 * 1024;
+            const std::unique_ptr<char[]> piece(new char[kPiece]);
+            qint64 copied = 0;
+            for (;;) {
+                const qint64 got = source.read(piece.get(), kPiece);
+                if (got < 0 || (copied += got) > maxBytes)
+                    return false;
+                if (got == 0)
+                    return true;
+                if (!WriteAll(fd, piece.get(), size_t(got)))
+                    return false;
+            }
+        },
+        kKeepMode);
 }
 
-bool CopyToNewFile(const QString& from, const QString& to) {
-    QByteArray bytes;
-    return ReadWholeFile(from, bytes) && CreateNewFile(QFile::encodeName(to).toStdString(), [&](int fd) {
-               return WriteAll(fd, bytes.constData(), size_t(bytes.size()));
-           });
+} // namespace
+
+bool CopyWholeFile(const QString& from, const QString& to, qint64 maxBytes) {
+    return CopyThrough(from, to, maxBytes, &ReplaceFile);
+}
+
+bool CopyToNewFile(const QString& from, const QString& to, qint64 maxBytes) {
+    return CopyThrough(from, to, maxBytes, &CreateNewFile);
 }
 
 std::unique_ptr<QTemporaryDir> MakeWorkDir() {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <memory>
 
 class QTemporaryDir;
@@ -28,16 +29,35 @@ QString FindNoCase(const QString& folder, const QString& name);
 QStringList ListFiles(const QString& folder, const QString& suffix = QString(),
                       QStringList* unusable = nullptr);
 
+// The folders of folder (links to folders left out, so a loop of links ends), in the order of
+// ListFiles; names that are not valid UTF-8 are left out and reported as ListFiles does.
+QStringList ListFolders(const QString& folder, QStringList* unusable = nullptr);
+
+// Every entry of folder, of any kind, hidden ones included, as they come; names that are not
+// valid UTF-8 are left out and reported as ListFiles does.
+QStringList ListEntries(const QString& folder, QStringList* unusable = nullptr);
+
 // Renames from to to, never replacing an existing to. Returns false when to exists or on error.
 bool RenameNoReplace(const QString& from, const QString& to);
 
+// The whole-file reads and copies below take only a regular file (a symbolic link to one is
+// fine) of at most maxBytes bytes (RegularFile.h): a FIFO, a device or a folder is refused at
+// once, before a read could block on it or fill memory, and so is a larger file.
+
+// The largest file read whole into memory unless the caller says less: a 24-bit photo at the
+// suite's pixel limit stored uncompressed fits.
+constexpr qint64 kLargestWholeRead = qint64(256) * 1024 * 1024;
+// The largest file copied unless the caller says less: the largest table or database file the
+// suite's formats hold. Copies go through in pieces, never whole in memory.
+constexpr qint64 kLargestCopy = qint64(2) * 1024 * 1024 * 1024;
+
 // Reads the whole source and writes the whole target, creating or replacing it through the
 // suite's write helper (ReplaceFile.h), so a failure never destroys the old target.
-bool CopyWholeFile(const QString& from, const QString& to);
+bool CopyWholeFile(const QString& from, const QString& to, qint64 maxBytes = kLargestCopy);
 
 // Copies a whole file to a target that must not exist yet; an existing entry at to (of any
 // kind) is never replaced, and a failed copy leaves nothing at to.
-bool CopyToNewFile(const QString& from, const QString& to);
+bool CopyToNewFile(const QString& from, const QString& to, qint64 maxBytes = kLargestCopy);
 
 // Replaces path with bytes through the suite's write helper (ReplaceFile.h): never half
 // written, a symbolic link at path replaced rather than followed.
@@ -48,8 +68,8 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
 // Whether folder exists and a new file can be created in it now.
 bool CanCreateFileIn(const QString& folder);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& bytes);
+// Reads a whole file; false when it cannot be opened or read, or is refused (see above).
+bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes = kLargestWholeRead);
 
 // A private temporary folder for one operation, removed with the object.
 std::unique_ptr<QTemporaryDir> MakeWorkDir();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <optional>
 #include <sys/stat.h>
@@ -59,6 +60,13 @@ QString SystemDir() {
     if (!systemDir)
         systemDir = PrivateFolder("system");
     return *systemDir;
+}
+
+bool IsSameFolder(const QString& a, const QString& b) {
+    const QString realA = QFileInfo(a).canonicalFilePath(), realB = QFileInfo(b).canonicalFilePath();
+    if (!realA.isEmpty() && !realB.isEmpty())
+        return realA == realB;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
 QString HomeDir() {

@@ -27,6 +27,10 @@ void SetProgramDir(const QString& folder);
 void SetDriveCDir(const QString& folder);
 void SetSystemDir(const QString& folder);
 
+// Whether a and b name one folder: the same folder once links and "." or ".." are resolved,
+// or, for folders that do not exist, the same cleaned path.
+bool IsSameFolder(const QString& a, const QString& b);
+
 // folder with exactly one closing "/" ("" stays "").
 QString WithSlash(const QString& folder);
 

@@ -1,7 +1,10 @@
 #include "platform/jpeg/JpegImage.h"
 
 #include "platform/fs/Files.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/jpeg/JpegCodec.h"
+#include "platform/picture/PictureLimits.h"
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 
 #include <QByteArray>
@@ -10,10 +13,6 @@
 
 namespace zz::jpeg {
 namespace {
-
-// Pictures larger than this are refused before any pixel memory is taken.
-constexpr unsigned kMaxSide = 16384;
-constexpr qint64 kMaxPixels = qint64(128) * 1024 * 1024;
 
 QString Quoted(const QString& path) {
     return QStringLiteral("“%1”").arg(path);
@@ -34,9 +33,10 @@ QImage Decode(const QByteArray& bytes, const QString& source) {
     if (!reader.ReadHeader())
         RaiseJpegError(reader.Error(), source);
     const JpegHeader& header = reader.Header();
-    if (header.width > kMaxSide || header.height > kMaxSide ||
-        qint64(header.width) * header.height > kMaxPixels)
-        RaiseJpegError(QStringLiteral("图片太大（%1×%2）").arg(header.width).arg(header.height), source);
+    // Refused before any pixel memory is taken.
+    if (!picture::SizeAllowed(header.width, header.height))
+        throw Exception(
+            picture::TooLargeText(QStringLiteral("JPEG 图片") + source, header.width, header.height));
     QImage decoded(int(header.width), int(header.height), QImage::Format_RGB888);
     if (decoded.isNull())
         RaiseJpegError(QStringLiteral("内存不足"), source);
@@ -48,9 +48,8 @@ QImage Decode(const QByteArray& bytes, const QString& source) {
 } // namespace
 
 void TJPEGImage::LoadFromFile(const QString& path) {
-    QByteArray bytes;
-    if (!fs::ReadWholeFile(path, bytes))
-        throw Exception(QStringLiteral("无法打开文件“%1”。").arg(path));
+    const QByteArray bytes =
+        fs::ReadRegularFile(path, picture::kMaxFileBytes, QStringLiteral("文件") + Quoted(path));
     bitmap_ = Decode(bytes, Quoted(path));
 }
 

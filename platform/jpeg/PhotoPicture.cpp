@@ -1,14 +1,15 @@
 #include "platform/jpeg/PhotoPicture.h"
 
 #include "platform/jpeg/JpegImage.h"
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 
 namespace zz::jpeg {
 
 QImage PhotoPicture(const QByteArray& value) {
-    if (value.startsWith("BM"))
-        return QImage::fromData(value, "BMP");
     try {
+        if (value.startsWith("BM"))
+            return picture::ReadPicture(value, "BMP", QStringLiteral("相片"));
         TJPEGImage jpeg;
         jpeg.LoadFromBytes(value);
         return jpeg.Bitmap();

@@ -1,17 +1,20 @@
 #include "platform/text/IniFile.h"
 
+#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
-
-#include <QFile>
+#include "platform/text/TextFile.h"
 
 namespace zz::text {
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString text;
+    try {
+        text = ReadTextFile(path, QStringLiteral("设置文件“%1”").arg(path));
+    } catch (const Exception&) {
         return defaultValue;
-    const QStringList lines = DecodeText(file.readAll()).split(u'\n');
+    }
+    const QStringList lines = text.split(u'\n');
     bool inSection = false;
     for (const QString& raw : lines) {
         const QString line = Trim(raw);

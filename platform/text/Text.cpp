@@ -135,14 +135,6 @@ QString FloatToStr(long double value) {
     return negative ? u'-' + out : out;
 }
 
-QString DecodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return s;
-    return DecodeGb18030(bytes);
-}
-
 QByteArray EncodeGb18030(const QString& s) {
     QStringEncoder encoder("GB18030");
     return encoder.encode(s);

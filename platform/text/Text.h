@@ -8,8 +8,8 @@
 #include <string>
 
 // Text rules of the platform the suite was designed on, reproduced exactly: trimming,
-// conversions that raise on bad input, number formatting in the C locale, and the
-// GB18030/UTF-8 handling of the text files the suite reads and writes.
+// conversions that raise on bad input, number formatting in the C locale, and the GB18030
+// encoding of the text files the suite reads and writes.
 namespace zz::text {
 
 // Drops every character <= U+0020 at both ends (control characters included, unlike
@@ -37,10 +37,8 @@ QString FloatToStr(long double value);
 // "9999/12/31").
 QString DateTimeText(const QDate& date, const QTime& time = QTime(0, 0));
 
-// Reads a text file's bytes: UTF-8 when they are valid UTF-8, otherwise GB18030.
-QString DecodeText(const QByteArray& bytes);
-
-// Encodes for a text file in a Windows format (settings files, lists, DBF text): GB18030.
+// The encoding of the suite's text files and of the Windows formats' text (settings files,
+// lists, DBF text): GB18030, both ways (TextFile.h reads the files).
 QByteArray EncodeGb18030(const QString& s);
 QString DecodeGb18030(const QByteArray& bytes);
 

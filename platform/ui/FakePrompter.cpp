@@ -35,6 +35,8 @@ int FakePrompter::Show(const Message& message) {
         results.pop_front();
         return r;
     }
+    if (message.defaultResult != 0)
+        return message.defaultResult;
     if (message.skinned)
         return 1;
     return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel ? IdYes : IdOk;

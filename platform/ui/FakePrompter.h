@@ -9,8 +9,8 @@
 namespace zz::ui {
 
 // A scripted Prompter for tests: records every call and answers from queues. With an empty
-// queue a message gets its first button, a file or folder choice is cancelled, and a modal
-// dialog is rejected without being shown.
+// queue a message gets its default answer, or else its first button, a file or folder choice is cancelled,
+// and a modal dialog is rejected without being shown.
 class FakePrompter final : public Prompter {
 public:
     enum class Kind { Message, OpenFile, SaveFile, ChooseFolder, Modal, Exception };

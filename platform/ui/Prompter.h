@@ -23,6 +23,9 @@ struct Message {
     // The skinned message dialog: its buttons carry these captions and return 1, 2, ... in order.
     bool skinned = false;
     QStringList buttonCaptions;
+    // The answer Enter gives and the button that has the focus (a Result of the plain box);
+    // 0 leaves the choice to the platform.
+    int defaultResult = 0;
 };
 
 struct FileRequest {
@@ -57,6 +60,9 @@ void SetPrompter(Prompter* p);
 // The plain message box ("Application->MessageBox").
 int MessageBox(const QString& text, const QString& caption, Buttons buttons = Buttons::Ok,
                Icon icon = Icon::None);
+// A question with "是" and "否" whose default answer, given by Enter, is defaultAnswer: IdNo
+// where yes costs the user's files. Returns IdYes or IdNo.
+int AskYesNo(const QString& text, const QString& caption, Result defaultAnswer = IdNo);
 // The platform's ShowMessage: the plain box with an OK button, captioned with the application
 // title.
 void ShowMessage(const QString& text);

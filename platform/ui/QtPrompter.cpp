@@ -82,6 +82,9 @@ public:
         for (const Choice& c : choices)
             all |= c.button;
         box.setStandardButtons(all);
+        for (const Choice& c : choices)
+            if (c.result == m.defaultResult)
+                box.setDefaultButton(c.button);
         FitCaption(box);
         const int pressed = box.exec();
         for (const Choice& c : choices)
@@ -177,6 +180,16 @@ int MessageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     m.buttons = buttons;
     m.icon = icon;
     return prompter().Show(m);
+}
+
+int AskYesNo(const QString& text, const QString& caption, Result defaultAnswer) {
+    Message m;
+    m.text = text;
+    m.caption = caption;
+    m.buttons = Buttons::YesNo;
+    m.icon = Icon::Question;
+    m.defaultResult = defaultAnswer;
+    return prompter().Show(m) == IdYes ? IdYes : IdNo;
 }
 
 void ShowMessage(const QString& text) {

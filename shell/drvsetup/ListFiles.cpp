@@ -1,16 +1,14 @@
 #include "shell/drvsetup/ListFiles.h"
 
-#include "platform/fs/Files.h"
-#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 namespace drvsetup {
 
-QStringList TextLines(const QByteArray& bytes) {
-    QString text = zz::text::DecodeText(bytes);
+QStringList TextLines(QString text) {
     if (text.isEmpty())
         return QStringList();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -20,10 +18,7 @@ QStringList TextLines(const QByteArray& bytes) {
 }
 
 QStringList ReadTextLines(const QString& path) {
-    QByteArray bytes;
-    if (!zz::fs::ReadWholeFile(path, bytes))
-        throw zz::Exception(QStringLiteral("无法读取“%1”。").arg(path));
-    return TextLines(bytes);
+    return TextLines(zz::text::ReadTextFile(path, QStringLiteral("“%1”").arg(path)));
 }
 
 QString DriverDirOf(const QString& line, int mode) {

@@ -17,10 +17,11 @@ inline constexpr int kFirstSetupLine = 7;
 inline constexpr int kMaxSetupPrograms = 11;
 
 // The lines of a text file as a memo holds them: CR LF, LF or CR end a line, and a closing
-// line end adds no empty line. UTF-8 when valid, else GB18030.
-QStringList TextLines(const QByteArray& bytes);
+// line end adds no empty line.
+QStringList TextLines(QString text);
 
-// The whole file's lines. Raises zz::Exception when it cannot be read.
+// The whole file's lines; the lists are the suite's own text files (TextFile.h), GB18030.
+// Raises zz::Exception when it cannot be read.
 QStringList ReadTextLines(const QString& path);
 
 // The driver folder of a driver line ("ORACLE/setup" or "ORACLE\setup"): mode 1 gives the text

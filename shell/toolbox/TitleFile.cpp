@@ -1,11 +1,13 @@
 #include "shell/toolbox/TitleFile.h"
 
+#include "platform/fs/RegularFile.h"
 #include "platform/text/Exception.h"
 #include "platform/text/IniFile.h"
 #include "shell/toolbox/TitleCipher.h"
 
 #include <QFile>
 #include <cstring>
+#include <limits>
 
 namespace toolbox {
 namespace {
@@ -32,9 +34,15 @@ QByteArray ReadKeySetting(const QString& path) {
 }
 
 TitleRecord ReadTitleFile(const QString& path, const QByteArray& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is opened, so that a FIFO in its place cannot block the launcher; the
+    // read itself stops one byte past the only size a title file has.
+    QFile file;
+    try {
+        zz::fs::OpenRegularFile(file, path, QIODevice::ReadOnly, std::numeric_limits<qint64>::max(),
+                                QStringLiteral("标题文件"));
+    } catch (const zz::Exception&) {
         throw zz::Exception(QStringLiteral("无法读取标题文件：%1").arg(path));
+    }
     const QByteArray enciphered = file.read(kTitleFileSize + 1);
     if (enciphered.size() != kTitleFileSize)
         throw zz::Exception(

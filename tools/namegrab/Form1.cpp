@@ -119,8 +119,9 @@ void TForm1::suiButton2Click() {
     const QString last = ADOQuery1->FieldByName(QStringLiteral("no")).AsString();
     const int lastNo = last.isEmpty() ? 0 : zz::text::StrToInt(last);
     std::optional<int> appended;
+    QStringList unusable;
     try {
-        appended = AppendFileNames(*ADOTable1, ScanFolder, ScanFormat, lastNo);
+        appended = AppendFileNames(*ADOTable1, ScanFolder, ScanFormat, lastNo, &unusable);
     } catch (...) {
         // The rows appended before the error stay; the grid shows them, so the next run
         // numbers on after them.
@@ -133,7 +134,13 @@ void TForm1::suiButton2Click() {
         return;
     }
     ShowTable();
-    zz::ui::ShowMessage(QStringLiteral("自动生成完毕！"));
+    if (unusable.isEmpty())
+        zz::ui::ShowMessage(QStringLiteral("自动生成完毕！"));
+    else
+        zz::ui::ShowMessage(
+            QStringLiteral("自动生成完毕！\n\n以下 %1 个文件的名称不是 UTF-8 编码，没有生成：%2")
+                .arg(unusable.size())
+                .arg(zz::text::ShortList(unusable)));
 }
 
 void TForm1::suiButton4Click() {

@@ -37,20 +37,30 @@ bool MatchesType(const QString& name, const QString& type) {
     return type == QLatin1String("all") || type.toUpper() == imgprc::ExtractExt(name).toUpper();
 }
 
-std::optional<QStringList> ListFolder(const QString& folder) {
+std::optional<QStringList> ListFolder(const QString& folder, QStringList* unusable) {
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
         return std::nullopt;
-    QStringList names = zz::fs::ListFiles(folder);
-    names.removeIf([](const QString& name) { return name.startsWith(u'.'); });
+    const auto hidden = [](const QString& name) { return name.startsWith(u'.'); };
+    QStringList undecodable;
+    QStringList names = zz::fs::ListFiles(folder, QString(), &undecodable);
+    names.removeIf(hidden);
+    undecodable.removeIf(hidden);
+    if (unusable)
+        *unusable << undecodable;
     return names;
 }
 
 std::optional<int> AppendFileNames(zz::ado::TADOTable& table, const QString& folder, const QString& type,
-                                   int lastNo) {
-    const std::optional<QStringList> names = ListFolder(folder);
+                                   int lastNo, QStringList* unusable) {
+    QStringList undecodable;
+    const std::optional<QStringList> names = ListFolder(folder, &undecodable);
     if (!names)
         return std::nullopt;
+    if (unusable)
+        for (const QString& name : undecodable)
+            if (MatchesType(name, zz::text::Trim(type)))
+                *unusable << name;
     // Each posted row would otherwise be a transaction of its own, with a disk sync each: many
     // minutes for a folder of some ten thousand files. One transaction a run keeps that to
     // one; it is committed however the run ends, so the rows appended before an error stay.

@@ -2,6 +2,7 @@
 
 #include "extlib/imgbridge/Binding.h"
 #include "platform/fs/Files.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 
 namespace picconvert {
@@ -53,7 +54,8 @@ QString Convert(const ConvertJob& job, const QString& name) {
     if (type == job.TargetFormat) {
         if (!zz::fs::FindNoCase(job.ExportFolder, imgprc::ExtractName(destination)).isEmpty())
             return {};
-        return zz::fs::CopyToNewFile(source, destination) ? QString() : kCannotCopy;
+        return zz::fs::CopyToNewFile(source, destination, zz::picture::kMaxFileBytes) ? QString()
+                                                                                      : kCannotCopy;
     }
     const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
     return bridge.ImgToImg(source, destination, type, job.TargetFormat, OptionOf(job)) ? QString()

@@ -3,7 +3,6 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace picrename {
@@ -24,12 +23,14 @@ PictureTree::PictureTree(const QString& folder, bool subfolders, const QString& 
 }
 
 void PictureTree::List(const QString& folder, const QString& order) {
-    for (const QString& name : zz::fs::ListFiles(folder))
+    for (const QString& name : zz::fs::ListFiles(folder, QString(), &unusable_))
         Note(folder, order, name);
     if (!subfolders_)
         return;
-    const QStringList subfolders =
-        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    QStringList unusableFolders;
+    const QStringList subfolders = zz::fs::ListFolders(folder, &unusableFolders);
+    for (const QString& name : unusableFolders)
+        unusable_ << name + u'/';
     for (const QString& name : subfolders)
         List(folder + name + u'/', order + name.toUpper() + kEndOfFolder);
 }
@@ -74,9 +75,7 @@ std::optional<QString> PictureTree::OrderOf(const QString& folder) const {
 }
 
 FolderNames::FolderNames(const QString& folder) {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : entries)
+    for (const QString& name : zz::fs::ListEntries(folder))
         names_.insert(name.toCaseFolded());
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The name lookups of a rename run, each built once per run from one listing, so that a run
@@ -21,6 +22,10 @@ public:
 
     // The path of the file that name finds, or "" when there is none.
     QString Find(const QString& name) const;
+
+    // The names of the files and folders the tree left out because their names are not valid
+    // UTF-8 (read as GB18030, a folder's with a closing "/"): nothing leads back to them.
+    const QStringList& Unusable() const { return unusable_; }
 
     // Tells the tree of a file the run created in the save folder, so that later records find
     // it as a new search would (when that is the source folder or, with subfolders, below it).
@@ -46,6 +51,7 @@ private:
     QString saveFolder_;
     std::optional<QString> saveOrder_;
     QHash<QString, Hit> first_; // by case-folded name
+    QStringList unusable_;
 };
 
 // The entries of a folder (of any kind), case ignored: whether a target exists under any case.

@@ -1,7 +1,7 @@
 #include "tools/picrename/NameRule.h"
 
+#include "imgprc/Spaces.h"
 #include "platform/text/Text.h"
-#include "tools/printsheet/Spaces.h"
 
 namespace picrename {
 
@@ -35,7 +35,7 @@ QString BuildName(const NameRule& rule, const std::function<QString(const QStrin
         else
             name += connector + suffix;
     }
-    return printsheet::RemoveSpaces(Trim(name));
+    return imgprc::RemoveSpaces(Trim(name));
 }
 
 } // namespace picrename

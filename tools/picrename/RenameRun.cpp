@@ -1,12 +1,13 @@
 #include "tools/picrename/RenameRun.h"
 
+#include "imgprc/Spaces.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/picrename/NameIndex.h"
-#include "tools/printsheet/Spaces.h"
 
 #include <QFileInfo>
 
@@ -32,6 +33,44 @@ void Note(QStringList& names, int& count, const QString& text) {
     if (names.size() < kNamesShown)
         names << text;
     ++count;
+}
+
+bool HasOneOf(const QString& name, const QStringList& types) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && types.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+QString Why(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return QStringLiteral("内存不足");
+    if (const auto* own = dynamic_cast<const zz::Exception*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Copies the picture of one record for each type under its new name.
+void CopyRecord(const QString& oldName, const QString& newName, const QStringList& types,
+                PictureTree& pictures, FolderNames& targets, const QString& save, RenameResult& result) {
+    for (const QString& type : types) {
+        const QString target = newName + u'.' + type;
+        // A target under another case counts as existing. Another program could still make
+        // such a variant between this check and the copy; then both names stay side by
+        // side, and the copy itself never replaces an entry, so nothing can be lost.
+        if (targets.Contains(target))
+            continue;
+        const QString picture = pictures.Find(oldName + u'.' + type);
+        if (picture.isEmpty())
+            continue;
+        if (zz::fs::CopyToNewFile(picture, save + target, zz::picture::kMaxFileBytes)) {
+            ++result.copied;
+        } else if (!QFileInfo::exists(save + target)) {
+            Note(result.failed, result.failedCount,
+                 QFileInfo(picture).fileName() + QStringLiteral(" → ") + target);
+            continue;
+        }
+        targets.Add(target);
+        pictures.Added(target);
+    }
 }
 
 } // namespace
@@ -63,7 +102,7 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
         if (query.FindField(column) == nullptr)
             throw zz::Exception(QStringLiteral("数据表中没有字段“%1”，图片名称转换没有开始").arg(column));
 
-    printsheet::StripSpacesInSourceFolder(source);
+    imgprc::StripSpacesInSourceFolder(source);
     PictureTree pictures(source, request.subfolders, save);
     FolderNames targets(save);
     const QStringList types =
@@ -71,6 +110,10 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
     const auto value = [&query](const QString& column) { return query.FieldByName(column).AsString(); };
 
     RenameResult result;
+    for (const QString& name : pictures.Unusable())
+        if (name.endsWith(u'/') || HasOneOf(name, types))
+            result.undecodable << name;
+    result.undecodable.sort();
     for (query.First(); !query.Eof(); query.Next()) {
         const QString oldName = BuildName(request.oldName, value);
         const QString newName = BuildName(request.newName, value);
@@ -78,25 +121,11 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
             Note(result.unusable, result.unusableCount, oldName + QStringLiteral(" → ") + newName);
             continue;
         }
-        for (const QString& type : types) {
-            const QString target = newName + u'.' + type;
-            // A target under another case counts as existing. Another program could still make
-            // such a variant between this check and the copy; then both names stay side by
-            // side, and the copy itself never replaces an entry, so nothing can be lost.
-            if (targets.Contains(target))
-                continue;
-            const QString picture = pictures.Find(oldName + u'.' + type);
-            if (picture.isEmpty())
-                continue;
-            if (zz::fs::CopyToNewFile(picture, save + target)) {
-                ++result.copied;
-            } else if (!QFileInfo::exists(save + target)) {
-                Note(result.failed, result.failedCount,
-                     QFileInfo(picture).fileName() + QStringLiteral(" → ") + target);
-                continue;
-            }
-            targets.Add(target);
-            pictures.Added(target);
+        try {
+            CopyRecord(oldName, newName, types, pictures, targets, save, result);
+        } catch (const std::exception& error) {
+            Note(result.failed, result.failedCount,
+                 oldName + QStringLiteral(" → ") + newName + QStringLiteral("（%1）").arg(Why(error)));
         }
     }
     return result;

@@ -32,17 +32,22 @@ struct RenameResult {
     // as "old → new": nothing is read or written for them. The first few, and how many.
     QStringList unusable;
     int unusableCount = 0;
-    // Copies that could not be written, as "source → target": nothing is left at the target.
+    // Copies that could not be written, as "source → target": nothing is left at the target;
+    // a record whose handling raised (memory exhausted, say) as "old → new（why）".
     QStringList failed;
     int failedCount = 0;
+    // Pictures of the chosen types, and folders, that the run could not look into because
+    // their names are not valid UTF-8, read as GB18030 (a folder's with a closing "/").
+    QStringList undecodable;
 };
 
 // Copies the picture of every record of query under its new name into the save folder: the
 // blanks first leave the names of the source folder's entries, then each record's old name
 // (with the type's extension, each of kAllTypes for "全部") is looked up in the source folder,
 // or its whole tree, ignoring case, and copied to the new name. A target that exists under any
-// case is never replaced; records without a picture are passed over. Raises zz::Exception,
-// before anything is renamed, when a named column is not in the query.
+// case is never replaced; records without a picture are passed over. A record whose handling
+// raises a standard exception costs only itself (RenameResult::failed); the run goes on.
+// Raises zz::Exception, before anything is renamed, when a named column is not in the query.
 RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameRequest& request);
 
 } // namespace picrename

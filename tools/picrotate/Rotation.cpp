@@ -5,6 +5,7 @@
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Text.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ bool SameFile(const QString& a, const QString& b) {
 
 // Copying a file onto itself would change nothing but its date.
 bool CopyUnlessSame(const QString& picture, const QString& output) {
-    return SameFile(picture, output) || zz::fs::CopyWholeFile(picture, output);
+    return SameFile(picture, output) || zz::fs::CopyWholeFile(picture, output, zz::picture::kMaxFileBytes);
 }
 
 // A folder run's output of one JPG or BMP picture.

@@ -1,10 +1,12 @@
 #include "tools/printsheet/Composer.h"
 
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/printsheet/LayoutRules.h"
 
-#include <QImageReader>
+#include <QFile>
+#include <climits>
 
 namespace printsheet {
 namespace {
@@ -20,23 +22,55 @@ void Check(bool done, const QString& failure) {
 }
 
 QSize PixelSize(const Slot& slot) {
-    QImageReader reader(slot.photo);
-    const QSize size = reader.size();
-    Check(size.isValid() && !size.isEmpty(),
-          QStringLiteral("相片“%1”无法读取，生成在此停止。").arg(slot.photoName));
-    return size;
+    try {
+        return zz::picture::ReadPictureSize(slot.photo);
+    } catch (const zz::Exception&) {
+        throw PhotoUnreadable(QStringLiteral("相片“%1”无法读取").arg(slot.photoName));
+    }
 }
 
-void SaveSheet(SheetRun& run) {
+QString FileName(const QString& path) {
+    return path.section(u'/', -1);
+}
+
+QString NumberedSheet(const SheetRun& run) {
+    return run.destFolder + SheetFileName(run.sheetNo) + u'.' + run.Setting.destExt;
+}
+
+// The path of the sheet that slot starts, claimed for this run.
+QString ClaimSheet(SheetRun& run, const Slot& slot) {
+    if (slot.mode == 1) {
+        const QString path = run.destFolder + slot.personSheet;
+        if (QFile::encodeName(slot.personSheet).size() > NAME_MAX)
+            throw zz::Exception(QStringLiteral("版面“%1”的名称太长").arg(slot.personSheet));
+        if (!run.targets.Claim(path))
+            throw zz::Exception(
+                QStringLiteral("版面“%1”会覆盖原始相片或本次生成的版面").arg(slot.personSheet));
+        return path;
+    }
+    // A sheet started again after a person failed on it keeps its name.
+    if (run.claimedNo != run.sheetNo) {
+        while (!run.targets.Claim(NumberedSheet(run))) {
+            run.passedOver << FileName(NumberedSheet(run));
+            ++run.sheetNo;
+        }
+        run.claimedNo = run.sheetNo;
+    }
+    return NumberedSheet(run);
+}
+
+// Saves the open sheet; false when the library could not write it.
+bool SaveSheet(SheetRun& run) {
     const setting& s = run.Setting;
     const QString type = zz::text::Trim(s.destExt).toLower();
-    const QString failure = QStringLiteral("版面“%1”无法保存，生成在此停止。").arg(run.sheetPath);
+    bool saved = true;
     if (type == QLatin1String("bmp"))
-        Check(run.library.Save(run.sheetPath, 0, 100), failure);
+        saved = run.library.Save(run.sheetPath, 0, 100);
     else if (type == QLatin1String("jpg"))
-        Check(run.library.Save(run.sheetPath, 1, s.quality), failure);
+        saved = run.library.Save(run.sheetPath, 1, s.quality);
     ++run.sheetNo;
     run.open = false;
+    return saved;
 }
 
 } // namespace
@@ -69,14 +103,15 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
         row = a % s.rows == 0 ? s.rows : a % s.rows;
     }
     const PhotoSize size = FitPhotoToSlot(s, PixelSize(slot));
-    run.sheetPath =
-        run.destFolder + (slot.mode == 1 ? slot.personSheet : SheetFileName(run.sheetNo) + u'.' + s.destExt);
 
     // A sheet also starts when the slots outran the run's total and the last one was saved.
     if (a == 1 || !run.open) {
-        Check(run.library.CreatePic(Px(s.pageWidth * scale), Px(s.pageHeight * scale)),
-              QStringLiteral("无法建立版面，生成在此停止。"));
+        run.sheetPath = ClaimSheet(run, slot);
+        Check(run.library.CreatePic(Px(s.pageWidth * scale), Px(s.pageHeight * scale)) &&
+                  run.library.SetResolution(s.dpi),
+              QStringLiteral("无法建立版面“%1”").arg(FileName(run.sheetPath)));
         run.open = true;
+        run.drawn = false;
     }
 
     const int x1 = Px(((col - 1) * (s.photoWidth + s.lrSpacing) + s.lrMargin) * scale);
@@ -89,12 +124,13 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
     const int y1 = Px(((row - 1) * rowPitch + s.tbMargin) * scale);
     const int y2 = Px(y1 + size.h * scale);
     Check(run.library.Piccompose(slot.photo, x1, y1, x2, y2),
-          QStringLiteral("相片“%1”无法放到版面上，生成在此停止。").arg(slot.photoName));
+          QStringLiteral("相片“%1”无法放到版面上").arg(slot.photoName));
+    run.drawn = true;
     if (!captionAtColumnEnd || row == s.rows) {
         const int top = Px(y1 + s.photoHeight * scale);
         Check(run.library.DrawTextInPic(zz::text::Trim(slot.caption), x1, top, Px(x1 + s.photoWidth * scale),
                                         Px(top + s.textHeight * scale)),
-              QStringLiteral("相片“%1”的文字无法写到版面上，生成在此停止。").arg(slot.photoName));
+              QStringLiteral("相片“%1”的文字无法写到版面上").arg(slot.photoName));
     }
 
     if (s.drawLines == 1) {
@@ -103,20 +139,29 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
         const int top = Px(page - y1);
         const int bottom = Px((s.pageHeight - s.photoHeight) * scale - y1);
         const int right = Px(x1 + s.photoWidth * scale);
-        const QString failure = QStringLiteral("无法在版面上画线，生成在此停止。");
+        const QString failure = QStringLiteral("无法在版面“%1”上画线").arg(FileName(run.sheetPath));
         Check(run.library.DrawLine(0, width, top, top, lineColour), failure);
         Check(run.library.DrawLine(0, width, bottom, bottom, lineColour), failure);
         Check(run.library.DrawLine(right, right, Px(page), 0, lineColour), failure);
         Check(run.library.DrawLine(x1, x1, Px(page), 0, lineColour), failure);
     }
 
-    if (slot.index == slot.total || a == per)
-        SaveSheet(run);
+    if (slot.index == slot.total || a == per) {
+        const QString sheet = FileName(run.sheetPath);
+        if (SaveSheet(run))
+            return;
+        if (slot.mode == 1)
+            throw zz::Exception(QStringLiteral("版面“%1”无法保存").arg(sheet));
+        run.unsaved << sheet;
+    }
 }
 
 void FinishSheet(SheetRun& run) {
-    if (run.open)
-        SaveSheet(run);
+    if (!run.open || !run.drawn)
+        return;
+    const QString sheet = FileName(run.sheetPath);
+    if (!SaveSheet(run))
+        run.unsaved << sheet;
 }
 
 } // namespace printsheet

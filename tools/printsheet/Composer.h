@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/fs/RunTargets.h"
+#include "platform/text/Exception.h"
 #include "tools/printsheet/Setting.h"
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // The slot composer: places each copy of each person's photo on the current print sheet, with
 // its caption and cutting lines, and saves the sheets, all through the composition library.
@@ -15,6 +18,8 @@ class Composition {
 public:
     virtual ~Composition() = default;
     virtual bool CreatePic(int width, int height) = 0;
+    // The current sheet's resolution, written into its file so it prints at its size.
+    virtual bool SetResolution(int dotsPerInch) = 0;
     virtual bool Piccompose(const QString& photo, int left, int top, int right, int bottom) = 0;
     virtual bool DrawTextInPic(const QString& text, int left, int top, int right, int bottom) = 0;
     // y measured upward from the sheet's bottom edge.
@@ -35,9 +40,21 @@ struct SheetRun {
     Composition& library;
     const setting& Setting;
     QString destFolder; // ends in "/"
+    // The run's sources and the sheets it has claimed: no sheet replaces either.
+    zz::fs::RunTargets targets;
     int sheetNo = 1;
+    int claimedNo = 0; // the numbered sheet whose name is claimed, 0 before the first
     bool open = false;
-    QString sheetPath; // where the open sheet is saved
+    bool drawn = false;     // a photo is on the open sheet
+    QString sheetPath;      // where the open sheet is saved
+    QStringList passedOver; // numbered sheet names not used, as a source has them
+    QStringList unsaved;    // numbered sheets the library could not write
+};
+
+// The photo of a slot cannot be read: its person is left out and the run goes on.
+class PhotoUnreadable : public zz::Exception {
+public:
+    using zz::Exception::Exception;
 };
 
 // One copy of one person's photo.
@@ -65,12 +82,17 @@ QString SheetFileName(int n);
 // Places one slot: starts a sheet at its first slot, pastes the photo into the slot's top-left
 // corner, writes the caption under it (under every photo, or under a column's bottom photo when
 // captions go at the column end), draws the cutting lines when asked, and saves the sheet when
-// it is full or when this is the run's last slot. Raises zz::Exception naming the photo or the
-// sheet when the photo cannot be read or the library fails; the sheet in the making is then
-// lost.
+// it is full or when this is the run's last slot.
+// A sheet's name is claimed when the sheet starts: a numbered sheet passes over a name that
+// one of the run's sources has (the next number is taken, the name kept in passedOver); a
+// person's sheet whose name is a source or an earlier sheet of the run, or too long for a file
+// name, raises zz::Exception before anything is drawn. A numbered sheet the library cannot
+// save goes to unsaved. Raises PhotoUnreadable when the photo cannot be read, and zz::Exception
+// naming the photo or the sheet when the library fails.
 void ComposeSlot(SheetRun& run, const Slot& slot);
 
-// Saves the open sheet, if any: the last sheet of a run whose slots ended before the total.
+// Saves the open sheet when a photo is on it: the last sheet of a run whose slots ended before
+// the total. A sheet that cannot be saved goes to unsaved.
 void FinishSheet(SheetRun& run);
 
 } // namespace printsheet

@@ -2,14 +2,16 @@
 
 #include "platform/excel/Workbook.h"
 #include "platform/fs/Files.h"
+#include "platform/picture/PictureReader.h"
+#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
 #include "tools/printsheet/MainFrm.h"
+#include "tools/printsheet/PhotoNames.h"
 #include "tools/printsheet/SetParamFrm.h"
 #include "tools/printsheet/WorkbookToDbf.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace printsheet {
@@ -43,14 +45,16 @@ void TDM::ADOQuery1AfterScroll(zz::ado::TCustomADODataSet& dataSet) {
     if (name.contains(u'/') || name.contains(QChar(0)))
         return;
     // Found as the designed system found it, letter case ignored.
-    const QString folder = MainFrm->Setting.srcPath;
-    const QString file = zz::fs::FindNoCase(folder, name + u'.' + MainFrm->Setting.srcExt);
+    const QString folder = UsedFolder(MainFrm->Setting.srcPath);
+    const QString file = zz::fs::FindNoCase(folder, name + u'.' + zz::text::Trim(MainFrm->Setting.srcExt));
     if (file.isEmpty() || !QFileInfo(folder + file).isFile())
         return;
-    QImageReader reader(folder + file);
-    const QImage photo = reader.read();
-    if (photo.isNull() || photo.width() == 0 || photo.height() == 0)
+    QImage photo;
+    try {
+        photo = zz::picture::ReadPicture(folder + file);
+    } catch (const zz::Exception&) {
         return;
+    }
     image->setFixedSize(PreviewSize(photo.size()));
     image->setPixmap(QPixmap::fromImage(photo));
     image->show();

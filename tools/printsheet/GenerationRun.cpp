@@ -6,9 +6,12 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/ReplaceFile.h"
 #include "platform/text/Exception.h"
+#include "platform/text/Text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <new>
+#include <utility>
 
 namespace printsheet {
 namespace {
@@ -23,16 +26,19 @@ public:
     }
 
     // A copy of the photo at source (whose file name is shownName) through the conversion
-    // library, as person number p; the copy keeps the photo's type in its name.
+    // library, as person number p; the copy keeps the photo's type in its name. Raises
+    // PhotoUnreadable when the library cannot convert the photo.
     QString Make(const QString& source, const QString& shownName, qint64 p,
                  const imgbridge::Binding& bridge) {
         const QString copy =
             work_->filePath(QStringLiteral("%1.%2").arg(p).arg(imgprc::ExtractExt(shownName)));
         const bool reserved =
             zz::fs::CreateNewFile(QFile::encodeName(copy).toStdString(), [](int) { return true; });
-        if (!reserved || !bridge.Mix2(source, copy)) {
+        if (!reserved)
+            throw zz::Exception(QStringLiteral("无法为相片“%1”建立临时文件").arg(shownName));
+        if (!bridge.Mix2(source, copy)) {
             QFile::remove(copy);
-            throw zz::Exception(QStringLiteral("相片“%1”无法读取，生成在此停止。").arg(shownName));
+            throw PhotoUnreadable(QStringLiteral("相片“%1”无法读取").arg(shownName));
         }
         return copy;
     }
@@ -41,24 +47,66 @@ private:
     std::unique_ptr<QTemporaryDir> work_;
 };
 
-// Places the copies of person p (1-based) of persons, then drops the working copy (a failure
-// leaves it to the run's folder, which goes with the run).
-void PlacePerson(SheetRun& sheets, PhotoCopies& copies, const RunParts& parts, const QString& source,
-                 const QString& shownName, qint64 p, qint64 persons, const QString& caption,
-                 const QString& personSheet) {
+// What a person's photo came to.
+enum class Outcome { Placed, Unreadable, Failed };
+
+QString Reason(const std::exception& e, const QString& shownName) {
+    if (const auto* ours = dynamic_cast<const zz::Exception*>(&e))
+        return ours->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
+        return QStringLiteral("相片“%1”：内存不足").arg(shownName);
+    return QStringLiteral("相片“%1”：%2").arg(shownName, QString::fromLocal8Bit(e.what()));
+}
+
+// Places the copies of person p (1-based) of persons and drops the working copy. A photo that
+// cannot be read, or anything that fails for this person, leaves the person out: the failure
+// goes to result.failed (an unreadable photo is the caller's to count), and the next person
+// takes the same slots.
+Outcome PlacePerson(SheetRun& sheets, PhotoCopies& copies, const RunParts& parts, const QString& source,
+                    const QString& shownName, qint64 p, qint64 persons, const QString& caption,
+                    const QString& personSheet, RunResult& result) {
     const setting& s = parts.Setting;
     Slot slot;
     slot.mode = qint64(s.rows) * s.cols == s.copies ? 1 : 0;
-    slot.photo = copies.Make(source, shownName, p, parts.bridge);
     slot.photoName = shownName;
     slot.total = persons * s.copies;
     slot.caption = caption;
     slot.personSheet = personSheet;
-    for (int a = 1; a <= s.copies; ++a) {
-        slot.index = (p - 1) * s.copies + a;
-        ComposeSlot(sheets, slot);
+    try {
+        slot.photo = copies.Make(source, shownName, p, parts.bridge);
+        for (int a = 1; a <= s.copies; ++a) {
+            slot.index = (p - 1) * s.copies + a;
+            ComposeSlot(sheets, slot);
+        }
+        QFile::remove(slot.photo);
+        return Outcome::Placed;
+    } catch (const std::exception& e) {
+        if (!slot.photo.isEmpty())
+            QFile::remove(slot.photo);
+        // A person's own sheet goes with the person.
+        if (slot.mode == 1)
+            sheets.open = false;
+        if (dynamic_cast<const PhotoUnreadable*>(&e) != nullptr) {
+            result.unreadable << shownName;
+            return Outcome::Unreadable;
+        }
+        result.failed << Reason(e, shownName);
+        return Outcome::Failed;
     }
-    QFile::remove(slot.photo);
+}
+
+// Runs the people of a run through place, then saves the last sheet, also when a failure that
+// is not one person's ends the run.
+void ComposeAll(SheetRun& sheets, RunResult& result, const std::function<void()>& place) {
+    try {
+        place();
+    } catch (...) {
+        FinishSheet(sheets);
+        throw;
+    }
+    FinishSheet(sheets);
+    result.passedOver = sheets.passedOver;
+    result.unsaved = sheets.unsaved;
 }
 
 void Progress(const RunParts& parts, qint64 done, qint64 total) {
@@ -68,55 +116,86 @@ void Progress(const RunParts& parts, qint64 done, qint64 total) {
 
 } // namespace
 
-DatabaseResult ComposeFromDatabase(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
-                                   const QStringList& captionFields, const PhotoFolder& photos, int persons,
-                                   const RunParts& parts,
-                                   const std::function<void(const QString&)>& notFound) {
-    DatabaseResult result;
+RunResult ComposeFromDatabase(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
+                              const QStringList& captionFields, const PhotoFolder& photos, int persons,
+                              const RunParts& parts, const std::function<void(const QString&)>& notFound) {
+    RunResult result;
     result.planned = query.RecordCount();
     SheetRun sheets{parts.library, parts.Setting, parts.destFolder};
+    sheets.targets.AddSources(photos.Folder(), photos.Files());
     PhotoCopies copies;
-    qint64 found = 0, done = 0;
-    for (query.First(); !query.Eof();) {
-        const QString name = PhotoName(query, rule);
-        const QString caption = Caption(query, captionFields);
-        const QString file = photos.Find(name);
-        if (!file.isEmpty()) {
-            ++found;
-            PlacePerson(sheets, copies, parts, photos.Folder() + file, file, found, persons, caption,
-                        QStringLiteral("MV") + name + u'.' + parts.Setting.srcExt);
-            ++result.taken;
-        } else {
-            ++result.notFound;
-            notFound(name);
+    ComposeAll(sheets, result, [&] {
+        qint64 done = 0;
+        for (query.First(); !query.Eof();) {
+            const QString name = PhotoName(query, rule);
+            const QString caption = Caption(query, captionFields);
+            const QString file = photos.Find(name);
+            Outcome outcome = Outcome::Unreadable; // no photo counts as one that cannot be read
+            if (!file.isEmpty())
+                outcome = PlacePerson(sheets, copies, parts, photos.Folder() + file, file, result.taken + 1,
+                                      persons, caption,
+                                      QStringLiteral("MV") + name + u'.' + parts.Setting.srcExt, result);
+            if (outcome == Outcome::Placed)
+                ++result.taken;
+            if (outcome == Outcome::Unreadable) {
+                ++result.notFound;
+                notFound(name);
+            }
+            query.Next();
+            Progress(parts, ++done, result.planned);
         }
-        query.Next();
-        Progress(parts, ++done, result.planned);
-    }
-    FinishSheet(sheets);
+    });
     return result;
 }
 
-void ComposeFromFiles(const QString& folder, const QStringList& files, const RunParts& parts) {
+RunResult ComposeFromFiles(const QString& folder, const QStringList& files, const RunParts& parts) {
+    RunResult result;
+    result.planned = int(files.size());
     SheetRun sheets{parts.library, parts.Setting, parts.destFolder};
+    sheets.targets.AddSources(folder, files);
     PhotoCopies copies;
-    qint64 done = 0;
-    for (const QString& file : files) {
-        const qsizetype dot = file.lastIndexOf(u'.');
-        ++done;
-        PlacePerson(sheets, copies, parts, folder + file, file, done, files.size(),
-                    dot < 0 ? QString() : file.left(dot), QStringLiteral("MV") + file);
-        Progress(parts, done, files.size());
-    }
-    FinishSheet(sheets);
+    ComposeAll(sheets, result, [&] {
+        qint64 done = 0;
+        for (const QString& file : files) {
+            const qsizetype dot = file.lastIndexOf(u'.');
+            if (PlacePerson(sheets, copies, parts, folder + file, file, result.taken + 1, files.size(),
+                            dot < 0 ? QString() : file.left(dot), QStringLiteral("MV") + file,
+                            result) == Outcome::Placed)
+                ++result.taken;
+            Progress(parts, ++done, files.size());
+        }
+    });
+    return result;
 }
 
-QString SummaryText(const DatabaseResult& result) {
+QString SummaryText(const RunResult& result) {
     return QStringLiteral(
                "照片处理完成!\r\n计划取出相片 %1 张\r\n实际取出相片 %2 张,\r\n还有 %3 张未找到相应的相片！")
         .arg(result.planned)
         .arg(result.taken)
         .arg(result.notFound);
+}
+
+QString EndMessage(const RunResult& result, const QStringList& unusable) {
+    const std::pair<QString, const QStringList&> kinds[] = {
+        {QStringLiteral("无法读取或转换的相片"), result.unreadable},
+        {QStringLiteral("未能生成版面的人员"), result.failed},
+        {QStringLiteral("文件名无法识别而未处理的文件"), unusable},
+        {QStringLiteral("与原始相片同名而未使用的版面名称"), result.passedOver},
+        {QStringLiteral("无法保存的版面"), result.unsaved}};
+    QStringList lines;
+    for (const auto& [kind, names] : kinds)
+        if (!names.isEmpty())
+            lines << QStringLiteral("%1（%2 个）：%3")
+                         .arg(kind)
+                         .arg(names.size())
+                         .arg(zz::text::ShortList(names, QStringLiteral("；")));
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(QStringLiteral("已放入版面 %1 人，未能放入 %2 人。")
+                      .arg(result.taken)
+                      .arg(result.planned - result.taken));
+    return lines.join(u'\n');
 }
 
 } // namespace printsheet

@@ -26,27 +26,39 @@ struct RunParts {
     std::function<void(qint64 done, qint64 total)> progress = {};
 };
 
-struct DatabaseResult {
-    int planned = 0;  // records of the query
-    int taken = 0;    // people whose photo was found and placed
-    int notFound = 0; // people without a photo, each told to notFound
+// What a run did and what it left out. A person left out costs only that person.
+struct RunResult {
+    int planned = 0;        // records of the query, or files of the folder
+    int taken = 0;          // people whose photo was placed
+    int notFound = 0;       // database mode: people without a photo, or whose photo cannot be read
+    QStringList unreadable; // photos that cannot be read or converted
+    QStringList failed;     // why the people whose sheet could not be made were left out
+    QStringList passedOver; // numbered sheet names not used, as a source photo has them
+    QStringList unsaved;    // sheets that could not be written
 };
 
 // Database mode: one person per record of query, whose photo photos finds by the naming rule
 // and whose caption comes from captionFields; persons is the number of records with a photo
-// (what CountPresentPhotos gave). Each missing photo's name goes to notFound. Works on
-// private copies of the photos, removed whichever way the run ends. Raises zz::Exception
-// naming the photo or sheet that failed.
-DatabaseResult ComposeFromDatabase(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
-                                   const QStringList& captionFields, const PhotoFolder& photos, int persons,
-                                   const RunParts& parts,
-                                   const std::function<void(const QString&)>& notFound);
+// (what CountPresentPhotos gave). Each person without a usable photo (missing, or one that
+// cannot be read) is told to notFound. No sheet replaces a photo of photos. Works on private
+// copies of the photos, removed whichever way the run ends; the sheets laid out are saved
+// whichever way it ends.
+RunResult ComposeFromDatabase(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
+                              const QStringList& captionFields, const PhotoFolder& photos, int persons,
+                              const RunParts& parts, const std::function<void(const QString&)>& notFound);
 
 // File mode: every file of files (names in folder, in this order) is one person, captioned
-// with its name up to the last ".".
-void ComposeFromFiles(const QString& folder, const QStringList& files, const RunParts& parts);
+// with its name up to the last ".". No sheet replaces one of files.
+RunResult ComposeFromFiles(const QString& folder, const QStringList& files, const RunParts& parts);
 
 // The summary of a database-mode run for the summary window.
-QString SummaryText(const DatabaseResult& result);
+QString SummaryText(const RunResult& result);
+
+// What the user is told at the end of a run that left something out: how many people were
+// placed and how many not, and the names (at most ten a kind) of the photos that could not be
+// read, the people whose sheet could not be made, the files whose names could not be used
+// (unusable), and the sheet names passed over or not written. "" when nothing was left out
+// but people without a photo, whom the summary counts.
+QString EndMessage(const RunResult& result, const QStringList& unusable);
 
 } // namespace printsheet

@@ -11,6 +11,7 @@ namespace {
 constexpr double maxPixels = double(1 << 28);
 
 const QString tooSmallCounts = QStringLiteral("行数、列数和张数都必须至少为1！！");
+const QString tooLargeCounts = QStringLiteral("行数、列数和张数都不能超过%1！！").arg(kMaxCount);
 const QString badSizes = QStringLiteral("相片和版面的宽度、高度必须大于0！！");
 const QString negativeSpacing = QStringLiteral("边距、间距和文字高度不能小于0！！");
 const QString tooLarge = QStringLiteral("尺寸太大，超出了此打印质量下能生成的范围！！");
@@ -35,6 +36,8 @@ double Scale(int dpi) {
 QString CountsWarning(int rows, int cols, int copies) {
     if (rows < 1 || cols < 1 || copies < 1)
         return tooSmallCounts;
+    if (rows > kMaxCount || cols > kMaxCount || copies > kMaxCount)
+        return tooLargeCounts;
     if ((qint64(rows) * cols) % copies != 0)
         return QStringLiteral("行数和列数乘积不是张数的整数倍！！");
     return {};
@@ -120,8 +123,18 @@ QString ArrangeAndSpace(setting& s) {
     return {};
 }
 
-QString RunLayoutWarning(const setting& s) {
+QString LayoutWarning(setting& s, int dpi) {
     if (QString w = CountsWarning(s.rows, s.cols, s.copies); !w.isEmpty())
+        return w;
+    if (QString w = SizesWarning(s, dpi); !w.isEmpty())
+        return w;
+    return ArrangeAndSpace(s);
+}
+
+QString RunLayoutWarning(const setting& s) {
+    // The window's checks on a copy: the run keeps the gaps as they were saved.
+    setting accepted = s;
+    if (QString w = LayoutWarning(accepted, s.dpi); !w.isEmpty())
         return w;
     setting typed = s;
     typed.autoLrSpacing = typed.autoTbSpacing = 0; // the run uses the stored gaps as they are

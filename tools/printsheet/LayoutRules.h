@@ -11,7 +11,11 @@ namespace printsheet {
 // Pixels per millimetre at dpi.
 double Scale(int dpi);
 
-// Rows, columns and copies of at least 1, and sheets that hold whole sets of copies
+// The most rows, columns or copies a sheet may have: more cannot be cut apart by hand, and a
+// hand-edited file with thousands would keep a run busy for minutes on every person.
+constexpr int kMaxCount = 100;
+
+// Rows, columns and copies from 1 to kMaxCount, and sheets that hold whole sets of copies
 // (rows × cols a multiple of copies).
 QString CountsWarning(int rows, int cols, int copies);
 
@@ -26,8 +30,13 @@ QString SizesWarning(const setting& s, int dpi);
 // slots end within the page. Counts and sizes must have passed the checks above.
 QString ArrangeAndSpace(setting& s);
 
-// Everything a run relies on in a setting read from the file (which may have been edited by
-// hand): the counts, the sizes with their gaps, and the farthest slot within pixel range.
+// Every check of the settings window's "确定", in its order, at resolution dpi: the counts,
+// the sizes, the arrangement and the gaps (computed gaps are filled into s).
+QString LayoutWarning(setting& s, int dpi);
+
+// What a run refuses in a setting read from the file (which may have been edited by hand):
+// whatever the settings window would refuse, stored gaps that are negative or out of pixel
+// range, and a farthest slot out of pixel range.
 QString RunLayoutWarning(const setting& s);
 
 } // namespace printsheet

@@ -9,7 +9,7 @@ namespace printsheet {
 
 bool LibraryComposition::Complete(const Cpiccompose& library) {
     return library.Init && library.Release && library.CreatePic && library.piccompose &&
-           library.DrawTextInPic && library.DrawLine && library.Save;
+           library.DrawTextInPic && library.DrawLine && library.Save && library.SetResolution;
 }
 
 LibraryComposition::LibraryComposition(Cpiccompose& library) : library_(library) {
@@ -25,6 +25,10 @@ LibraryComposition::~LibraryComposition() {
 
 bool LibraryComposition::CreatePic(int width, int height) {
     return library_.CreatePic(width, height) != 0;
+}
+
+bool LibraryComposition::SetResolution(int dotsPerInch) {
+    return library_.SetResolution(dotsPerInch) != 0;
 }
 
 bool LibraryComposition::Piccompose(const QString& photo, int left, int top, int right, int bottom) {

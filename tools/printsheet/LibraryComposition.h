@@ -20,6 +20,7 @@ public:
     LibraryComposition& operator=(const LibraryComposition&) = delete;
 
     bool CreatePic(int width, int height) override;
+    bool SetResolution(int dotsPerInch) override;
     bool Piccompose(const QString& photo, int left, int top, int right, int bottom) override;
     bool DrawTextInPic(const QString& text, int left, int top, int right, int bottom) override;
     bool DrawLine(int x1, int x2, int y1, int y2, int colour) override;

@@ -2,6 +2,7 @@
 
 #include "extlib/piccompose/Cpiccompose.h"
 #include "framework/DataModule.h"
+#include "imgprc/Spaces.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
@@ -12,7 +13,6 @@
 #include "tools/printsheet/LibraryComposition.h"
 #include "tools/printsheet/NoFoundPicFrm.h"
 #include "tools/printsheet/SetParamFrm.h"
-#include "tools/printsheet/Spaces.h"
 #include "tools/printsheet/StatFrm.h"
 #include "tools/printsheet/Warn.h"
 
@@ -227,8 +227,7 @@ void TMainFrm::suiButton2Click() {
         return;
 
     const RunParts parts{
-        Setting, zz::fs::WithSlash(Trim(Setting.destPath)), composition, *bridge_,
-        [this](qint64 done, qint64 total) {
+        Setting, SheetFolder(), composition, *bridge_, [this](qint64 done, qint64 total) {
             suiProgressBar1->setValue(
                 int(qint64(suiProgressBar1->maximum() - suiProgressBar1->minimum()) * done / total));
             suiProgressBar1->repaint();
@@ -253,28 +252,58 @@ bool TMainFrm::RunFromDatabase(const RunParts& parts) {
     const QString missing = MissingField(query, Rule(), captionFields);
     if (WarnIf(!missing.isEmpty(), QStringLiteral("数据表中没有字段“%1”，无法生成相片！").arg(missing)))
         return false;
+    if (!SheetFolderAgreed())
+        return false;
     ClearNotFoundTable();
-    const QString source = zz::fs::WithSlash(Trim(Setting.srcPath));
-    StripSpacesInSourceFolder(source);
-    const PhotoFolder photos(source, Trim(Setting.srcExt));
+    const QString source = UsedFolder(Setting.srcPath);
+    imgprc::StripSpacesInSourceFolder(source);
+    QStringList unusable;
+    const PhotoFolder photos(source, Trim(Setting.srcExt), &unusable);
     const int persons = CountPresentPhotos(photos);
-    const DatabaseResult result =
+    const RunResult result =
         ComposeFromDatabase(query, Rule(), captionFields, photos, persons, parts, [](const QString& name) {
             NoFoundPicFrm->ADOConnection1->Execute(
                 QStringLiteral("insert into morvesta (notfound) values (?)"), {name});
         });
     StatFrm->lbTip->setText(SummaryText(result));
     zz::ui::prompter().ShowModal(*StatFrm);
+    const QString left = EndMessage(result, unusable);
+    WarnIf(!left.isEmpty(), left);
     return true;
 }
 
 bool TMainFrm::RunFromFiles(const RunParts& parts) {
-    const QString source = zz::fs::WithSlash(Trim(Setting.srcPath));
-    const QStringList files = zz::fs::ListFiles(source, Trim(Setting.srcExt));
-    if (WarnIf(files.isEmpty(), QStringLiteral("文找不到此类型文件,请重新设置！！！")))
+    const QString source = UsedFolder(Setting.srcPath);
+    QStringList unusable;
+    const QStringList files = zz::fs::ListFiles(source, Trim(Setting.srcExt), &unusable);
+    if (files.isEmpty()) {
+        QString warning = QStringLiteral("文找不到此类型文件,请重新设置！！！");
+        if (!unusable.isEmpty())
+            warning += QStringLiteral("\n文件名无法识别而未处理的文件：") +
+                       zz::text::ShortList(unusable, QStringLiteral("；"));
+        WarnIf(true, warning);
         return false;
-    ComposeFromFiles(source, files, parts);
+    }
+    if (!SheetFolderAgreed())
+        return false;
+    const RunResult result = ComposeFromFiles(source, files, parts);
+    const QString left = EndMessage(result, unusable);
+    WarnIf(!left.isEmpty(), left);
     return true;
+}
+
+QString TMainFrm::SheetFolder() const {
+    const QString source = UsedFolder(Setting.srcPath), sheets = UsedFolder(Setting.destPath);
+    // The photo folder under another name (a link, "..") is named as the photos are, so that
+    // the sheets' paths compare with the photos'.
+    return zz::fs::IsSameFolder(source, sheets) ? source : sheets;
+}
+
+bool TMainFrm::SheetFolderAgreed() {
+    if (SheetFolder() != UsedFolder(Setting.srcPath))
+        return true;
+    return zz::ui::AskYesNo(QStringLiteral("存入路径就是原始路径，生成的版面将覆盖原始相片，是否继续？"),
+                            QStringLiteral("提示")) == zz::ui::IdYes;
 }
 
 } // namespace printsheet

@@ -1,9 +1,10 @@
 #include "tools/printsheet/PhotoNames.h"
 
+#include "imgprc/Spaces.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
-#include "tools/printsheet/Spaces.h"
 
 namespace printsheet {
 
@@ -17,6 +18,10 @@ bool JoinsSuffix(const NamingRule& rule) {
 }
 
 } // namespace
+
+QString UsedFolder(const QString& text) {
+    return zz::fs::WithSlash(Trim(text));
+}
 
 QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule) {
     QString name = Trim(query.FieldByName(rule.prefixField).AsString());
@@ -50,8 +55,9 @@ QString MissingField(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
     return {};
 }
 
-PhotoFolder::PhotoFolder(const QString& folder, const QString& type) : folder_(folder), type_(type) {
-    for (const QString& file : zz::fs::ListFiles(folder, type)) {
+PhotoFolder::PhotoFolder(const QString& folder, const QString& type, QStringList* unusable)
+    : folder_(folder), type_(type), listed_(zz::fs::ListFiles(folder, type, unusable)) {
+    for (const QString& file : listed_) {
         const QString key = file.toUpper();
         if (!files_.contains(key))
             files_.insert(key, file);
@@ -66,9 +72,9 @@ QString PhotoFolder::Lookup(const QString& name) const {
 
 QString PhotoFolder::Find(const QString& name) const {
     const QString found = Lookup(name);
-    if (!found.isEmpty() || !HasSpace(name))
+    if (!found.isEmpty() || !imgprc::HasSpace(name))
         return found;
-    return Lookup(RemoveSpaces(name));
+    return Lookup(imgprc::RemoveSpaces(name));
 }
 
 int CountPresentPhotos(zz::ado::TCustomADODataSet& query, const NamingRule& rule, const PhotoFolder& photos) {

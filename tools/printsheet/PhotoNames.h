@@ -19,6 +19,10 @@ struct NamingRule {
     QString suffixField;
 };
 
+// The folder that a setting's folder text names, as the run and the preview use it: trimmed,
+// with one closing "/".
+QString UsedFolder(const QString& text);
+
 // The photo name of the current record: the prefix field's trimmed value, followed by the
 // connector and the suffix field's trimmed value when both the connector and the suffix field
 // are given. Raises zz::Exception for a field the record does not have.
@@ -38,7 +42,8 @@ QString MissingField(zz::ado::TCustomADODataSet& query, const NamingRule& rule,
 // the folder.
 class PhotoFolder {
 public:
-    PhotoFolder(const QString& folder, const QString& type);
+    // Names that are not UTF-8 are left out and, when unusable is given, appended to it.
+    PhotoFolder(const QString& folder, const QString& type, QStringList* unusable = nullptr);
 
     // The file name of the photo called name (name + "." + type), or "" when there is none or
     // name cannot be one file name (empty, ".", "..", a "/" or NUL inside). A name with blanks
@@ -46,12 +51,15 @@ public:
     QString Find(const QString& name) const;
 
     const QString& Folder() const { return folder_; }
+    // Every photo file of the folder, in listing order.
+    const QStringList& Files() const { return listed_; }
 
 private:
     QString Lookup(const QString& name) const;
 
     QString folder_;
     QString type_;
+    QStringList listed_;
     QHash<QString, QString> files_; // upper-cased name -> name as listed
 };
 

@@ -5,6 +5,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
+#include "tools/printsheet/Defaults.h"
 #include "tools/printsheet/LayoutRules.h"
 #include "tools/printsheet/Warn.h"
 
@@ -320,29 +321,8 @@ void TSetParamFrm::suiButton4Click() {
 }
 
 void TSetParamFrm::suiButton5Click() {
-    const QString home = zz::fs::HomeDir();
-    setting defaults;
-    defaults.srcPath = defaults.destPath = home;
-    defaults.srcExt = defaults.destExt = QStringLiteral("jpg");
-    defaults.quality = 100;
-    defaults.sizeIndex = 1;
-    defaults.dpi = 300;
-    defaults.photoWidth = 25;
-    defaults.photoHeight = 30;
-    defaults.rowArrange = defaults.textEachPhoto = 1;
-    defaults.autoLrSpacing = defaults.autoTbSpacing = 1;
-    defaults.drawLines = 0;
-    defaults.rows = defaults.cols = defaults.copies = 4;
-    defaults.pageWidth = 130;
-    defaults.pageHeight = 190;
-    defaults.lrMargin = 5;
-    defaults.tbMargin = 4;
-    defaults.lrSpacing = 6.66;
-    defaults.tbSpacing = 3.5;
-    defaults.textHeight = 7;
-    defaults.fromDb = MainSetting != nullptr ? MainSetting->fromDb : Setting.fromDb;
-    defaults.addHeader = 0;
-    Setting = defaults;
+    Setting =
+        DefaultSetting(zz::fs::HomeDir(), MainSetting != nullptr ? MainSetting->fromDb : Setting.fromDb);
     ShowSetting();
 }
 
@@ -387,10 +367,10 @@ void TSetParamFrm::suiButton3Click() {
     if (const QString warning = CountsWarning(rows, cols, copies); WarnIf(!warning.isEmpty(), warning))
         return;
     TakeControls(rows, cols, copies);
-    const int dpi = ChosenDpi();
-    if (const QString warning = SizesWarning(Setting, dpi); WarnIf(!warning.isEmpty(), warning))
+    if (const QString warning = FolderWarning(Setting); WarnIf(!warning.isEmpty(), warning))
         return;
-    if (const QString warning = ArrangeAndSpace(Setting); WarnIf(!warning.isEmpty(), warning))
+    const int dpi = ChosenDpi();
+    if (const QString warning = LayoutWarning(Setting, dpi); WarnIf(!warning.isEmpty(), warning))
         return;
     Setting.dpi = dpi;
     if (WriteSetting(Setting) == 1) {

@@ -5,10 +5,12 @@
 #include "platform/text/Exception.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextFile.h"
 #include "platform/ui/Prompter.h"
 #include "tools/printsheet/Warn.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <locale>
 #include <sstream>
@@ -66,27 +68,24 @@ QString SettingFilePath() {
 int ReadSetting(setting& s, const QString& path) {
     int result = 0;
     try {
-        QFile file(path);
         // Opened for writing too, as the file always was: one that cannot be written counts as
-        // missing.
-        QByteArray bytes;
-        if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        // missing, and so does one that is no regular file within the limit.
+        QString text;
+        try {
+            text = zz::text::ReadTextFile(path, QStringLiteral("设置文件"), QIODevice::ReadWrite);
+        } catch (const zz::Exception&) {
             WarnIf(true, QStringLiteral("无法打开文件！！"));
             result = 1;
-        } else {
-            bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw zz::Exception(file.errorString());
         }
         qsizetype start = 0;
         for (QString setting::*member : texts) {
-            qsizetype end = bytes.indexOf('\n', start);
+            qsizetype end = text.indexOf(u'\n', start);
             if (end < 0)
-                end = bytes.size();
-            s.*member = zz::text::Trim(zz::text::DecodeText(bytes.mid(start, end - start)));
-            start = std::min(end + 1, bytes.size());
+                end = text.size();
+            s.*member = zz::text::Trim(text.mid(start, end - start));
+            start = std::min(end + 1, text.size());
         }
-        ReadNumbers(bytes.mid(start).toStdString(), s);
+        ReadNumbers(text.mid(start).toStdString(), s);
     } catch (const std::exception&) {
         zz::ui::MessageBox(QStringLiteral("读取INI文件失败!"), QStringLiteral("File Error"),
                            zz::ui::Buttons::OkCancel);
@@ -108,7 +107,37 @@ QByteArray SettingFileText(const setting& s) {
     return text + QByteArray::fromStdString(out.str());
 }
 
+namespace {
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// The file's mode is honoured as the read-only attribute was: the replacing rename would not
+// look at it, and the administrator may open any file.
+bool IsReadOnly(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QFile file(path);
+    return !(info.permissions() & anyWrite) || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+} // namespace
+
+QString FolderWarning(const setting& s) {
+    if (HasLineBreak(s.srcPath) || HasLineBreak(s.destPath))
+        return QStringLiteral("路径中不能有换行符，请重新选择路径！！");
+    return {};
+}
+
 int WriteSetting(setting s, const QString& path) {
+    for (QString setting::*member : texts)
+        if (HasLineBreak(s.*member))
+            return 1;
+    if (IsReadOnly(path))
+        return 1;
     return zz::fs::WriteFileAtomic(path, SettingFileText(s)) ? 0 : 1;
 }
 

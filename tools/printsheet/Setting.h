@@ -50,8 +50,14 @@ QString SettingFilePath();
 // is told "无法打开文件！！"; a file that cannot be read once open is told as "读取INI文件失败!".
 int ReadSetting(setting& s, const QString& path = SettingFilePath());
 
+// Why s cannot be saved in the setting file of one value a line: a folder whose name holds a
+// line break. "" when it can.
+QString FolderWarning(const setting& s);
+
 // Writes s as the 26 lines of the setting file (the file is replaced whole, never half
-// written). Returns 1 when it cannot be written, else 0.
+// written). Returns 1, leaving the file as it was, when it cannot be written: a file that is
+// read-only (no write permission for anyone, or not openable for writing), a folder that takes
+// no new file, or a text with a line break, which would not read back.
 int WriteSetting(setting s, const QString& path = SettingFilePath());
 
 // The file's bytes for s: one value a line, CR LF, a blank after every value but those of

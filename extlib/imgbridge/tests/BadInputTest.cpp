@@ -1,4 +1,5 @@
 #include "PictureFiles.h"
+#include "platform/picture/tests/DeclaredPictures.h"
 
 #include "imgprc/FileName.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace imgbridge::test {
 namespace {
@@ -28,20 +31,6 @@ void PutBigEndian16(QByteArray& bytes, qsizetype at, uint16_t value) {
 }
 void PutBigEndian32(QByteArray& bytes, qsizetype at, uint32_t value) {
     qToBigEndian(value, bytes.data() + at);
-}
-
-// A header that announces 30000 x 30000 pixels in front of a small body.
-QByteArray HugeBmp() {
-    QByteArray bytes(54 + 4096, '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    qToLittleEndian<uint32_t>(54, bytes.data() + 10);
-    qToLittleEndian<uint32_t>(40, bytes.data() + 14);
-    qToLittleEndian<int32_t>(30000, bytes.data() + 18);
-    qToLittleEndian<int32_t>(30000, bytes.data() + 22);
-    qToLittleEndian<uint16_t>(1, bytes.data() + 26);
-    qToLittleEndian<uint16_t>(24, bytes.data() + 28);
-    return bytes;
 }
 
 QByteArray HugeJpeg(QByteArray jpeg) {
@@ -107,7 +96,7 @@ TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
         {"badoffset.bmp", badOffset},
         {"empty.jpg", QByteArray()},
         {"text.jpg", "not a picture at all, just a line of text\n"},
-        {"huge.bmp", HugeBmp()},
+        {"huge.bmp", zz::picture::test::DeclaredBmp(30000, 30000)},
         {"huge.jpg", HugeJpeg(jpeg)},
         {"huge.png", HugePng(png)},
         {"wide.png", WidePng()},
@@ -128,6 +117,30 @@ TEST_F(BadInputTest, FailsWithAStatusAndLeavesTheDestinationUntouched) {
         EXPECT_FALSE(bridge->Mix2(source, source));
         EXPECT_EQ(ReadBytes(source), c.bytes);
     }
+}
+
+// A small TIFF declaring more pixels than the suite's limit is refused from its header, before
+// a pixel is decoded: no cache file is made for it (the conversion runs in a child that may
+// write no file above 64 MB, where a decode would take 968 MB of cache) and none is left.
+TEST_F(BadInputTest, AHugeDeclaredTiffIsRefusedBeforeItIsDecoded) {
+    const QString source = Path("huge.tif");
+    WriteBytes(source, zz::picture::test::DeclaredTiff(11000, 11000));
+    ASSERT_TRUE(TiffInfo(source).contains("Image Width: 11000 Image Length: 11000"));
+    // The child runs this test again up to here, in a fresh folder of its own: it checks its own
+    // folders and says by its exit code that nothing was converted or left behind.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto convertUnderAFileSizeLimit = [&] {
+        QTemporaryDir cache;
+        qputenv("MAGICK_TEMPORARY_PATH", QFile::encodeName(cache.path()));
+        const rlimit fileSize{64 << 20, 64 << 20};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        const bool converted = bridge->ImgToImg(source, Path("out.bmp"), FormatTif, FormatBmp, 0) ||
+                               bridge->ImgToImg(source, Path("out.jpg"), FormatTif, FormatJpg, 90) ||
+                               bridge->Mix2(source, Path("out.png"));
+        const bool clean = QDir(cache.path()).isEmpty() && FolderEntries() == QStringList{"huge.tif"};
+        std::exit(converted ? 1 : clean ? 3 : 2);
+    };
+    EXPECT_EXIT(convertUnderAFileSizeLimit(), ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(BadInputTest, PathsThatNameNoFileFail) {

@@ -9,13 +9,14 @@ namespace {
 
 bool AllEntries(const Cpiccompose& lib) {
     return lib.Init && lib.Release && lib.Save && lib.DrawTextInPic && lib.piccompose && lib.CreatePic &&
-           lib.Resample && lib.LoadImageFromFile && lib.GetHeight && lib.GetWidth && lib.DrawLine;
+           lib.Resample && lib.LoadImageFromFile && lib.GetHeight && lib.GetWidth && lib.DrawLine &&
+           lib.SetResolution;
 }
 
 bool NoEntry(const Cpiccompose& lib) {
     return !lib.Init && !lib.Release && !lib.Save && !lib.DrawTextInPic && !lib.piccompose &&
            !lib.CreatePic && !lib.Resample && !lib.LoadImageFromFile && !lib.GetHeight && !lib.GetWidth &&
-           !lib.DrawLine;
+           !lib.DrawLine && !lib.SetResolution;
 }
 
 TEST(CpiccomposeTest, ProgramInstanceLoadsTheLibraryOfTheProgramFolder) {

@@ -158,6 +158,32 @@ TEST_F(SheetTest, FailuresReturnZeroAndKeepTheSheet) {
     EXPECT_EQ(QImage(Path("sheet.bmp")).pixel(25, 20), qRgb(255, 255, 255));
 }
 
+// What a printer reads to size the sheet: the JFIF density (dots per inch, big-endian) of a
+// JPEG, the pixels per metre of a BMP; a new sheet starts at 72 dpi again.
+TEST_F(SheetTest, SavedSheetsCarryTheResolutionSet) {
+    EXPECT_EQ(lib.Release(), 1);
+    EXPECT_EQ(lib.SetResolution(300), 0); // no sheet
+    ASSERT_EQ(lib.CreatePic(120, 90), 1);
+    EXPECT_EQ(lib.SetResolution(0), 0);
+    ASSERT_EQ(lib.SetResolution(300), 1);
+    ASSERT_EQ(lib.Save(Utf8(Path("s.jpg")), 1, 90), 1);
+    ASSERT_EQ(lib.Save(Utf8(Path("s.bmp")), 0, 100), 1);
+    const QByteArray jpeg = ReadBytes(Path("s.jpg"));
+    ASSERT_GT(jpeg.size(), 18);
+    EXPECT_EQ(jpeg.mid(2, 2), QByteArray("\xFF\xE0"));
+    EXPECT_EQ(jpeg.mid(6, 5), QByteArray("JFIF", 5));
+    EXPECT_EQ(jpeg[13], 1); // dots per inch
+    EXPECT_EQ(qFromBigEndian<uint16_t>(jpeg.constData() + 14), 300);
+    EXPECT_EQ(qFromBigEndian<uint16_t>(jpeg.constData() + 16), 300);
+    const QByteArray bmp = ReadBytes(Path("s.bmp"));
+    EXPECT_EQ(qFromLittleEndian<int32_t>(bmp.constData() + 38), 11811); // 300 / 0.0254
+    EXPECT_EQ(qFromLittleEndian<int32_t>(bmp.constData() + 42), 11811);
+
+    ASSERT_EQ(lib.CreatePic(120, 90), 1);
+    ASSERT_EQ(lib.Save(Utf8(Path("new.bmp")), 0, 100), 1);
+    EXPECT_EQ(qFromLittleEndian<int32_t>(ReadBytes(Path("new.bmp")).constData() + 38), 2834);
+}
+
 TEST_F(SheetTest, SizeEntriesAndResample) {
     ASSERT_EQ(lib.CreatePic(120, 90), 1);
     EXPECT_EQ(lib.GetWidth(), 120);

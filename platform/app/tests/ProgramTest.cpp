@@ -1,7 +1,11 @@
 #include "platform/app/Program.h"
+#include "platform/picture/tests/DeclaredPictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,6 +69,32 @@ TEST(Startup, ASecondCopyClosesTheRunningOneAndGoesOn) {
     EXPECT_EQ(third.process.state(), QProcess::Running);
 }
 
+// The running copy is busy past the wait (here: this thread is busy in the second claim), so the
+// new copy takes the name over; the old copy's close, when it gets to the request, must leave
+// the new copy's socket where a third start finds it.
+TEST(Startup, AnOldCopysCloseLeavesTheSocketOfTheCopyThatTookOver) {
+    QTemporaryDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString caption = QStringLiteral("busy-copy");
+    bool oldClosed = false;
+    EXPECT_FALSE(zz::app::ClaimSingleCopy(caption, [&] { oldClosed = true; }));
+    EXPECT_TRUE(zz::app::ClaimSingleCopy(caption, [] {}));
+    for (int i = 0; i < 100 && !oldClosed; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(oldClosed);
+    const QString socket = zz::app::SingleCopySocket(caption);
+    EXPECT_TRUE(QFileInfo::exists(socket));
+    QLocalSocket third;
+    third.connectToServer(socket);
+    EXPECT_TRUE(third.waitForConnected(1000));
+    // The socket stays private to the user.
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(socket).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0077, 0u);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
 TEST(Startup, ProgramsWithoutTheRuleRunSideBySideUnderTheirTitle) {
     QTemporaryDir runtime;
     Probe first("norule", runtime.path());
@@ -99,6 +129,31 @@ TEST(Startup, QtsOwnButtonsSpeakChinese) {
     QTemporaryDir runtime;
     Probe probe("buttons", runtime.path());
     EXPECT_EQ(probe.WaitForLine(), QStringLiteral("buttons 确定 取消"));
+}
+
+// Qt's readers stop near 33 megapixels on their own; after start-up every picture within the
+// suite's pixel limit opens, a 40-megapixel camera picture among them, and a larger one is
+// refused by name before it is decoded.
+TEST(Startup, PicturesUpToTheSuitesPixelLimitOpen) {
+    QTemporaryDir runtime;
+    const QString big = runtime.filePath("big.png");
+    QImage picture(8000, 5000, QImage::Format_RGB888);
+    picture.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(picture.save(big));
+    Probe opened("picture:" + big, runtime.path());
+    EXPECT_EQ(opened.WaitForLine(), "picture 8000x5000");
+
+    // 9000 x 8000 declared in a small BMP's header: refused before the pixels are read.
+    const QString huge = runtime.filePath("huge.bmp");
+    const QByteArray bmp = zz::picture::test::DeclaredBmp(9000, 8000);
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bmp), bmp.size());
+    file.close();
+    Probe refused("picture:" + huge, runtime.path());
+    EXPECT_EQ(refused.WaitForLine(),
+              QStringLiteral("picture-refused 图片“%1”太大（9000×8000 像素），超过了 6710 万像素的上限。")
+                  .arg(huge));
 }
 
 // Another user's process, played by a probe running as "nobody": it can neither be closed by

@@ -3,8 +3,11 @@
 //   norule        no caption, application title "namegrab"
 //   throw-platform / throw-foreign / throw-foreign-silent   an exception escapes form creation
 //   buttons       no caption, prints "buttons <OK> <Cancel>" as Qt's standard buttons read
+//   picture:PATH  no caption, reads the picture at PATH as the tools do and prints "picture
+//                 <width>x<height>" or "picture-refused <reason>"
 // Exception boxes are printed ("exception|caption|text") instead of shown.
 #include "platform/app/Program.h"
+#include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/Prompter.h"
 
@@ -59,6 +62,15 @@ int main(int argc, char** argv) {
             QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
             std::printf("buttons %s %s\n", qPrintable(box.button(QDialogButtonBox::Ok)->text()),
                         qPrintable(box.button(QDialogButtonBox::Cancel)->text()));
+            return;
+        }
+        if (std::strncmp(mode, "picture:", 8) == 0) {
+            try {
+                const QImage picture = zz::picture::ReadPicture(QString::fromLocal8Bit(mode + 8));
+                std::printf("picture %dx%d\n", picture.width(), picture.height());
+            } catch (const zz::Exception& e) {
+                std::printf("picture-refused %s\n", qPrintable(e.message()));
+            }
             return;
         }
         forms.Create(main);

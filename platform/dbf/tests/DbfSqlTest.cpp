@@ -2,6 +2,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/tests/PythonDbf.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,8 +185,9 @@ TEST_F(DbfSqlTest, BadValuesAndBadFilesAreErrors) {
     sqlite3_close(other);
 }
 
-// A damaged table, or one whose name the SQL engine keeps for itself, is left out with the
-// reason, naming it; the folder's other tables are there.
+// A damaged table, one whose name the SQL engine keeps for itself, or one whose file name is not
+// UTF-8 (张三 in GB18030) is left out with the reason, naming it; the folder's other tables are
+// there, and the one genuinely named with replacement characters is itself.
 TEST_F(DbfSqlTest, OneUnusableTableLeavesTheOthersUsable) {
     for (const char* name : {"people.dbf", "sqlite_x.dbf", "zeta.dbf"})
         CreateTable(pathOf(name), Flavor::FoxPro, {{"N", 'N', 3, 0}}, {{7}});
@@ -193,10 +195,15 @@ TEST_F(DbfSqlTest, OneUnusableTableLeavesTheOthersUsable) {
     ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
     damaged.resize(40);
     damaged.close();
+    const QString replaced = QStringLiteral("\uFFFD\uFFFD");
+    CreateTable(pathOf(replaced + ".dbf"), Flavor::FoxPro, {{"N", 'N', 3, 0}}, {{9}});
+    zz::test::WriteBytesNamed(folder, "\xD5\xC5\xC8\xFD.dbf", zz::test::ReadBytes(pathOf("zeta.dbf")));
 
     const FolderTables tables = AttachFolder(db, folder);
-    EXPECT_EQ(tables.names, QStringList({"people", "sqlite_x", "zeta"}));
-    EXPECT_EQ(tables.unusable.keys(), QStringList({"people", "sqlite_x"}));
+    EXPECT_EQ(tables.names, QStringList({"people", "sqlite_x", "zeta", replaced, QStringLiteral("张三")}));
+    EXPECT_EQ(tables.unusable.keys(), QStringList({"people", "sqlite_x", QStringLiteral("张三")}));
+    EXPECT_EQ(run("select N from \"" + replaced + "\""), Rows({{"9"}}));
+    zz::test::RemoveNamed(folder, "\xD5\xC5\xC8\xFD.dbf");
     for (auto it = tables.unusable.begin(); it != tables.unusable.end(); ++it)
         EXPECT_TRUE(it.value().contains(QStringLiteral("表“%1”").arg(it.key()))) << it.value().toStdString();
     EXPECT_EQ(run("select N from zeta"), Rows({{"7"}}));

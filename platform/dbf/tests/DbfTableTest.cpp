@@ -1,5 +1,5 @@
 #include "platform/dbf/DbfTable.h"
-#include "platform/dbf/RegularFile.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/dbf/tests/PythonDbf.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/NoHang.h"

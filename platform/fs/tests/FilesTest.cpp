@@ -1,8 +1,10 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/NoHang.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -116,6 +118,55 @@ TEST(Files, CopyAndAtomicWriteReplaceWholeFilesAndKeepTheOldOneOnFailure) {
     EXPECT_FALSE(WriteFileAtomic(dir.filePath("no/such/folder/x"), "x"));
 }
 
+// Whole-file reads and copies take only a regular file within their limit: a FIFO, a link to
+// /dev/zero, a folder or a (sparse) file above the limit is refused at once, and a copy leaves
+// no target behind. A copy of several pieces comes out byte for byte.
+TEST(Files, WholeFileReadsAndCopiesTakeOnlyRegularFilesWithinTheirLimit) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.jpg")));
+    QDir(dir.path()).mkdir("folder.jpg");
+    QFile sparse(dir.filePath("huge.jpg"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(kLargestCopy + 1)); // no disk taken
+    sparse.close();
+    QByteArray pieces(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        pieces[i] = char(i * 7 + i / 4096);
+    Write(dir.filePath("pieces.jpg"), pieces);
+
+    const auto unblock = [&] {
+        const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+    };
+    const QString target = dir.filePath("copy.jpg");
+    for (const char* name : {"pipe.jpg", "zero.jpg", "folder.jpg", "huge.jpg"}) {
+        SCOPED_TRACE(name);
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                QByteArray bytes;
+                EXPECT_FALSE(ReadWholeFile(dir.filePath(name), bytes));
+                EXPECT_FALSE(CopyWholeFile(dir.filePath(name), target));
+                EXPECT_FALSE(CopyToNewFile(dir.filePath(name), target));
+                EXPECT_FALSE(QFileInfo::exists(target));
+            },
+            unblock);
+    }
+    // Each caller may set a lower limit, a photo's for one.
+    QByteArray bytes;
+    EXPECT_FALSE(ReadWholeFile(dir.filePath("pieces.jpg"), bytes, pieces.size() - 1));
+    EXPECT_FALSE(CopyToNewFile(dir.filePath("pieces.jpg"), target, pieces.size() - 1));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(ReadWholeFile(dir.filePath("pieces.jpg"), bytes, pieces.size()));
+    EXPECT_EQ(bytes, pieces);
+    EXPECT_TRUE(CopyToNewFile(dir.filePath("pieces.jpg"), target));
+    EXPECT_EQ(Read(target), pieces);
+    EXPECT_TRUE(CopyWholeFile(dir.filePath("pieces.jpg"), dir.filePath("again.jpg")));
+    EXPECT_EQ(Read(dir.filePath("again.jpg")), pieces);
+}
+
 TEST(Files, SecretFilesAreCreatedPrivate) {
     QTemporaryDir dir;
     ASSERT_TRUE(WriteFileAtomic(dir.filePath("link.udl"), "secret", 0600));
@@ -138,6 +189,21 @@ TEST(Folders, EndInSlashAndDriveCIsPrivate) {
     EXPECT_EQ(WithSlash("/a/"), "/a/");
     EXPECT_EQ(WithSlash(""), "");
     EXPECT_TRUE(StartDir().endsWith('/'));
+}
+
+TEST(Folders, SameFolderThroughLinksDotsAndClosingSlashes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a/b"));
+    ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("link")));
+    const QString base = dir.path() + "/";
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {{base + "a", base + "a/", true},       {base + "a/b/..", base + "a", true},
+                 {base + "link/", base + "a", true},    {base + "a/b", base + "a", false},
+                 {base + "none/", base + "none", true}, {base + "none", base + "a", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameFolder(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
 }
 
 TEST(Files, WorkDirIsRemovedWithItsObject) {

@@ -1,12 +1,17 @@
 #include "platform/jpeg/JpegImage.h"
 
 #include "platform/text/Exception.h"
+#include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +122,49 @@ TEST_F(JpegImageTest, BadInputRaisesInsteadOfEndingTheProcess) {
     }
     TJPEGImage jpeg;
     EXPECT_THROW(jpeg.LoadFromFile(Path("missing.jpg")), zz::Exception);
+}
+
+// Only a regular file within the size of the largest picture is read (a FIFO would block, a
+// link to /dev/zero or a sparse file would fill memory), and a header declaring more pixels
+// than the suite's limit is refused by name before any pixel memory is taken.
+TEST_F(JpegImageTest, OnlyRegularFilesAndPicturesWithinTheLimitsAreRead) {
+    const QString fifo = Path("pipe.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.jpg")));
+    QFile sparse(Path("huge.jpg"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
+    sparse.close();
+    for (const char* name : {"pipe.jpg", "zero.jpg", "huge.jpg"})
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                TJPEGImage jpeg;
+                EXPECT_THROW(jpeg.LoadFromFile(Path(name)), zz::Exception) << name;
+            },
+            [&] {
+                const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    close(fd);
+            });
+
+    // 9000 x 8000 declared in the frame header of a small file: 72 megapixels.
+    QFile good(SaveRamps("good.jpg", 90));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray declared = good.readAll();
+    const qsizetype frame = declared.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(8000, declared.data() + frame + 5);
+    qToBigEndian<quint16>(9000, declared.data() + frame + 7);
+    WriteBytes(Path("declared.jpg"), declared);
+    TJPEGImage jpeg;
+    try {
+        jpeg.LoadFromFile(Path("declared.jpg"));
+        ADD_FAILURE() << "a picture above the limit was decoded";
+    } catch (const zz::Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("JPEG 图片“%1”太大（9000×8000 像素），超过了 6710 万像素的上限。")
+                      .arg(Path("declared.jpg")));
+    }
 }
 
 // Padding before the end marker, as some cameras write it, loses no picture data.

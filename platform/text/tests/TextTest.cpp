@@ -61,12 +61,10 @@ TEST(FloatToStr, ShortestGeneralFormWithFifteenSignificantDigits) {
         EXPECT_EQ(FloatToStr(c.value).toStdString(), c.text);
 }
 
-TEST(TextFiles, ReadUtf8OrGb18030AndWriteGb18030) {
+TEST(TextFiles, Gb18030BothWays) {
     const QString chinese = QString::fromUtf8("相片冲印版面生成系统");
     const QByteArray gb = EncodeGb18030(chinese);
     EXPECT_EQ(gb.size(), 20); // two bytes a character, as GB2312 writes them
-    EXPECT_EQ(DecodeText(gb), chinese);
-    EXPECT_EQ(DecodeText(chinese.toUtf8()), chinese);
     EXPECT_EQ(DecodeGb18030(gb), chinese);
 }
 

@@ -1,14 +1,18 @@
 #include "shell/drvsetup/ListFiles.h"
 
+#include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "tests/harness/Files.h"
+#include "tests/harness/NoHang.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace drvsetup;
 
 TEST(ListFiles, LinesAreSplitAsAMemoSplitsThem) {
     const struct {
-        QByteArray bytes;
+        QString text;
         QStringList lines;
     } cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
@@ -16,10 +20,24 @@ TEST(ListFiles, LinesAreSplitAsAMemoSplitsThem) {
         {"a\rb\r\n\r\nc", {"a", "b", "", "c"}},
         {"", {}},
         {"\r\n", {""}},
-        {zz::text::EncodeGb18030(QStringLiteral("安装\r\n[备注]\r\n")), {"安装", "[备注]"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextLines(c.bytes), c.lines) << c.bytes.toStdString();
+        EXPECT_EQ(TextLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST(ListFiles, ListsReadBackAsWrittenAndOnlyFromRegularFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    for (const QString& name : zz::test::NamesValidInBothEncodings()) {
+        zz::test::WriteBytes(path, zz::text::EncodeGb18030(name + QStringLiteral("\r\n[备注]\r\n")));
+        EXPECT_EQ(ReadTextLines(path), QStringList({name, QStringLiteral("[备注]")})) << name.toStdString();
+    }
+    const QString fifo = dir.filePath("driverlist.ini");
+    zz::test::MakeFifo(fifo);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.ini")));
+    for (const QString& file : {fifo, dir.filePath("zero.ini")})
+        zz::test::ReturnsWithoutBlocking([&] { EXPECT_THROW(ReadTextLines(file), zz::Exception); },
+                                         [&] { zz::test::ReleaseFifo(fifo); });
 }
 
 TEST(ListFiles, DriverFoldersAndItems) {

@@ -2,6 +2,8 @@
 
 #include "platform/text/Exception.h"
 #include "platform/text/IniFile.h"
+#include "tests/harness/Files.h"
+#include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 
 #include <QFile>
@@ -31,7 +33,7 @@ TitleRecord Blank() {
 } // namespace
 
 TEST(TitleFile, TheDeliveredFileDeciphersWithTheDeliveredKey) {
-    const QString texts = zz::test::SourceDir() + "/shell/toolbox/assets/title.ini";
+    const QString texts = QStringLiteral(ZZ_TITLE_TEXTS); // the delivered texts, in GB18030
     const QByteArray key = ReadKeySetting(zz::test::BinDir() + "/toolbox.ini");
     const TitleRecord record = ReadTitleFile(zz::test::BinDir() + "/printsys.conf", key);
     EXPECT_EQ(FieldText(record.MainCaption), QStringLiteral("证照批量处理工具"));
@@ -67,6 +69,12 @@ TEST(TitleFile, FieldsEndAtTheirFirstZeroByteOrAtTheirEnd) {
 
     EXPECT_FALSE(SetFieldText(record.LinkCaption, QString(26, QChar(0x8BC1))));
     EXPECT_EQ(FieldText(record.LinkCaption), QStringLiteral("说明"));
+
+    for (const QString& name : zz::test::NamesValidInBothEncodings()) {
+        ASSERT_TRUE(SetFieldText(record.MainCaption, name));
+        Write(dir.filePath("printsys.conf"), EncipherTitle(record, kKey));
+        EXPECT_EQ(FieldText(ReadTitleFile(dir.filePath("printsys.conf"), kKey).MainCaption), name);
+    }
 }
 
 TEST(TitleFile, ReadOnlyFilesAreRead) {
@@ -77,6 +85,21 @@ TEST(TitleFile, ReadOnlyFilesAreRead) {
     Write(path, EncipherTitle(record, kKey));
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     EXPECT_EQ(FieldText(ReadTitleFile(path, kKey).MainCaption), QStringLiteral("标题"));
+}
+
+TEST(TitleFile, FifosInPlaceOfTheFilesAreRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    for (const QString& name : {kTitleFileName, kKeySettingFileName})
+        zz::test::MakeFifo(dir.filePath(name));
+    zz::test::ReturnsWithoutBlocking(
+        [&] {
+            EXPECT_THROW(ReadKeySetting(dir.filePath(kKeySettingFileName)), zz::Exception);
+            EXPECT_THROW(ReadTitleFile(dir.filePath(kTitleFileName), kKey), zz::Exception);
+        },
+        [&] {
+            for (const QString& name : {kTitleFileName, kKeySettingFileName})
+                zz::test::ReleaseFifo(dir.filePath(name));
+        });
 }
 
 TEST(TitleFile, UnusableFilesAndKeysAreReportedByName) {

@@ -1,6 +1,7 @@
 #include "Namegrab.h"
 
 #include "platform/text/Exception.h"
+#include "tests/harness/Files.h"
 #include "tools/namegrab/NameRun.h"
 
 #include <QDir>
@@ -63,6 +64,25 @@ TEST(NamegrabWindow, TheTypeFilterIgnoresCaseAndBlanksAndNumbersTheRowsOfARun) {
         EXPECT_EQ(app.form1->ADOQuery1->RecordCount(), c.rows.size());
         EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("自动生成完毕！")});
     }
+}
+
+// A name that is not UTF-8 (张三.jpg in GB18030) is named at the end, never taken for another
+// file: not for the one genuinely named with replacement characters.
+TEST(NamegrabWindow, NamesThatAreNotUtf8AreLeftOutAndNamedAtTheEnd) {
+    Namegrab app;
+    QTemporaryDir dir;
+    zz::test::WriteBytesNamed(dir.path(), "\xD5\xC5\xC8\xFD.jpg", "gb");
+    zz::test::WriteBytesNamed(dir.path(), "\xC0\xEE.png", "gb");
+    zz::test::WriteBytes(dir.filePath(QStringLiteral("\uFFFD\uFFFD.jpg")), "real");
+    app.SetParameters(dir.path(), -1, "jpg");
+    zz::test::Fake().Reset();
+    app.form1->suiButton2Click();
+    EXPECT_EQ(app.Rows(), QStringList{QStringLiteral("1|\uFFFD\uFFFD|\uFFFD\uFFFD.jpg")});
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral(
+                  "自动生成完毕！\n\n以下 1 个文件的名称不是 UTF-8 编码，没有生成：张三.jpg")});
+    for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xC0\xEE.png"})
+        zz::test::RemoveNamed(dir.path(), name);
 }
 
 TEST(NamegrabWindow, ASecondRunNumbersOnAfterTheLastRowShown) {

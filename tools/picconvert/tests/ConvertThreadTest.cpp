@@ -2,6 +2,8 @@
 
 #include "tools/picconvert/Conversion.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 using namespace picconvert;
@@ -156,6 +158,23 @@ TEST(ConvertThread, FailuresAreReportedByNameAndTheRunGoesOn) {
     EXPECT_EQ(run.reports[0].Error, kCannotConvert);
     EXPECT_TRUE(run.reports[1].Error.isEmpty());
     EXPECT_EQ(Entries(run.out), QStringList({"b.PNG", "c.PNG"}));
+    // A file larger than any picture the suite reads (sparse, no disk taken) is refused before
+    // a byte is read, whether it is to be copied or converted.
+    for (const char* name : {"d.png", "e.bmp"}) {
+        QFile huge(run.src + name);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    run.Go(run.Job(imgprc::FormatPng, "PNG"));
+    ASSERT_EQ(run.reports.size(), 5u);
+    EXPECT_EQ(run.reports[3].Name, "d.png");
+    EXPECT_EQ(run.reports[3].Error, kCannotCopy);
+    EXPECT_EQ(run.reports[4].Name, "e.bmp");
+    EXPECT_EQ(run.reports[4].Error, kCannotConvert);
+    EXPECT_FALSE(QFileInfo::exists(run.out + "d.PNG"));
+    EXPECT_FALSE(QFileInfo::exists(run.out + "e.PNG"));
+    QFile::remove(run.src + "d.png");
+    QFile::remove(run.src + "e.bmp");
     // An export folder that is not there fails every file, conversions and copies alike.
     ConvertJob missing = run.Job(imgprc::FormatPng, "PNG");
     missing.ExportFolder = run.out + "missing/";

@@ -2,6 +2,7 @@
 #include "framework/QueryFrm.h"
 #include "framework/tests/Fixture.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/picrename/DM.h"
 #include "tools/picrename/Form1.h"
@@ -11,11 +12,35 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <sys/resource.h>
 
 using namespace picrename;
+
+// So many of the next arrays of 512 KiB or more fail to allocate, as when memory runs out: a
+// copy takes its pieces so, the run's other allocations are smaller.
+static std::atomic<int> failLargeArrays{0};
+
+void* operator new[](std::size_t size) {
+    for (int left = failLargeArrays.load(); size >= 512 * 1024 && left > 0;)
+        if (failLargeArrays.compare_exchange_weak(left, left - 1))
+            throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -250,6 +275,63 @@ TEST(PicrenameWindow, AFailedCopyLeavesNoFileAndIsTold) {
     EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
     EXPECT_EQ(zz::test::Fake().Texts(),
               QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nbig.jpg → 1.jpg")});
+}
+
+// A "photo" larger than any picture the suite reads (a sparse file here, taking no disk) is
+// refused before a byte is copied, told by name, and the other records go on.
+TEST(PicrenameWindow, AFileLargerThanAnyPictureIsNotCopiedAndIsTold) {
+    Picrename app;
+    app.Open({{"huge", "", "1"}, {"small", "", "2"}});
+    QFile huge(app.src + "huge.jpg");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(2) * 1024 * 1024 * 1024));
+    huge.close();
+    Write(app.src + "small.jpg", QByteArray(100, 's'));
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("新号"), "", ""});
+    app.Settings("jpg", false, app.src, app.out);
+    app.form2->suiButton2Click();
+    EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nhuge.jpg → 1.jpg")});
+}
+
+// A record whose copy runs out of memory is told, and the run goes on with the next record.
+TEST(PicrenameWindow, ARecordThatRunsOutOfMemoryIsToldAndTheRunGoesOn) {
+    Picrename app;
+    app.Open({{"first", "", "1"}, {"second", "", "2"}});
+    Write(app.src + "first.jpg", QByteArray(100, 'f'));
+    Write(app.src + "second.jpg", QByteArray(100, 's'));
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("新号"), "", ""});
+    app.Settings("jpg", false, app.src, app.out);
+    failLargeArrays = 1;
+    app.form2->suiButton2Click();
+    failLargeArrays = 0;
+    EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nfirst → 1（内存不足）")});
+}
+
+// A name that is not UTF-8 (张三.jpg in GB18030, a folder 李) is named at the end and never
+// taken for another file: the record 张三 does not find it, nor the file genuinely named with
+// replacement characters in its place.
+TEST(PicrenameWindow, NamesThatAreNotUtf8AreNamedAtTheEndAndNeverTakenForAnother) {
+    Picrename app;
+    app.Open({{QStringLiteral("\uFFFD\uFFFD"), "", "real"}, {QStringLiteral("张三"), "", "gb"}});
+    zz::test::WriteBytesNamed(app.src, "\xD5\xC5\xC8\xFD.jpg", "gb");
+    zz::test::WriteBytesNamed(app.src, "\xD5\xC5 \xC8\xFD.jpg", "gb with a blank");
+    zz::test::WriteBytesNamed(app.src, "\xC0\xEE.txt", "not a picture");
+    ASSERT_EQ(mkdir((QFile::encodeName(app.src) + "\xC0\xEE").constData(), 0700), 0);
+    Write(app.src + QStringLiteral("\uFFFD\uFFFD.jpg"), "real");
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("新号"), "", ""});
+    app.Settings("jpg", true, app.src, app.out);
+    app.form2->suiButton2Click();
+    EXPECT_EQ(app.Saved(), QStringList{"real.jpg"});
+    EXPECT_EQ(Read(app.out + "real.jpg"), "real");
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral(
+                  "有 3 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n张 三.jpg\n张三.jpg\n李/")});
+    for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xD5\xC5 \xC8\xFD.jpg", "\xC0\xEE.txt", "\xC0\xEE"})
+        zz::test::RemoveNamed(app.src, name);
 }
 
 TEST(PicrenameWindow, CopiesIntoTheSourceTreeAreFoundByLaterRecords) {

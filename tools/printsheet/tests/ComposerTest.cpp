@@ -24,6 +24,7 @@ struct Recorder : Composition {
         return failing.isEmpty() || !call.startsWith(failing);
     }
     bool CreatePic(int w, int h) override { return Log(QStringLiteral("sheet %1x%2").arg(w).arg(h)); }
+    bool SetResolution(int dpi) override { return Log(QStringLiteral("dpi %1").arg(dpi)); }
     bool Piccompose(const QString& photo, int l, int t, int r, int b) override {
         return Log(
             QStringLiteral("photo %1 %2,%3,%4,%5").arg(photo.section(u'/', -1)).arg(l).arg(t).arg(r).arg(b));
@@ -105,6 +106,8 @@ TEST_F(Composer, RowByRowFiveCopiesOfFourFillOneSheetAndStartAnother) {
     Run(run, photos);
 
     EXPECT_EQ(library.Starting("sheet"), QStringList({"sheet 1535x2244", "sheet 1535x2244"}));
+    EXPECT_EQ(library.calls.count("dpi 300"), 2);
+    EXPECT_EQ(library.calls[library.calls.indexOf("sheet 1535x2244") + 1], "dpi 300");
     EXPECT_EQ(library.Starting("save"), QStringList({"save " + dir.path() + "/out/MV00001.JPG 1 80",
                                                      "save " + dir.path() + "/out/MV00002.JPG 1 80"}));
     EXPECT_EQ(run.sheetNo, 3);
@@ -199,10 +202,10 @@ TEST_F(Composer, FailuresNameThePhotoTheUserKnows) {
     const struct {
         const char* failing;
         const char* message;
-    } cases[] = {{"photo", "相片“张三.jpg”无法放到版面上，生成在此停止。"},
-                 {"text", "相片“张三.jpg”的文字无法写到版面上，生成在此停止。"},
-                 {"sheet", "无法建立版面，生成在此停止。"},
-                 {"missing", "相片“张三.jpg”无法读取，生成在此停止。"}};
+    } cases[] = {{"photo", "相片“张三.jpg”无法放到版面上"},
+                 {"text", "相片“张三.jpg”的文字无法写到版面上"},
+                 {"sheet", "无法建立版面“MV00001.JPG”"},
+                 {"missing", "相片“张三.jpg”无法读取"}};
     for (const auto& c : cases) {
         Recorder failing;
         failing.failing = c.failing;
@@ -218,4 +221,17 @@ TEST_F(Composer, FailuresNameThePhotoTheUserKnows) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
+}
+
+TEST_F(Composer, ANumberedSheetThatCannotBeSavedIsNamedAndTheNextOneStarts) {
+    const setting s = test::ExampleLayout();
+    library.failing = "save " + dir.path() + "/MV00001";
+    SheetRun run{library, s, dir.path() + "/"};
+    QStringList photos;
+    for (int p = 1; p <= 5; ++p)
+        photos << Photo(QStringLiteral("p%1.jpg").arg(p), 300, 400);
+    Run(run, photos);
+    EXPECT_EQ(run.unsaved, QStringList{"MV00001.JPG"});
+    EXPECT_EQ(library.Starting("save").size(), 2);
+    EXPECT_EQ(run.sheetNo, 3);
 }

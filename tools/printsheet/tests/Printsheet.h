@@ -82,6 +82,15 @@ inline QStringList Morvesta(const QString& folder) {
     return names;
 }
 
+// The summary window's text after a database-mode run.
+inline QString Summary(int planned, int taken, int missing) {
+    return QStringLiteral(
+               "照片处理完成!\r\n计划取出相片 %1 张\r\n实际取出相片 %2 张,\r\n还有 %3 张未找到相应的相片！")
+        .arg(planned)
+        .arg(taken)
+        .arg(missing);
+}
+
 // A layout that passes the run's checks: 2 x 2 slots of 25 x 30 with captions on a 70 x 95
 // sheet at 100 dpi, one copy of each photo, JPEG photos and sheets.
 inline setting SmallLayout(const QString& src, const QString& dest) {

@@ -13,14 +13,6 @@ namespace {
 
 const QString done = QStringLiteral("相片生成完成！！！");
 
-QString Summary(int planned, int taken, int missing) {
-    return QStringLiteral(
-               "照片处理完成!\r\n计划取出相片 %1 张\r\n实际取出相片 %2 张,\r\n还有 %3 张未找到相应的相片！")
-        .arg(planned)
-        .arg(taken)
-        .arg(missing);
-}
-
 QStringList Items(const QComboBox* box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
@@ -80,7 +72,9 @@ TEST(PrintsheetRun, EachKindOfDataFileGivesTheSummaryAndTheSheets) {
         EXPECT_TRUE(zz::test::Fake().Texts().isEmpty()) << kind;
         EXPECT_EQ(Morvesta(app.start.path()), QStringList{"wang"}) << kind;
         EXPECT_EQ(app.Sheets(), QStringList{"MV00001.JPG"}) << kind;
-        EXPECT_EQ(QImage(app.dest.filePath("MV00001.JPG")).size(), QSize(275, 374)) << kind;
+        const QImage sheet(app.dest.filePath("MV00001.JPG"));
+        EXPECT_EQ(sheet.size(), QSize(275, 374)) << kind;
+        EXPECT_EQ(sheet.dotsPerMeterX(), 3937) << kind; // its JFIF density: 100 dpi
         EXPECT_EQ(app.main->lblState->text(), done) << kind;
         EXPECT_EQ(app.main->suiProgressBar1->value(), 100) << kind;
         // The work files are gone, the sources are untouched.
@@ -185,6 +179,7 @@ TEST(PrintsheetRun, AWorkingCopyNeverMeetsAFinishedSheet) {
     for (const char* name : {"a.jpg", "b.jpg", "00001.jpg"})
         app.Photo(name);
     app.OpenPeople({{"a", "", ""}, {"b", "", ""}, {"00001", "", ""}});
+    zz::test::Fake().results.push_back(zz::ui::IdYes); // sheets into the photo folder
     app.main->suiButton2Click();
     EXPECT_EQ(app.stat->lbTip->text(), Summary(3, 3, 0));
     EXPECT_EQ(Printsheet::Listing(app.src.path()),
@@ -222,6 +217,24 @@ TEST(PrintsheetRun, ChecksStopTheRunBeforeAnythingIsWritten) {
         {[](setting& s) { s.destExt = "png"; }, "生成格式只能是BMP或JPG，请在设置里重新选择生成格式！"},
         {[](setting& s) { s.cols = 0; }, "行数、列数和张数都必须至少为1！！"},
         {[](setting& s) { s.dpi = 0; }, "请选择打印质量！！"},
+        // A hand-edited file: whatever the settings window refuses, the run refuses too.
+        {[](setting& s) {
+             s.rows = s.cols = 1000;
+             s.copies = 1000000;
+             s.pageWidth = s.pageHeight = 1e5;
+         },
+         "行数、列数和张数都不能超过100！！"},
+        {[](setting& s) {
+             s.rows = 3;
+             s.cols = 4;
+             s.copies = 3;
+         },
+         "列数不是张数的整数倍！！"},
+        {[](setting& s) {
+             s.autoLrSpacing = 0;
+             s.lrSpacing = 40;
+         },
+         "左右间距太大！！"},
         {[](setting& s) { s.srcExt = "gif"; }, "文找不到此类型文件,请重新设置！！！"},
     };
     for (const Case& c : cases) {
@@ -278,7 +291,7 @@ TEST(PrintsheetRun, AFieldTheTableDoesNotHaveStopsTheRunBeforeAnythingIsTouched)
     }
 }
 
-TEST(PrintsheetRun, AFailedPhotoEndsTheRunNamingItAndLeavesNoWorkFiles) {
+TEST(PrintsheetRun, AFailedPhotoIsLeftOutNamedAndLeavesNoWorkFiles) {
     Printsheet app;
     QTemporaryDir temp;
     const QByteArray oldTemp = qgetenv("TMPDIR");
@@ -287,11 +300,12 @@ TEST(PrintsheetRun, AFailedPhotoEndsTheRunNamingItAndLeavesNoWorkFiles) {
     zz::test::WriteBytes(app.layout.srcPath + "b.jpg", "not a picture");
     app.main->suiButton2->click();
     qputenv("TMPDIR", oldTemp);
-    ASSERT_EQ(zz::test::Fake().Texts().size(), 1);
-    EXPECT_EQ(zz::test::Fake().Texts()[0], QStringLiteral("相片“b.jpg”无法读取，生成在此停止。"));
-    EXPECT_EQ(zz::test::Fake().calls[0].kind, zz::ui::FakePrompter::Kind::Exception);
-    EXPECT_NE(app.main->lblState->text(), done);
-    EXPECT_TRUE(app.Sheets().isEmpty());
+    EXPECT_EQ(
+        zz::test::Fake().Texts(),
+        QStringList{QStringLiteral("已放入版面 1 人，未能放入 1 人。\n无法读取或转换的相片（1 个）：b.jpg")});
+    EXPECT_EQ(zz::test::Fake().calls[0].kind, zz::ui::FakePrompter::Kind::Message);
+    EXPECT_EQ(app.main->lblState->text(), done);
+    EXPECT_EQ(app.Sheets(), QStringList{"MV00001.JPG"});
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 
@@ -354,10 +368,11 @@ TEST(PrintsheetWindow, TheGridAndTheFieldListsOfAnOpenedTable) {
 }
 
 TEST(PrintsheetWindow, ThePreviewFitsThePhotoAndHidesWhatItCannotShow) {
-    Printsheet app([](setting& s) { s.srcPath += "inner/"; });
+    // The folder as the run takes it: typed without its closing "/".
+    Printsheet app([](setting& s) { s.srcPath += "inner"; });
     QDir(app.src.path()).mkdir("inner");
-    app.Photo("tall.jpg", 300, 400);
-    app.Photo("wide.jpg", 400, 300);
+    PutPhoto(app.src.filePath("inner/tall.jpg"), 300, 400);
+    PutPhoto(app.src.filePath("inner/wide.jpg"), 400, 300);
     PutPhoto(app.src.filePath("outside.jpg"));
     app.OpenPeople({{"tall", "", ""}, {"wide", "", ""}, {"none", "", ""}, {"../outside", "", ""}});
     app.main->cbPicField->setEditText("xm");

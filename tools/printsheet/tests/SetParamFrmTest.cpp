@@ -2,11 +2,13 @@
 
 #include "framework/DirFrm.h"
 #include "platform/fs/Folders.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/printsheet/SetParamFrm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,6 +79,7 @@ TEST_F(Window, AcceptanceRules) {
          "张数不是列数的整数倍！！"},
         {"a count of 0", counts("0", "4", "4"), "行数、列数和张数都必须至少为1！！"},
         {"a negative count", counts("4", "-4", "4"), "行数、列数和张数都必须至少为1！！"},
+        {"more than a hundred rows", counts("101", "1", "1"), "行数、列数和张数都不能超过100！！"},
         {"one column keeps no gap between columns",
          [&](TSetParamFrm& f) {
              counts("4", "1", "4")(f);
@@ -114,6 +117,12 @@ TEST_F(Window, AcceptanceRules) {
          "相片和版面的宽度、高度必须大于0！！"},
         {"a photo height beyond double", [](TSetParamFrm& f) { f.suiEdit3->setText("1e400"); },
          "相片和版面的宽度、高度必须大于0！！"},
+        {"a sheet folder whose name holds a line feed",
+         [](TSetParamFrm& f) { f.DestPathEdt->setText("/tmp/a\nb/"); },
+         "路径中不能有换行符，请重新选择路径！！"},
+        {"a source folder whose name holds a carriage return",
+         [](TSetParamFrm& f) { f.SrcPathEdt->setText("/tmp/a\rb/"); },
+         "路径中不能有换行符，请重新选择路径！！"},
         {"a negative margin", [](TSetParamFrm& f) { f.suiEdit13->setText("-1"); },
          "边距、间距和文字高度不能小于0！！"},
         {"a page too large for its pixels", [](TSetParamFrm& f) { f.PgHeightEdt->setText("1e9"); },
@@ -169,6 +178,51 @@ TEST_F(Window, ASettingFileThatCannotBeWrittenKeepsTheWindowOpenAndTheMainSettin
     EXPECT_FALSE(shown.skinned);
     EXPECT_EQ(main, setting());
     EXPECT_EQ(form->result(), 0);
+}
+
+TEST_F(Window, AReadOnlySettingFileIsRefusedAndKept) {
+    zz::test::WriteBytes(SettingFilePath(), "kept");
+    ASSERT_TRUE(QFile::setPermissions(SettingFilePath(), QFile::ReadOwner | QFile::ReadGroup));
+    Open(test::ExampleLayout());
+    form->suiButton3Click();
+    EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("无法打开文件")});
+    EXPECT_EQ(zz::test::ReadBytes(SettingFilePath()), "kept");
+    EXPECT_EQ(main, setting());
+    EXPECT_EQ(form->result(), 0);
+}
+
+// The file a fresh program folder is delivered with is what "默认" and "确定" save there, but
+// for the type texts, which the window's lists spell in capitals.
+TEST_F(Window, TheDeliveredSettingFileIsTheDefaultsAccepted) {
+    Open(test::ExampleLayout());
+    form->suiButton5Click();
+    form->suiButton3Click();
+    setting accepted;
+    ASSERT_TRUE(Saved(accepted));
+
+    QTemporaryDir bin;
+    ASSERT_TRUE(
+        QFile::copy(start.filePath("printsheet_picsizedef.ini"), bin.filePath("printsheet_picsizedef.ini")));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", zz::fs::HomeDir());
+    program.setProcessEnvironment(environment);
+    const auto deliver = [&] {
+        program.start(FIRST_SETTINGS_PROGRAM, {bin.path()});
+        ASSERT_TRUE(program.waitForFinished());
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    };
+    deliver();
+    setting delivered;
+    ASSERT_EQ(ReadSetting(delivered, bin.filePath("printsheet_system.ini")), 0);
+    EXPECT_EQ(delivered.srcExt, "jpg");
+    delivered.srcExt = delivered.destExt = "JPG";
+    EXPECT_EQ(SettingFileText(delivered), SettingFileText(accepted));
+
+    // A program folder with settings of its own keeps them.
+    zz::test::WriteBytes(bin.filePath("printsheet_system.ini"), "mine");
+    deliver();
+    EXPECT_EQ(zz::test::ReadBytes(bin.filePath("printsheet_system.ini")), "mine");
 }
 
 TEST_F(Window, DefaultsThenOkSaveTheDefaultsWithThePresetSize) {

@@ -1,5 +1,6 @@
 #include "platform/fs/Folders.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 #include "tools/printsheet/Setting.h"
 
@@ -161,12 +162,54 @@ TEST_F(SettingFiles, AMissingFileEmptiesTheTextsKeepsTheNumbersAndSaysSo) {
     EXPECT_EQ(shown.icon, zz::ui::Icon::Warning);
 }
 
+TEST_F(SettingFiles, FoldersReadBackAsWritten) {
+    for (const QString& name : zz::test::NamesValidInBothEncodings()) {
+        setting s = Sample();
+        s.srcPath = QStringLiteral("/home/u/%1/").arg(name);
+        s.destPath = QStringLiteral("/home/u/%1/版面/").arg(name);
+        ASSERT_EQ(WriteSetting(s), 0);
+        setting back;
+        EXPECT_EQ(ReadSetting(back), 0);
+        EXPECT_EQ(back.srcPath, s.srcPath);
+        EXPECT_EQ(back.destPath, s.destPath);
+    }
+}
+
+TEST_F(SettingFiles, AFifoOrADeviceCountsAsAFileThatCannotBeOpened) {
+    zz::test::MakeFifo(path);
+    ASSERT_TRUE(QFile::link("/dev/zero", start.filePath("zero.ini")));
+    for (const QString& file : {path, start.filePath("zero.ini")}) {
+        zz::test::Fake().Reset();
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                setting s = Sample();
+                EXPECT_EQ(ReadSetting(s, file), 1);
+                EXPECT_EQ(s.srcPath, "");
+            },
+            [&] { zz::test::ReleaseFifo(path); });
+        EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("无法打开文件！！")});
+    }
+}
+
 TEST_F(SettingFiles, AFailedWriteKeepsTheOldFile) {
     WriteBytes(path, "old");
     EXPECT_EQ(WriteSetting(Sample(), start.filePath("missing/printsheet_system.ini")), 1);
     QDir(start.path()).mkdir("folder.ini");
     EXPECT_EQ(WriteSetting(Sample(), start.filePath("folder.ini")), 1);
+    // A text with a line break would shift every later line of the file.
+    for (const char* folder : {"/a\nb/", "/a\rb/"}) {
+        setting broken = Sample();
+        broken.destPath = folder;
+        EXPECT_EQ(WriteSetting(broken, path), 1) << folder;
+        EXPECT_EQ(FolderWarning(broken), QStringLiteral("路径中不能有换行符，请重新选择路径！！"));
+    }
+    EXPECT_EQ(FolderWarning(Sample()), "");
+    // A read-only file stays as it is, whoever writes.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(WriteSetting(Sample(), path), 1);
     EXPECT_EQ(ReadBytes(path), "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(WriteSetting(Sample(), path), 0);
 }
 
 TEST_F(SettingFiles, PresetSizesComeFromTheSizeFileOrTheBuiltInTexts) {
@@ -193,6 +236,15 @@ TEST_F(SettingFiles, PresetSizesComeFromTheSizeFileOrTheBuiltInTexts) {
         EXPECT_EQ(size.width, c.width) << (c.file ? c.file : "no file");
         EXPECT_EQ(size.height, c.height) << (c.file ? c.file : "no file");
     }
+}
+
+// The program folder of a fresh build holds a setting file the program starts with.
+TEST(DeliveredSettingFile, AFreshProgramFolderStartsWithoutAWarning) {
+    setting delivered;
+    ASSERT_EQ(ReadSetting(delivered, zz::test::BinDir() + "/printsheet_system.ini"), 0);
+    EXPECT_TRUE(zz::test::Fake().Texts().isEmpty());
+    EXPECT_FALSE(delivered.srcPath.isEmpty());
+    EXPECT_GE(delivered.rows, 1);
 }
 
 TEST(DeliveredSizeFile, HoldsTheCommonPhotoSizes) {

@@ -45,6 +45,8 @@ TEST(SheetRender, ThePhotosLinesAndCaptionsLandInTheirPixels) {
     ASSERT_TRUE(zz::test::Fake().Texts().isEmpty()) << zz::test::Fake().Texts().join(" ").toStdString();
     const QImage sheet(app.dest.filePath(QStringLiteral("MV王五.jpg")), "BMP");
     ASSERT_EQ(sheet.size(), QSize(275, 374));
+    EXPECT_EQ(sheet.dotsPerMeterX(), 3937); // 100 dpi, read back from the file
+    EXPECT_EQ(sheet.dotsPerMeterY(), 3937);
 
     // The photo fills its rectangle and keeps its proportions: white beside it in the slot.
     for (const QPoint p : {QPoint(22, 22), QPoint(102, 134), QPoint(60, 80)})

@@ -1,11 +1,11 @@
-#include "tools/printsheet/Spaces.h"
+#include "imgprc/Spaces.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace printsheet;
+using namespace imgprc;
 
 TEST(Spaces, OnlyTheBlankCounts) {
     EXPECT_EQ(RemoveSpaces(QString::fromUtf8(" 张 三\t1 ")), QString::fromUtf8("张三\t1"));

@@ -1,10 +1,10 @@
-#include "tools/printsheet/Spaces.h"
+#include "imgprc/Spaces.h"
 
 #include "platform/fs/Files.h"
 
 #include <QDir>
 
-namespace printsheet {
+namespace imgprc {
 
 QString RemoveSpaces(const QString& text) {
     QString result = text;
@@ -18,8 +18,8 @@ bool HasSpace(const QString& text) {
 
 void StripSpacesInSourceFolder(const QString& folder) {
     const QDir dir(folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList entries = zz::fs::ListEntries(folder);
+    entries.sort();
     for (const QString& name : entries) {
         const QString stripped = RemoveSpaces(name);
         if (HasSpace(name) && !stripped.isEmpty())
@@ -27,4 +27,4 @@ void StripSpacesInSourceFolder(const QString& folder) {
     }
 }
 
-} // namespace printsheet
+} // namespace imgprc

@@ -1,13 +1,12 @@
-#include "platform/dbf/RegularFile.h"
+#include "platform/fs/RegularFile.h"
 
 #include "platform/text/Exception.h"
 
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zz::dbf {
+namespace zz::fs {
 
 void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, qint64 maxBytes,
                      const QString& what) {
@@ -35,21 +34,14 @@ void OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
     }
 }
 
-QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, const QString& what) {
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, const QString& what,
+                           QIODevice::OpenMode mode) {
     QFile file;
-    OpenRegularFile(file, path, QIODevice::ReadOnly, maxBytes, what);
+    OpenRegularFile(file, path, mode, maxBytes, what);
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         throw Exception(QStringLiteral("无法读取%1。").arg(what));
     return bytes;
 }
 
-QString TableLabel(const QString& path) {
-    return QStringLiteral("表“%1”").arg(QFileInfo(path).fileName());
-}
-
-QString MemoLabel(const QString& path) {
-    return QStringLiteral("备注文件“%1”").arg(QFileInfo(path).fileName());
-}
-
-} // namespace zz::dbf
+} // namespace zz::fs

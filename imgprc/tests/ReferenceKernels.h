@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imgprc/BitMap.h"
+
+#include <cstdint>
+
+// The image kernels as they were before they were made fast, kept word for word as the
+// reference that the fast ones must match byte for byte.
+namespace imgprc::reference {
+
+Pixel BilinearSample(const C24BitMap& picture, int32_t x, int32_t y, float fx, float fy);
+bool ResizeBitMap(const C24BitMap& source, C24BitMap& destination, int32_t width, int32_t height);
+void RolAngle(const C24BitMap& source, C24BitMap& destination, float degrees);
+
+void ToGray(const C24BitMap& source, C256BitMap& destination);
+struct ContrastLevels {
+    int lo = 0;
+    int hi = 255;
+};
+ContrastLevels FindContrastLevels(const C24BitMap& picture);
+void AutoContrast(C24BitMap& picture, int32_t a, int32_t b);
+C24BitMap& AdjustContrast(C24BitMap& picture, int32_t a, int32_t b);
+
+} // namespace imgprc::reference

@@ -1,0 +1,76 @@
+#include "platform/picture/PictureReader.h"
+
+#include "platform/fs/RegularFile.h"
+#include "platform/picture/PictureLimits.h"
+#include "platform/text/Exception.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+namespace zz::picture {
+namespace {
+
+QString PictureLabel(const QString& path) {
+    return QStringLiteral("图片“%1”").arg(path);
+}
+
+void OpenPicture(QFile& file, const QString& path) {
+    fs::OpenRegularFile(file, path, QIODevice::ReadOnly, kMaxFileBytes, PictureLabel(path));
+}
+
+// The declared size, refused above the limit.
+QSize CheckedSize(QImageReader& reader, const QString& label) {
+    const QSize size = reader.size();
+    if (size.isValid() && !SizeAllowed(size.width(), size.height()))
+        throw Exception(TooLargeText(label, size.width(), size.height()));
+    return size;
+}
+
+QImage Decode(QIODevice& device, const char* format, const QString& label) {
+    QImageReader reader(&device, format);
+    if (format == nullptr)
+        reader.setDecideFormatFromContent(true);
+    // A reader that cannot tell the size first is still held to Qt's allocation limit, which
+    // the programs set from the same pixel limit.
+    CheckedSize(reader, label);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        throw Exception(QStringLiteral("无法读取%1：%2").arg(label, reader.errorString()));
+    return picture;
+}
+
+} // namespace
+
+QString TooLargeText(const QString& label, long long width, long long height) {
+    return QStringLiteral("%1太大（%2×%3 像素），超过了 %4 万像素的上限。")
+        .arg(label)
+        .arg(width)
+        .arg(height)
+        .arg(kMaxPixels / 10000);
+}
+
+QImage ReadPicture(const QString& path, const char* format) {
+    QFile file;
+    OpenPicture(file, path);
+    return Decode(file, format, PictureLabel(path));
+}
+
+QSize ReadPictureSize(const QString& path) {
+    QFile file;
+    OpenPicture(file, path);
+    QImageReader reader(&file);
+    const QSize size = CheckedSize(reader, PictureLabel(path));
+    if (!size.isValid() || size.isEmpty())
+        throw Exception(QStringLiteral("无法读取%1：%2").arg(PictureLabel(path), reader.errorString()));
+    return size;
+}
+
+QImage ReadPicture(const QByteArray& bytes, const char* format, const QString& label) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Decode(buffer, format, label);
+}
+
+} // namespace zz::picture

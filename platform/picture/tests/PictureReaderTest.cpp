@@ -1,0 +1,89 @@
+#include "platform/picture/PictureReader.h"
+
+#include "platform/picture/PictureLimits.h"
+#include "platform/picture/tests/DeclaredPictures.h"
+#include "platform/text/Exception.h"
+#include "tests/harness/Files.h"
+#include "tests/harness/NoHang.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using zz::picture::ReadPicture;
+using zz::picture::ReadPictureSize;
+using zz::picture::test::DeclaredBmp;
+
+namespace {
+
+QByteArray PngOf(QSize size) {
+    QImage picture(size, QImage::Format_RGB888);
+    picture.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(PictureLimits, AcceptCameraPicturesAndRefuseBeyondOneLimit) {
+    const struct {
+        long long width, height;
+        bool allowed;
+    } cases[] = {
+        {9504, 6336, true},  // a 61-megapixel camera
+        {8192, 8192, true},  // the limit itself
+        {16384, 4096, true}, // a panorama of the longest side
+        {8000, 8000, true},  {8193, 8192, false}, {11000, 11000, false},
+        {16385, 10, false},  {0, 10, false},      {10, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zz::picture::SizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+}
+
+// The header is read first: a file declaring more pixels than the limit is refused by name
+// before decoding, whatever its format; one within the limit is read.
+TEST(PictureReader, RefusesByTheHeaderBeforeDecoding) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.png");
+    zz::test::WriteBytes(small, PngOf({30, 20}));
+    EXPECT_EQ(ReadPicture(small).size(), QSize(30, 20));
+    EXPECT_EQ(ReadPictureSize(small), QSize(30, 20));
+
+    const QString huge = dir.filePath("huge.bmp");
+    zz::test::WriteBytes(huge, DeclaredBmp(11000, 11000));
+    try {
+        ReadPicture(huge, "BMP");
+        ADD_FAILURE() << "a picture above the limit was read";
+    } catch (const zz::Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("图片“%1”太大（11000×11000 像素），超过了 6710 万像素的上限。").arg(huge));
+    }
+    EXPECT_THROW(ReadPictureSize(huge), zz::Exception);
+    EXPECT_THROW(ReadPicture(DeclaredBmp(11000, 11000), "BMP", QStringLiteral("相片")), zz::Exception);
+    EXPECT_THROW(ReadPicture(QByteArray("not a picture"), nullptr, QStringLiteral("相片")), zz::Exception);
+}
+
+// A FIFO, a device or a folder named like a picture is refused at once, never read.
+TEST(PictureReader, ReadsOnlyRegularFiles) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.png")));
+    for (const char* name : {"pipe.png", "zero.png", "missing.png"})
+        zz::test::ReturnsWithoutBlocking(
+            [&] {
+                EXPECT_THROW(ReadPicture(dir.filePath(name)), zz::Exception) << name;
+                EXPECT_THROW(ReadPictureSize(dir.filePath(name)), zz::Exception) << name;
+            },
+            [&] {
+                const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    close(fd);
+            });
+}
