@@ -18,7 +18,7 @@ packages=(
   libmagick++-6.q16-dev imagemagick libopencv-imgproc-dev
   fonts-wqy-zenhei
   zbar-tools zxing-cpp-tools
-  python3-dbf python3-xlwt
+  python3-dbf python3-xlwt python3-xlrd libreoffice-calc-nogui
   libtiff-tools poppler-utils
   libzint-dev zint
   xvfb x11-apps xauth xdotool

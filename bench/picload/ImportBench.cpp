@@ -2,8 +2,8 @@
 // SQLite table (picture mode: each photo decoded, rewritten by Mix2, decoded again and stored
 // as BMP bytes through the data layer), beside a baseline that does the same conversions with
 // the same library, the same working files and the same order, and writes the blobs with
-// SQLite's C API (one prepared UPDATE by row id, each photo committed on its own as the run's
-// Post commits it). The sides run in turn, five rounds, each on a fresh copy of the table; the
+// SQLite's C API (one prepared UPDATE by row id, all photos committed together, as the run
+// commits its posts). The sides run in turn, five rounds, each on a fresh copy of the table; the
 // medians give the ratio, of the time passed and of the processor time used (each commit waits
 // for the disk, which a busy machine makes uneven).
 // Run from anywhere: build/bench/picload_bench
@@ -133,6 +133,7 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
         rows.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(keys, 1))).toUpper(),
                     sqlite3_column_int64(keys, 0));
     sqlite3_finalize(keys);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "update people set photo = ? where _rowid_ = ?", -1, &update, nullptr);
     int photo = 0;
@@ -157,6 +158,7 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
         sqlite3_reset(update);
     }
     sqlite3_finalize(update);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return meter.Stop();
 }

@@ -44,7 +44,7 @@ std::vector<bool> NumberColumns(const excel::Workbook& book, int columns) {
     return numbers;
 }
 
-void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
+QStringList CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
     const QStringList names = ColumnNames(book);
     const std::vector<bool> numbers = NumberColumns(book, int(names.size()));
     QStringList definitions;
@@ -68,18 +68,22 @@ void CopySheet(const excel::Workbook& book, const QString& table, sqlite3* db) {
         }
         return true;
     });
+    return names;
 }
 
 } // namespace
 
-void LoadWorkbook(const QString& path, sqlite3* db) {
+std::vector<WorkbookTable> LoadWorkbook(const QString& path, sqlite3* db) {
     excel::Workbook book(path);
+    std::vector<WorkbookTable> tables;
     ExecSqlite(db, QStringLiteral("BEGIN"));
     for (int i = 0; i < book.sheetNames().size(); ++i) {
         book.selectSheet(i);
-        CopySheet(book, book.sheetNames()[i] + u'$', db);
+        const QString table = book.sheetNames()[i] + u'$';
+        tables.push_back({table, CopySheet(book, table, db)});
     }
     ExecSqlite(db, QStringLiteral("COMMIT"));
+    return tables;
 }
 
 } // namespace zz::ado

@@ -1,8 +1,8 @@
 #include "platform/ado/AccessLoader.h"
 #include "platform/ado/ConnectionString.h"
-#include "platform/ado/ExcelLoader.h"
 #include "platform/ado/Providers.h"
 #include "platform/ado/SqliteProvider.h"
+#include "platform/ado/WorkbookProvider.h"
 #include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
 
@@ -58,10 +58,7 @@ std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
         throw Exception(MissingDatabaseFileMessage(path));
     if (connection.Value(QStringLiteral("Extended Properties"))
             .contains(QLatin1String("Excel"), Qt::CaseInsensitive)) {
-        SqliteHandle db = OpenSqlite(QString(), true);
-        LoadWorkbook(path, db.get());
-        return std::make_unique<JetSqliteProvider>(
-            std::move(db), ReadOnlyMessage(reader::KindName(reader::Kind::Workbook), path));
+        return OpenWorkbook(path);
     }
     switch (KindOf(path)) {
     case FileKind::Sqlite:

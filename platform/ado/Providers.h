@@ -6,8 +6,9 @@
 // raises zz::Exception when its data source cannot be opened.
 namespace zz::ado {
 
-// "Microsoft.Jet.OLEDB.4.0": an SQLite file (read and write), a genuine Access file or, with
-// "Extended Properties=Excel 8.0", a workbook (both read-only).
+// "Microsoft.Jet.OLEDB.4.0": an SQLite file (read and write), a genuine Access file (read-only)
+// or, with "Extended Properties=Excel 8.0", a workbook (the cells of its records written in
+// place, see WorkbookProvider.h).
 std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection);
 // "VFPOLEDB": a folder of DBF tables.
 std::unique_ptr<Provider> ConnectVfp(const ConnectionString& connection);

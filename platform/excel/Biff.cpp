@@ -1,5 +1,6 @@
 #include "platform/excel/Biff.h"
 
+#include "platform/excel/BiffRecords.h"
 #include "platform/excel/Cfb.h"
 #include "platform/excel/Reasons.h"
 #include "platform/text/Exception.h"
@@ -15,32 +16,7 @@ namespace zz::excel {
 
 namespace {
 
-// Record types of the BIFF8 stream.
-enum : std::uint16_t {
-    kFormula = 0x0006,
-    kEof = 0x000A,
-    kDateMode = 0x0022,
-    kFilePass = 0x002F,
-    kContinue = 0x003C,
-    kBoundSheet = 0x0085,
-    kMulRk = 0x00BD,
-    kMulBlank = 0x00BE,
-    kRString = 0x00D6,
-    kXf = 0x00E0,
-    kSst = 0x00FC,
-    kLabelSst = 0x00FD,
-    kBlank = 0x0201,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kString = 0x0207,
-    kRk = 0x027E,
-    kFormat = 0x041E,
-    kBof = 0x0809,
-};
-
-constexpr std::uint16_t kBiff8 = 0x0600;
-constexpr std::uint16_t kGlobals = 0x0005;
+using namespace format;
 
 std::uint16_t Le16(QByteArrayView bytes, qsizetype at) {
     return qFromLittleEndian<std::uint16_t>(bytes.data() + at);
@@ -253,7 +229,7 @@ Globals ReadGlobals(const QByteArray& stream) {
         const QByteArrayView data = records.Data();
         switch (records.Type()) {
         case kFilePass:
-            throw Exception(QStringLiteral("它有密码保护"));
+            throw Exception(PasswordReason());
         case kDateMode:
             globals.from1904 = data.size() >= 2 && Le16(data, 0) != 0;
             break;

@@ -1,5 +1,6 @@
 #include "platform/excel/Cfb.h"
 
+#include "platform/excel/BiffRecords.h"
 #include "platform/excel/Reasons.h"
 #include "platform/text/Exception.h"
 
@@ -9,14 +10,9 @@ namespace zz::excel {
 
 namespace {
 
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+using namespace format;
+
 constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
-constexpr int kHeaderFatEntries = 109;
-constexpr int kDirectoryEntrySize = 128;
-constexpr int kMiniSectorSize = 64;
-constexpr qint64 kMiniStreamCutoff = 4096;
-constexpr int kStorageRoot = 5;
-constexpr int kStream = 2;
 
 // Little-endian reads; the caller has checked the bounds.
 std::uint32_t Le32(const QByteArray& bytes, qint64 at) {
@@ -59,6 +55,19 @@ CompoundFile::CompoundFile(const QByteArray& file) : file_(file) {
 }
 
 std::optional<QByteArray> CompoundFile::Stream(const QString& name) const {
+    const qint64 entry = StreamEntry(name);
+    if (entry < 0)
+        return std::nullopt;
+    return EntryStream(entry);
+}
+
+QByteArray CompoundFile::EntryStream(qint64 entry) const {
+    const qint64 size = EntrySize(entry);
+    const std::uint32_t start = Le32(directory_, entry * kDirectoryEntrySize + 116);
+    return size < kMiniStreamCutoff ? ReadMiniChain(start, size) : ReadChain(start, size);
+}
+
+qint64 CompoundFile::StreamEntry(const QString& name) const {
     const qint64 count = directory_.size() / kDirectoryEntrySize;
     std::vector<bool> seen(size_t(count), false);
     std::vector<qint64> pending{qint64(Le32(directory_, 76))}; // the root's child
@@ -68,15 +77,12 @@ std::optional<QByteArray> CompoundFile::Stream(const QString& name) const {
         if (entry >= count || seen[size_t(entry)])
             continue; // no sibling, or a loop in a damaged tree
         seen[size_t(entry)] = true;
-        if (EntryType(entry) == kStream && EntryName(entry).compare(name, Qt::CaseInsensitive) == 0) {
-            const qint64 size = EntrySize(entry);
-            const std::uint32_t start = Le32(directory_, entry * kDirectoryEntrySize + 116);
-            return size < kMiniStreamCutoff ? ReadMiniChain(start, size) : ReadChain(start, size);
-        }
+        if (EntryType(entry) == kStream && EntryName(entry).compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
         pending.push_back(Le32(directory_, entry * kDirectoryEntrySize + 68));
         pending.push_back(Le32(directory_, entry * kDirectoryEntrySize + 72));
     }
-    return std::nullopt;
+    return -1;
 }
 
 int CompoundFile::EntryType(qint64 entry) const {

@@ -21,9 +21,19 @@ public:
     // The whole stream named name (compared without case, as the container does) below the
     // storage root; nothing when there is none. Raises as the constructor for a damaged chain.
     std::optional<QByteArray> Stream(const QString& name) const;
+    // The directory entry of that stream, as Stream finds it; -1 when there is none.
+    qint64 StreamEntry(const QString& name) const;
+
+    // What a writer of the same container needs: the header's version, the directory as
+    // stored (128 bytes an entry), and the content of each stream entry.
+    bool Version4() const { return version4_; }
+    const QByteArray& Directory() const { return directory_; }
+    qint64 EntryCount() const { return directory_.size() / 128; }
+    int EntryType(qint64 entry) const;
+    // The whole content of stream entry. Raises as the constructor for a damaged chain.
+    QByteArray EntryStream(qint64 entry) const;
 
 private:
-    int EntryType(qint64 entry) const;
     qint64 EntrySize(qint64 entry) const;
     QString EntryName(qint64 entry) const;
     QByteArray Sector(std::uint32_t sector) const;

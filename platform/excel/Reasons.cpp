@@ -16,6 +16,10 @@ QString OlderFormatReason() {
     return QStringLiteral("它不是 Excel 97-2003 工作簿，而是更早的 Excel 格式");
 }
 
+QString PasswordReason() {
+    return QStringLiteral("它有密码保护");
+}
+
 QString NoWorksheetReason() {
     return QStringLiteral("其中没有工作表");
 }

@@ -12,5 +12,6 @@ namespace zz::excel {
 QString NotAWorkbookReason();
 QString OlderFormatReason();
 QString NoWorksheetReason();
+QString PasswordReason();
 
 } // namespace zz::excel

@@ -1,6 +1,7 @@
 #include "tools/picload/ImportRun.h"
 
 #include "extlib/imgbridge/Binding.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
 #include "platform/jpeg/JpegToBmp.h"
@@ -80,6 +81,16 @@ void CheckWritable(zz::ado::TCustomADODataSet& query) {
     }
 }
 
+// After a run stopped by failure (why), what it stored before is kept; a source that cannot
+// keep it says so beside why the run stopped.
+void KeepStored(zz::ado::TADOConnection& connection, const QString& why) {
+    try {
+        connection.CommitTrans();
+    } catch (const zz::Exception& e) {
+        throw zz::Exception(QStringLiteral("%1\n之前导入的记录也未能保存：%2").arg(why, e.message()));
+    }
+}
+
 } // namespace
 
 QString FileNameStem(const QString& name) {
@@ -91,17 +102,11 @@ bool HasPhotoExtension(const QString& name, const QString& kind) {
     return dot >= 0 && name.mid(dot + 1).toLower() == kind;
 }
 
-ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
-                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress) {
-    if (zz::text::Trim(request.folder).isEmpty())
-        throw zz::Exception(QStringLiteral("没有选择像片路径"));
-    query.FieldByName(request.keyField);
-    zz::ado::TField& target = query.FieldByName(request.targetField);
-    CheckWritable(query);
-    const auto work = zz::fs::MakeWorkDir();
-    if (!work)
-        throw zz::Exception(QStringLiteral("无法建立临时文件夹"));
+namespace {
 
+ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
+                         zz::ado::TField& target, const QTemporaryDir& work, const imgbridge::Binding& bridge,
+                         const std::function<void(int)>& progress) {
     query.Last();
     query.First();
     const int count = std::max(query.RecordCount(), 1);
@@ -136,7 +141,7 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
         QByteArray picture;
         // A photo that cannot be read or stored costs only itself.
         try {
-            const WorkFiles files(*work, photo++);
+            const WorkFiles files(work, photo++);
             picture = ConvertPhoto(name, path, files, request.mode, bridge);
             if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
                 ++result.skipped;
@@ -169,6 +174,41 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
         reportFilled();
     }
     report(100);
+    return result;
+}
+
+} // namespace
+
+ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
+                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress) {
+    if (zz::text::Trim(request.folder).isEmpty())
+        throw zz::Exception(QStringLiteral("没有选择像片路径"));
+    query.FieldByName(request.keyField);
+    zz::ado::TField& target = query.FieldByName(request.targetField);
+    CheckWritable(query);
+    const auto work = zz::fs::MakeWorkDir();
+    if (!work)
+        throw zz::Exception(QStringLiteral("无法建立临时文件夹"));
+    // The run's posts reach the source together at its end, also when it stops half way with
+    // the records stored before: a workbook is stored once a run, not once a record.
+    zz::ado::TADOConnection* connection = query.Connection();
+    const bool own = connection != nullptr && !connection->InTransaction();
+    if (own)
+        connection->BeginTrans();
+    ImportResult result;
+    try {
+        result = StorePhotos(query, request, target, *work, bridge, progress);
+    } catch (const zz::Exception& e) {
+        if (own)
+            KeepStored(*connection, e.message());
+        throw;
+    } catch (...) {
+        if (own)
+            KeepStored(*connection, QString());
+        throw;
+    }
+    if (own)
+        connection->CommitTrans();
     return result;
 }
 

@@ -67,7 +67,9 @@ struct ImportResult {
 // are, and a window can repaint itself between photos.
 //
 // Raises zz::Exception, before anything is stored, when the folder is blank, a column is not
-// in the query or the query's source refuses writes.
+// in the query or the query's source refuses writes; and when what the run stored cannot be
+// kept. The posts of a run go into the source as one transaction of the query's connection
+// (unless the caller holds one), committed at the end.
 ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
                           const imgbridge::Binding& bridge, const std::function<void(int)>& progress = {});
 

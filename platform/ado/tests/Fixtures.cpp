@@ -350,7 +350,10 @@ std::vector<Source> AllSources() {
          "AGE",
          people,
          false,
-         false},
+         false,
+         false,
+         false,
+         true},
         {"Odbc",
          [](const QString& folder) {
              return QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Driver={SQLite3};Database=%1\"")

@@ -35,6 +35,7 @@ struct Source {
     bool idIsInteger = true;
     bool takesNewTables = false; // CREATE TABLE runs on it
     bool rollsBack = true;       // a transaction rolled back takes back what it wrote
+    bool cellsOnly = false;      // only the values of existing records can be written (a workbook)
 };
 
 // A photo-like value with every byte value in it, zero bytes included.

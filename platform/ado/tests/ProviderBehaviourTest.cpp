@@ -195,6 +195,23 @@ TEST_P(ProviderBehaviour, WritesOrRefusesClearly) {
     auto query = OpenAll();
     const int count = query->RecordCount();
     const QString table = connection_.QuotedTableName(source().table);
+    if (source().cellsOnly) {
+        ASSERT_TRUE(query->Locate(source().idField, QVariant(qint64(2))));
+        query->Edit();
+        query->FieldByName(source().nameField).SetAsString(QStringLiteral("王五"));
+        query->Post();
+        query->Append();
+        EXPECT_THROW(query->Post(), Exception);
+        query->Cancel();
+        EXPECT_THROW(query->Delete(), Exception);
+        EXPECT_THROW(connection_.Execute(QStringLiteral("delete from ") + table), Exception);
+        connection_.Close();
+        auto reread = OpenAll();
+        EXPECT_EQ(reread->RecordCount(), count);
+        ASSERT_TRUE(reread->Locate(source().idField, QVariant(qint64(2))));
+        EXPECT_EQ(Trimmed(reread->FieldByName(source().nameField)), QStringLiteral("王五"));
+        return;
+    }
     if (!source().writable) {
         try {
             query->Edit();
@@ -274,6 +291,30 @@ TEST_P(ProviderBehaviour, TransactionsKeepOrDropWhatWasPosted) {
     EXPECT_THROW(connection_.CommitTrans(), Exception);
     EXPECT_THROW(connection_.RollbackTrans(), Exception);
     table.Open();
+    if (source().cellsOnly) { // a committed post stays, a rolled-back one goes
+        const auto rename = [&](const QString& name) {
+            ASSERT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
+            table.Edit();
+            table.FieldByName(source().nameField).SetAsString(name);
+            table.Post();
+        };
+        const auto name = [&] {
+            connection_.Close();
+            table.Open();
+            EXPECT_TRUE(table.Locate(source().idField, QVariant(qint64(2))));
+            return Trimmed(table.FieldByName(source().nameField));
+        };
+        connection_.BeginTrans();
+        rename(QStringLiteral("乙2"));
+        connection_.CommitTrans();
+        EXPECT_EQ(name(), QStringLiteral("乙2"));
+        connection_.BeginTrans();
+        rename(QStringLiteral("丙2"));
+        connection_.RollbackTrans();
+        EXPECT_FALSE(connection_.InTransaction());
+        EXPECT_EQ(name(), QStringLiteral("乙2"));
+        return;
+    }
     if (!source().writable) {
         connection_.BeginTrans();
         EXPECT_THROW(table.Append(), Exception);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/harness/Python.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,16 +14,7 @@
 // Debian's python3-dbf as the independent reader and writer of DBF files in the tests.
 namespace zz::dbf::test {
 
-// Runs script with /usr/bin/python3 and returns what it printed; a failure fails the test.
-inline QByteArray RunPython(const QString& script, const QStringList& args = {}) {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "python3 failed: " << process.readAllStandardError().toStdString();
-        return QByteArray();
-    }
-    return process.readAllStandardOutput();
-}
+using zz::test::RunPython;
 
 // The table at path as python3-dbf reads it: {"fields": [...], "rows": [{"deleted": b,
 // "values": [...]}]}, texts without their padding blanks, bytes as "hex:..", dates ISO,

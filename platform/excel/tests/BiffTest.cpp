@@ -1,4 +1,5 @@
 #include "platform/excel/Biff.h"
+#include "platform/excel/tests/BiffBytes.h"
 #include "platform/text/Exception.h"
 
 #include <QtEndian>
@@ -10,81 +11,7 @@
 namespace zz::excel {
 namespace {
 
-QByteArray Le16(int value) {
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(std::uint16_t(value), bytes.data());
-    return bytes;
-}
-QByteArray Le32(std::uint32_t value) {
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-QByteArray LeDouble(double value) {
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(bits, bytes.data());
-    return bytes;
-}
-
-QByteArray Record(int type, const QByteArray& data) {
-    return Le16(type) + Le16(int(data.size())) + data;
-}
-
-// A text with a 16-bit count, compressed (one byte a character).
-QByteArray Text16(const QByteArray& latin1) {
-    return Le16(int(latin1.size())) + '\0' + latin1;
-}
-
-QByteArray Cell(int type, int row, int column, int xf, const QByteArray& value) {
-    return Record(type, Le16(row) + Le16(column) + Le16(xf) + value);
-}
-
-// A version 3 compound file whose root holds one stream, padded to the 4096 bytes from which
-// streams live in whole sectors: sector 0 the allocation table, 1 the directory, then the
-// stream.
-QByteArray CompoundFile(QByteArray stream, const QString& name = "Workbook") {
-    stream.append(QByteArray(std::max<qsizetype>(0, 4096 - stream.size()), '\0'));
-    stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
-    const int sectors = int(stream.size() / 512);
-    QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0') +
-                        Le16(0x3E) + Le16(3) + Le16(0xFFFE) + Le16(9) + Le16(6) + QByteArray(10, '\0') +
-                        Le32(1) + Le32(1) + Le32(0) + Le32(4096) + Le32(0xFFFFFFFE) + Le32(0) +
-                        Le32(0xFFFFFFFE) + Le32(0) + Le32(0);
-    while (header.size() < 512)
-        header += Le32(0xFFFFFFFF);
-    QByteArray fat = Le32(0xFFFFFFFD) + Le32(0xFFFFFFFE);
-    for (int i = 0; i < sectors; ++i)
-        fat += Le32(i + 1 < sectors ? 3 + i : 0xFFFFFFFE);
-    while (fat.size() < 512)
-        fat += Le32(0xFFFFFFFF);
-    const auto entry = [](const QString& entryName, int type, std::uint32_t child, std::uint32_t start,
-                          std::uint32_t size) {
-        QByteArray bytes(64, '\0');
-        for (int i = 0; i < entryName.size(); ++i)
-            qToLittleEndian(std::uint16_t(entryName[i].unicode()), bytes.data() + 2 * i);
-        bytes += Le16(2 * (int(entryName.size()) + 1)) + char(type) + char(1) + Le32(0xFFFFFFFF) +
-                 Le32(0xFFFFFFFF) + Le32(child) + QByteArray(36, '\0') + Le32(start) + Le32(size) + Le32(0);
-        return bytes;
-    };
-    QByteArray directory =
-        entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(name, 2, 0xFFFFFFFF, 2, stream.size());
-    directory += QByteArray(512 - directory.size(), '\0');
-    return header + fat + directory + stream;
-}
-
-// A workbook stream: the globals (BOF, globals, one sheet entry, EOF) and that sheet (BOF,
-// cells, EOF).
-QByteArray WorkbookStream(const QByteArray& globals, const QByteArray& cells, int version = 0x0600) {
-    const QByteArray head = Record(0x0809, Le16(version) + Le16(0x0005) + QByteArray(12, '\0')) + globals;
-    const QByteArray sheetEntry = [&](std::uint32_t at) {
-        return Record(0x0085, Le32(at) + '\0' + '\0' + char(2) + '\0' + "S1");
-    }(0);
-    const std::uint32_t sheetAt = std::uint32_t(head.size() + sheetEntry.size() + 4);
-    return head + Record(0x0085, Le32(sheetAt) + '\0' + '\0' + char(2) + '\0' + "S1") + Record(0x000A, {}) +
-           Record(0x0809, Le16(version) + Le16(0x0010) + QByteArray(12, '\0')) + cells + Record(0x000A, {});
-}
+using namespace test;
 
 std::vector<std::pair<QString, QString>> Texts(const Sheet& sheet) {
     std::vector<std::pair<QString, QString>> texts;
@@ -100,8 +27,8 @@ TEST(Biff, SharedStringsRunOnThroughContinueRecords) {
     const QByteArray sst = Record(0x00FC, Le32(4) + Le32(3) + Text16("abc") + Le16(4) + '\0' + "AB") +
                            Record(0x003C, wide + Le16(2) + char(0x08) + Le16(1) + "xy" + Le16(0)) +
                            Record(0x003C, Le16(0));
-    const QByteArray cells = Cell(0x00FD, 0, 0, 0, Le32(0)) + Cell(0x00FD, 0, 1, 0, Le32(1)) +
-                             Cell(0x00FD, 1, 0, 0, Le32(2)) + Cell(0x00FD, 1, 1, 0, Le32(9));
+    const QByteArray cells = CellRecord(0x00FD, 0, 0, 0, Le32(0)) + CellRecord(0x00FD, 0, 1, 0, Le32(1)) +
+                             CellRecord(0x00FD, 1, 0, 0, Le32(2)) + CellRecord(0x00FD, 1, 1, 0, Le32(9));
     const std::vector<Sheet> sheets = ParseWorkbook(CompoundFile(WorkbookStream(sst, cells)));
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].name, "S1");
@@ -112,20 +39,20 @@ TEST(Biff, SharedStringsRunOnThroughContinueRecords) {
 }
 
 TEST(Biff, CellsOfEveryRecordKind) {
-    const QByteArray cells =
-        Cell(0x027E, 0, 0, 0, Le32((12345u << 2) | 3)) +          // RK integer / 100
-        Cell(0x027E, 0, 1, 0, Le32(std::uint32_t(-7) << 2 | 2)) + // RK integer
-        Cell(0x027E, 0, 2, 0, LeDouble(1.5).right(4)) +           // RK high half of a double
-        Record(0x00BD,
-               Le16(1) + Le16(1) + Le16(0) + Le32(4 << 2 | 2) + Le16(0) + Le32(5 << 2 | 2) + Le16(2)) +
-        Cell(0x0203, 2, 0, 0, LeDouble(0.1)) +                                    // NUMBER
-        Cell(0x0205, 2, 1, 0, QByteArray("\x01\x00", 2)) +                        // BOOLERR true
-        Cell(0x0205, 2, 2, 0, QByteArray("\x07\x01", 2)) +                        // BOOLERR #DIV/0!
-        Cell(0x0204, 3, 0, 0, Text16("label")) +                                  // LABEL
-        Cell(0x0203, 3, 1, 0, LeDouble(1)) + Cell(0x0203, 3, 1, 0, LeDouble(2)) + // the later one holds
-        Cell(0x0201, 5, 3, 0, {}) +                                               // BLANK: used, empty
-        Record(0x00BE, Le16(6) + Le16(0) + Le16(0) + Le16(0) + Le16(1)) +         // MULBLANK
-        Cell(0x0203, 7, 300, 0, LeDouble(9));                                     // beyond column IV
+    const QByteArray cells = CellRecord(0x027E, 0, 0, 0, Le32((12345u << 2) | 3)) + // RK integer / 100
+                             CellRecord(0x027E, 0, 1, 0, Le32(std::uint32_t(-7) << 2 | 2)) + // RK integer
+                             CellRecord(0x027E, 0, 2, 0, LeDouble(1.5).right(4)) + // RK high half of a double
+                             Record(0x00BD, Le16(1) + Le16(1) + Le16(0) + Le32(4 << 2 | 2) + Le16(0) +
+                                                Le32(5 << 2 | 2) + Le16(2)) +
+                             CellRecord(0x0203, 2, 0, 0, LeDouble(0.1)) +             // NUMBER
+                             CellRecord(0x0205, 2, 1, 0, QByteArray("\x01\x00", 2)) + // BOOLERR true
+                             CellRecord(0x0205, 2, 2, 0, QByteArray("\x07\x01", 2)) + // BOOLERR #DIV/0!
+                             CellRecord(0x0204, 3, 0, 0, Text16("label")) +           // LABEL
+                             CellRecord(0x0203, 3, 1, 0, LeDouble(1)) +
+                             CellRecord(0x0203, 3, 1, 0, LeDouble(2)) + // the later one holds
+                             CellRecord(0x0201, 5, 3, 0, {}) +          // BLANK: used, empty
+                             Record(0x00BE, Le16(6) + Le16(0) + Le16(0) + Le16(0) + Le16(1)) + // MULBLANK
+                             CellRecord(0x0203, 7, 300, 0, LeDouble(9)); // beyond column IV
     const Sheet sheet = ParseWorkbook(CompoundFile(WorkbookStream({}, cells)))[0];
     EXPECT_EQ(Texts(sheet), (std::vector<std::pair<QString, QString>>{{"1,1", "123.45"},
                                                                       {"1,2", "-7"},
@@ -151,7 +78,7 @@ TEST(Biff, DatesFollowTheCellFormatsAndTheDateSystem) {
         globals += Record(0x00E0, Le16(0) + Le16(format) + QByteArray(16, '\0'));
     QByteArray cells;
     for (int xf = 0; xf < 6; ++xf)
-        cells += Cell(0x0203, 0, xf, xf, LeDouble(45356.5));
+        cells += CellRecord(0x0203, 0, xf, xf, LeDouble(45356.5));
     const auto texts = [&](const QByteArray& extra) {
         const std::vector<Sheet> sheets = ParseWorkbook(CompoundFile(WorkbookStream(globals + extra, cells)));
         std::vector<QString> result;
@@ -217,13 +144,13 @@ TEST(Biff, DateFormatsAreTellTFromNumberFormats) {
 
 // Whatever the damage, the reader stops with a reason and never runs on forever.
 TEST(Biff, RefusesPasswordsOlderFormatsAndDamage) {
-    const QByteArray good = CompoundFile(WorkbookStream({}, Cell(0x0203, 0, 0, 0, LeDouble(1))));
+    const QByteArray good = CompoundFile(WorkbookStream({}, CellRecord(0x0203, 0, 0, 0, LeDouble(1))));
     QByteArray fatLoop = good;
     qToLittleEndian(std::uint32_t(2), fatLoop.data() + 512 + 8); // sector 2 follows itself
     QByteArray treeLoop = good;
     qToLittleEndian(std::uint32_t(1), treeLoop.data() + 1024 + 128 + 68); // entry 1 is its own sibling
     qToLittleEndian(std::uint32_t(2), treeLoop.data() + 1024 + 128 + 64); // with an empty name
-    QByteArray cutRecord = WorkbookStream({}, Cell(0x0203, 0, 0, 0, LeDouble(1)));
+    QByteArray cutRecord = WorkbookStream({}, CellRecord(0x0203, 0, 0, 0, LeDouble(1)));
     cutRecord.chop(10);
     cutRecord += Le16(0x0203) + Le16(4000);
     const std::pair<QByteArray, const char*> cases[] = {

@@ -1,8 +1,12 @@
 #include "Picload.h"
 
+#include "extlib/imgbridge/Binding.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/excel/tests/PythonXls.h"
 #include "tests/harness/Isql.h"
+#include "tools/picload/ImportRun.h"
 
+#include <QProcess>
 #include <functional>
 
 namespace {
@@ -85,4 +89,115 @@ TEST(PicloadSources, EachKindOfDataFileTakesPicturesAndPaths) {
             QStringList({QStringLiteral("是否向photo字段中录入像片信息?"), QStringLiteral("导入完毕!!"),
                          QStringLiteral("是否向path字段中录入像片存放路径?"), QStringLiteral("导入完毕!!")}));
     }
+}
+
+namespace {
+
+// Each sheet of the workbooks as LibreOffice shows them, converted to CSV files in one go:
+// "<file's stem>-<sheet>.csv" -> its lines.
+std::map<QString, QStringList> ConvertedByLibreOffice(const QStringList& files) {
+    QTemporaryDir out;
+    QProcess office;
+    office.start("soffice",
+                 QStringList{"-env:UserInstallation=file://" + out.filePath("profile"), "--headless",
+                             "--convert-to",
+                             "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                             "--outdir", out.path()} +
+                     files);
+    EXPECT_TRUE(office.waitForFinished(180000));
+    EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+    std::map<QString, QStringList> sheets;
+    for (const QString& csv : QDir(out.path()).entryList({"*.csv"}, QDir::Files))
+        sheets[csv] = QString::fromUtf8(zz::test::ReadBytes(out.filePath(csv))).split(u'\n');
+    EXPECT_EQ(sheets.size(), 2 * files.size());
+    return sheets;
+}
+
+struct Workbook {
+    const char* label;
+    QString sheet, key;
+    std::vector<std::pair<QString, int>> photos; // file name -> the row whose key names it
+};
+
+} // namespace
+
+// Path mode into the workbooks of an office suite and of python3-xlwt, opened in place: the
+// target column holds the paths of the matched records, everything else reads as before in
+// python3-xlrd and LibreOffice (the formulas' results too); picture mode is refused.
+TEST(PicloadSources, AWorkbookTakesPathsIntoItsCells) {
+    QTemporaryDir data;
+    const QString office = data.filePath("office.xls");
+    ASSERT_TRUE(QFile::copy(zz::test::SourceDir() + "/platform/excel/tests/data/people.xls", office));
+    const QString xlwt = data.filePath("xlwt.xls");
+    zz::excel::test::WriteWithXlwt(xlwt);
+    std::map<QString, QStringList> expected = ConvertedByLibreOffice({office, xlwt});
+    const Workbook books[] = {
+        {"office suite",
+         "人员",
+         "身份证号",
+         {{"110101199001011234.jpg", 2}, {"11010119850202567x.jpg", 3}, {"110101197007079012.jpg", 7}}},
+        {"xlwt",
+         "名单",
+         "编号",
+         {{"110101199000000002.jpg", 3}, {"110101199000000005.jpg", 6}, {"110101199000000039.jpg", 40}}},
+    };
+    for (const QString& file : {office, xlwt}) {
+        const Workbook& book = books[file == office ? 0 : 1];
+        SCOPED_TRACE(book.label);
+        zz::test::Fake().Reset();
+        Picload app;
+        std::vector<zz::excel::test::TextEdit> edits;
+        for (const auto& [name, row] : book.photos) {
+            WritePhoto(app.Photo(name), 8, 8, "JPG");
+            const QString path = app.photos.path() + "/" + name;
+            edits.push_back({0, row, 5, path});
+            QStringList& lines = expected[QFileInfo(file).completeBaseName() + "-" + book.sheet + ".csv"];
+            QStringList fields = lines[row - 1].split(u',');
+            fields[4] = path;
+            lines[row - 1] = fields.join(u',');
+        }
+        WritePhoto(app.Photo("nobody.jpg"), 8, 8, "JPG");
+        const QJsonObject before = zz::excel::test::ReadWithXlrd(file);
+        app.Open(file);
+        app.Import(book.key, "照片");
+        EXPECT_EQ(zz::test::Fake().Texts(), QStringList({QStringLiteral("是否向照片字段中录入像片存放路径?"),
+                                                         QStringLiteral("导入完毕!!")}));
+        zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(file), edits);
+
+        // A cell cannot hold a picture: every post refuses, and nothing is stored.
+        const QByteArray stored = zz::test::ReadBytes(file);
+        const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
+        const picload::ImportResult result = picload::ImportPhotos(
+            *framework::DM->ADOQuery1,
+            {book.key, "照片", app.photos.path() + "/", "jpg", picload::StoreMode::Picture}, bridge);
+        EXPECT_EQ(result.stored, 0) << "a picture was stored";
+        ASSERT_EQ(result.failed.size(), qsizetype(book.photos.size()));
+        for (const picload::ImportFailure& failure : result.failed)
+            EXPECT_TRUE(failure.reason.endsWith(QStringLiteral("不能写入：单元格中不能存放图片")))
+                << failure.reason.toStdString();
+        EXPECT_EQ(zz::test::ReadBytes(file), stored);
+    }
+    EXPECT_EQ(ConvertedByLibreOffice({office, xlwt}), expected);
+}
+
+// A photo that cannot be converted costs only itself: the workbook holds the other paths.
+TEST(PicloadSources, AWorkbookKeepsThePathsOfTheOtherPhotosBesideOneThatCannotBeConverted) {
+    QTemporaryDir data;
+    const QString workbook = data.filePath("people.xls");
+    ASSERT_TRUE(QFile::copy(zz::test::SourceDir() + "/platform/excel/tests/data/people.xls", workbook));
+    const QJsonObject before = zz::excel::test::ReadWithXlrd(workbook);
+    Picload app;
+    WritePhoto(app.Photo("110101199001011234.jpg"), 8, 8, "JPG");
+    zz::test::WriteBytes(app.Photo("110101199000000002.jpg"), "not a photo");
+    WritePhoto(app.Photo("11010119850202567x.jpg"), 8, 8, "JPG");
+    app.Open(workbook);
+    app.Import("身份证号", "照片");
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("导入 2 张像片，1 张像片没有导入。")))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains("110101199000000002.jpg")) << texts[1].toStdString();
+    zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(workbook),
+                                            {{0, 2, 5, app.photos.path() + "/110101199001011234.jpg"},
+                                             {0, 3, 5, app.photos.path() + "/11010119850202567x.jpg"}});
 }

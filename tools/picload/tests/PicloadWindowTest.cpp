@@ -275,30 +275,19 @@ TEST(PicloadWindow, TheFirstOfTwoRecordsWithOneKeyGetsThePhoto) {
 
 TEST(PicloadWindow, SourcesThatCannotBeWrittenAreRefusedBeforeAnythingIsStored) {
     Picload app;
-    // A genuine Access file (read-only here) and a workbook, opened in place.
+    // A genuine Access file, read-only here.
     const QString access = app.start.filePath("access.mdb");
     ASSERT_TRUE(QFile::copy(zz::test::SourceDir() + "/platform/ado/tests/data/testV1997.mdb", access));
-    const QString workbook = app.start.filePath("people.xls");
-    RunPython(
-        QStringLiteral("import xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('people')\n"
-                       "s.write(0, 0, 'id')\ns.write(0, 1, 'path')\ns.write(1, 0, 'a')\nb.save(r'%1')\n")
-            .arg(workbook));
     WritePhoto(app.Photo("a.jpg"), 8, 8, "JPG");
-    struct Case {
-        QString file, key, target;
-    };
-    for (const Case& c : {Case{access, "A", "B"}, Case{workbook, "id", "path"}}) {
-        SCOPED_TRACE(c.file.toStdString());
-        app.Open(c.file);
-        ASSERT_TRUE(framework::DM->ADOQuery1->Active());
-        try {
-            app.Import(c.key, c.target);
-            ADD_FAILURE() << "nothing refused the write";
-        } catch (const zz::Exception& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据表不能写入，没有导入像片：")))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("以只读方式打开"))) << e.message().toStdString();
-        }
+    app.Open(access);
+    ASSERT_TRUE(framework::DM->ADOQuery1->Active());
+    try {
+        app.Import("A", "B");
+        ADD_FAILURE() << "nothing refused the write";
+    } catch (const zz::Exception& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据表不能写入，没有导入像片：")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("以只读方式打开"))) << e.message().toStdString();
     }
 }
 
