@@ -9,6 +9,13 @@
 #include <algorithm>
 
 namespace imgtools {
+namespace {
+
+// The longest side a control keeps of its picture: the controls are a few hundred pixels wide,
+// and a photo of tens of megapixels is not kept whole to be shown that small.
+constexpr int kLongestKept = 2048;
+
+} // namespace
 
 int FittedHeight(int width, int maxHeight, int pictureWidth, int pictureHeight) {
     const double height = pictureHeight * (static_cast<double>(width) / pictureWidth);
@@ -52,7 +59,13 @@ bool PictureBox::LoadFromFile(const QString& path) {
 }
 
 void PictureBox::SetPicture(const QImage& picture) {
-    picture_ = picture;
+    if (picture.width() <= kLongestKept && picture.height() <= kLongestKept) {
+        picture_ = picture;
+    } else {
+        const QSize kept =
+            picture.size().scaled(kLongestKept, kLongestKept, Qt::KeepAspectRatio).expandedTo({1, 1});
+        picture_ = picture.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     Draw();
 }
 

@@ -21,7 +21,8 @@ public:
     // least 1); nothing without a picture.
     void Fit();
 
-    // The picture at its own size, as loaded.
+    // The picture at its own size, as loaded; one longer than 2048 pixels on a side is kept
+    // scaled down to that, its proportions kept.
     const QImage& Picture() const { return picture_; }
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "imgprc/FileName.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 
@@ -16,17 +18,31 @@ bool IsPictureName(const QString& name) {
     return ext == QLatin1String("JPG") || ext == QLatin1String("BMP");
 }
 
-QStringList ListPictures(const QString& folder) {
-    QStringList pictures;
-    for (const QString& name : zz::fs::ListFiles(folder))
+QStringList ListPictures(const QString& folder, QStringList* leftOut) {
+    QStringList pictures, unusable;
+    for (const QString& name : zz::fs::ListFiles(folder, QString(), leftOut ? &unusable : nullptr))
         if (IsPictureName(name))
             pictures << name;
+    for (const QString& name : unusable)
+        if (IsPictureName(name))
+            *leftOut << name;
     return pictures;
 }
 
 void ImageFolder::Open(const QString& path) {
     CurrentFile = path;
     SourceFolder = path.left(path.lastIndexOf(u'/') + 1);
+}
+
+bool ImageFolder::TakeShown(const QString& editText, bool singleMode) {
+    const QString shown = zz::text::Trim(editText);
+    if (shown.isEmpty())
+        return false;
+    if (!singleMode)
+        SourceFolder = zz::fs::WithSlash(shown);
+    else if (shown != CurrentFile)
+        Open(shown);
+    return !CurrentFile.isEmpty();
 }
 
 void ImageFolder::Count(const QStringList& pictures) {

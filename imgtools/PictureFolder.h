@@ -17,8 +17,9 @@ extern const QString kPictureFilter;
 bool IsPictureName(const QString& name);
 
 // The names of the pictures of folder: regular files only (a folder named x.jpg is not one),
-// sorted by name ignoring case. Empty when the folder cannot be listed.
-QStringList ListPictures(const QString& folder);
+// sorted by name ignoring case. Empty when the folder cannot be listed. Pictures whose names are
+// not UTF-8 are left out and, when leftOut is given, named there (zz::fs::ListFiles).
+QStringList ListPictures(const QString& folder, QStringList* leftOut = nullptr);
 
 // What a tool window knows of the folder it runs on and pages through.
 struct ImageFolder {
@@ -30,6 +31,12 @@ struct ImageFolder {
 
     // The picture at path becomes the current file and its folder the source folder.
     void Open(const QString& path);
+
+    // Takes the source the window's source edit shows (editText) when a handler starts: in single
+    // mode the picture, which becomes the current file when it is another; in folder mode the
+    // folder (trimmed, with its closing "/"). False when the edit is blank or no picture was
+    // ever opened.
+    bool TakeShown(const QString& editText, bool singleMode);
 
     // Counts pictures (ListPictures of SourceFolder) for a run.
     void Count(const QStringList& pictures);

@@ -78,8 +78,8 @@ bool ShowPreviewPair(PictureBox& left, PictureBox& right, const QString& picture
     std::optional<PreviewPair> pair;
     try {
         pair = MakePreviewPair(imgbridge::Binding({imgbridge::Entry::ImgToImg}), picture, result, type);
-    } catch (const zz::Exception&) {
-        // Only a preview: the run itself names what failed.
+    } catch (const std::exception&) {
+        // Only a preview (the library missing, memory short): the run itself names what failed.
     }
     if (!pair)
         return false;

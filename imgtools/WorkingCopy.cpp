@@ -9,19 +9,30 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <new>
 
 namespace imgtools {
 
-QString WorkOnPicture(const PictureWork& work) {
+QString CatchFileFailure(const std::function<QString()>& work) {
     try {
+        return work();
+    } catch (const zz::Exception& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("内存不足");
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
+QString WorkOnPicture(const PictureWork& work) {
+    return CatchFileFailure([&] {
         const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg, imgbridge::Entry::Mix2});
         const auto folder = zz::fs::MakeWorkDir();
         if (!folder)
             throw zz::Exception(QStringLiteral("无法创建临时文件夹"));
         return work(bridge, folder->path());
-    } catch (const zz::Exception& e) {
-        return e.message();
-    }
+    });
 }
 
 std::string NativePath(const QString& path) {

@@ -16,9 +16,14 @@ namespace imgtools {
 // "" or why the picture failed.
 using PictureWork = std::function<QString(const imgbridge::Binding& bridge, const QString& workDir)>;
 
+// What work on one file of a run returns ("" or why the file failed), or why it raised a standard
+// exception: a zz::Exception's message, "内存不足" for memory that ran short, any other's own
+// text. One file's failure never ends a run.
+QString CatchFileFailure(const std::function<QString()>& work);
+
 // Does work with the conversion library's ImgToImg and Mix2 and a private working folder: what
-// work returns, or the message of a zz::Exception that it or the library raised, so a folder run
-// goes on with the next picture.
+// work returns, or why it or the library failed (CatchFileFailure), so a folder run goes on with
+// the next picture.
 QString WorkOnPicture(const PictureWork& work);
 
 // A path as imgprc's file functions take it: in the file system's own encoding.

@@ -10,12 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
 
 // Pictures, folders and folder runs for the image tools' tests.
 namespace imgtools::test {
@@ -50,6 +54,23 @@ inline QString MakeTones(const QString& path, int width, int height, const char*
                          int right = 150) {
     return MakePicture(path, width, height, format, Grey(left), Grey(right), 100);
 }
+
+// An empty file in folder named "张三" + suffix in GB18030 bytes, which are not UTF-8, as names
+// from Windows archives are.
+inline void MakeGb18030Named(const QString& folder, const char* suffix) {
+    const QByteArray path = QFile::encodeName(folder) + "\xD5\xC5\xC8\xFD" + suffix;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+// While it lives, Qt's image reader refuses pictures above megabytes: a picture that small stands
+// for one too big to show.
+struct ReaderLimit {
+    const int before = QImageReader::allocationLimit();
+    explicit ReaderLimit(int megabytes) { QImageReader::setAllocationLimit(megabytes); }
+    ~ReaderLimit() { QImageReader::setAllocationLimit(before); }
+};
 
 // Every entry of a folder, hidden ones and folders included.
 inline QStringList Entries(const QString& folder) {
@@ -104,6 +125,53 @@ inline QList<int> RunToEnd(QAbstractButton* start, ImageWorker* worker, QProgres
     for (const QList<QVariant>& signal : progress)
         positions << signal[0].toInt();
     return positions;
+}
+
+// The start button of a rotation or contrast window (suiButton4) refuses by name, before any
+// work, an output folder that does not exist, one that cannot be written and a source folder
+// that does not exist; picture is a picture of src that the window has opened.
+template <class Window>
+void ExpectMissingFoldersRefused(Window& form, const QString& picture, const QString& src,
+                                 const QString& out) {
+    struct Case {
+        bool folderMode;
+        QString source, output, refusal;
+    };
+    const std::vector<Case> cases = {
+        {false, picture, out + "gone", QStringLiteral("文件夹“%1gone/”不存在！").arg(out)},
+        {false, picture, "/proc", QStringLiteral("无法在文件夹“/proc/”中写入文件！")},
+        {true, src + "gone", out, QStringLiteral("文件夹“%1gone/”不存在！").arg(src)},
+    };
+    for (const Case& c : cases) {
+        form.suiRadioButton2->setChecked(c.folderMode);
+        form.suiRadioButton1->setChecked(!c.folderMode);
+        form.suiEdit1->setText(c.source);
+        form.suiEdit2->setText(c.output);
+        zz::test::Fake().Reset();
+        form.suiButton4Click();
+        EXPECT_EQ(zz::test::Fake().Texts(), QStringList{c.refusal});
+        EXPECT_FALSE(form.Worker()->Running());
+        EXPECT_TRUE(Entries(out).isEmpty());
+    }
+}
+
+// With the output folder the source folder, the start button of a rotation or contrast window
+// first asks in either mode whether the results may replace the originals; "否", the default,
+// leaves picture as it was and starts nothing.
+template <class Window> void ExpectOverwriteAskedAndDeclined(Window& form, const QString& picture) {
+    auto& fake = zz::test::Fake();
+    const QByteArray before = ReadBytes(picture);
+    for (bool folderMode : {true, false}) {
+        form.suiRadioButton2->setChecked(folderMode);
+        form.suiRadioButton1->setChecked(!folderMode);
+        fake.Reset();
+        form.suiButton4Click();
+        ASSERT_EQ(fake.Messages().size(), 1u);
+        EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+        EXPECT_EQ(fake.Messages()[0].message.defaultResult, zz::ui::IdNo);
+        EXPECT_FALSE(form.Worker()->Running());
+        EXPECT_EQ(ReadBytes(picture), before);
+    }
 }
 
 } // namespace imgtools::test

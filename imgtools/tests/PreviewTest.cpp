@@ -69,3 +69,22 @@ TEST(PictureBox, FitsItsHeightToThePictureUpToItsLimit) {
     EXPECT_FALSE(box.LoadFromFile(Picture(dir, "fake.jpg", 10, 10, "BMP")));
     EXPECT_EQ(box.Picture().size(), QSize(300, 500));
 }
+
+// A big picture is kept scaled down, its proportions and so the fitted height kept.
+TEST(PictureBox, KeepsABigPictureScaledDown) {
+    PictureBox box(210, 280);
+    struct Case {
+        QSize picture, kept;
+        int height;
+    };
+    const Case cases[] = {
+        {{4000, 3000}, {2048, 1536}, 157}, {{1000, 3000}, {682, 2048}, 280}, {{100000, 2}, {2048, 1}, 1}};
+    for (const Case& c : cases) {
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        box.SetPicture(picture);
+        box.Fit();
+        EXPECT_EQ(box.Picture().size(), c.kept) << c.picture.width();
+        EXPECT_EQ(box.height(), c.height) << c.picture.width();
+    }
+}

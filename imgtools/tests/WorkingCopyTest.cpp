@@ -1,6 +1,7 @@
 #include "imgtools/WorkingCopy.h"
 #include "imgprc/FileName.h"
 #include "platform/fs/Folders.h"
+#include "platform/text/Exception.h"
 #include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 
@@ -78,5 +79,30 @@ TEST(WorkingCopy, APassThroughMix2EndsInTheResultsKind) {
         ASSERT_EQ(image.size(), QSize(30, 20));
         EXPECT_NEAR(qBlue(image.pixel(15, 10)), 40, 3);
         EXPECT_NEAR(qRed(image.pixel(15, 10)), 200, 3);
+    }
+}
+
+// Whatever one file's work raises is that file's failure: the run's loop never sees it.
+TEST(WorkingCopy, AFailureRaisedForOneFileIsReportedForIt) {
+    Bridge();
+    struct Case {
+        const char* what;
+        std::function<QString()> raise;
+        QString reported;
+    };
+    const std::vector<Case> cases = {
+        {"done", [] { return QString(); }, ""},
+        {"told", [] { return QStringLiteral("无法读取"); }, QStringLiteral("无法读取")},
+        {"the platform's", []() -> QString { throw zz::Exception(QStringLiteral("无法打开")); },
+         QStringLiteral("无法打开")},
+        {"memory", []() -> QString { throw std::bad_alloc(); }, QStringLiteral("内存不足")},
+        {"a standard one", []() -> QString { throw std::length_error("vector too long"); },
+         "vector too long"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CatchFileFailure(c.raise), c.reported) << c.what;
+        EXPECT_EQ(WorkOnPicture([&](const imgbridge::Binding&, const QString&) { return c.raise(); }),
+                  c.reported)
+            << c.what;
     }
 }

@@ -2,10 +2,9 @@
 
 #include "imgprc/Contrast.h"
 #include "imgprc/FileName.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 
 namespace piccontrast {
 
@@ -57,12 +56,16 @@ QString AdjustInWorkDir(const imgbridge::Binding& bridge, const QString& picture
 }
 
 IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, const QString& name,
-                         int32_t index) {
+                         int32_t index, bool claimed) {
     IMG_INFO_OUT report;
     report.strExt = imgprc::ExtractExt(name);
     report.strSrcPath = job.strSrcDir + name;
     report.strDstPath = outputFolder + name;
     report.nIndex = index;
+    if (!claimed) {
+        report.strError = imgtools::TargetTaken(name);
+        return report;
+    }
     report.strError = imgtools::WorkOnPicture([&](const imgbridge::Binding& bridge, const QString& workDir) {
         QString passed;
         const QString error = AdjustInWorkDir(bridge, report.strSrcPath,
@@ -77,9 +80,10 @@ IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, co
 void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                     const imgtools::StopFlag& stop) {
     // A typed folder without its closing slash takes the outputs inside it, not beside it.
-    const QString outputFolder = zz::fs::WithSlash(zz::text::Trim(job.strDstDir));
+    const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
+    const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
     imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
-        return ContrastOne(job, outputFolder, name, index);
+        return ContrastOne(job, outputFolder, name, index, claimed[index - 1]);
     });
 }
 

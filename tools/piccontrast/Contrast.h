@@ -59,9 +59,10 @@ QString AdjustInWorkDir(const imgbridge::Binding& bridge, const QString& picture
 // One picture of a folder run (name from job.Files, numbered index): adjusted into outputFolder
 // (the job's, trimmed, with its closing slash) under its own name. The report names the source
 // path in strSrcPath, the output path in strDstPath, and says why the picture failed, if it did;
-// a failed picture writes nothing.
+// a failed picture writes nothing, and so does one whose output the run may not write (claimed
+// false, imgtools::ClaimOutputs).
 IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, const QString& name,
-                         int32_t index);
+                         int32_t index, bool claimed);
 
 // The folder worker: every picture of job.Files in order, each reported before the next starts.
 void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,

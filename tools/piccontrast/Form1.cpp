@@ -3,8 +3,8 @@
 #include "framework/DirFrm.h"
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WindowParts.h"
-#include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 
@@ -199,19 +199,29 @@ void TForm1::suiButton3Click() {
 }
 
 void TForm1::suiButton4Click() {
-    if (Folder.CurrentFile.isEmpty()) {
+    // The picture or folder and the output folder as their edits show them now.
+    if (!Folder.TakeShown(suiEdit1->text(), SingleMode)) {
         zz::ui::MessageBox(QStringLiteral("请选择一张相片，或者指定一个文件夹."), QStringLiteral("提示"));
         return;
     }
     // A blank folder (the edit's design text after a cancelled folder dialog) counts as none.
-    if (zz::text::Trim(OutDir).isEmpty()) {
+    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
+    if (OutDir.isEmpty()) {
         zz::ui::MessageBox(QStringLiteral("请先选择处理后导出路径!"), QStringLiteral("提示"));
         return;
     }
+    if (const QString refused = imgtools::RefuseFolders(Folder.SourceFolder, OutDir); !refused.isEmpty()) {
+        zz::ui::MessageBox(refused, QStringLiteral("提示"));
+        return;
+    }
+    // Results over the originals only when the user says so.
+    if (!imgtools::ConfirmOverwrite(Folder.SourceFolder, OutDir, QStringLiteral("提示")))
+        return;
     suiProgressBar1->setValue(0);
     Panel2->hide();
     if (SingleMode) {
-        if (KindOf(Folder.CurrentFile) == Kind::Other) {
+        // Only BMP and JPG pictures are adjusted for good; a JPEG still gets its preview.
+        if (!imgtools::IsPictureName(imgprc::ExtractName(Folder.CurrentFile))) {
             Label3->setText(kUnsupported);
             return;
         }
@@ -225,8 +235,10 @@ void TForm1::suiButton4Click() {
         Label3->setText(QStringLiteral("对比度调整完成！"));
         return;
     }
-    const QStringList pictures = imgtools::ListPictures(Folder.SourceFolder);
+    QStringList leftOut;
+    const QStringList pictures = imgtools::ListPictures(Folder.SourceFolder, &leftOut);
     Folder.Count(pictures);
+    tally_.Start(leftOut);
     const ContrastParams params = Parameters();
     IMG_INFO_IN job;
     job.strSrcDir = Folder.SourceFolder;
@@ -238,6 +250,9 @@ void TForm1::suiButton4Click() {
     SetWorkerInfo(job);
     StartWorker();
     paging_.SetEnabled(true);
+    // Nothing to work on but names the listing left out: the run ends at once, naming them.
+    if (pictures.isEmpty() && !tally_.notDone.isEmpty())
+        EndRun();
 }
 
 void TForm1::suiButton5Click() {
@@ -274,7 +289,6 @@ void TForm1::SetWorkerInfo(const IMG_INFO_IN& job) {
 }
 
 void TForm1::StartWorker() {
-    failures_.clear();
     worker_->Start(ContrastThread, Job, [this](const IMG_INFO_OUT& report) { ShowContrastProgress(report); });
 }
 

@@ -4,6 +4,7 @@
 #include "imgtools/Paging.h"
 #include "imgtools/PictureBox.h"
 #include "imgtools/PictureFolder.h"
+#include "imgtools/RunProgress.h"
 #include "tools/piccontrast/Contrast.h"
 
 #include <QCheckBox>
@@ -103,11 +104,13 @@ private:
     QGroupBox* BuildContrast(QWidget* parent);
     QString OutputPath(const QString& name) const;
     void Page(imgtools::Page page);
+    // The run's final texts and message.
+    void EndRun();
 
     imgtools::PagingButtons paging_;
     imgtools::ImageWorker* worker_;
-    // The run's failed pictures, named in its final message.
-    QStringList failures_;
+    // What the run has done, for its final message.
+    imgtools::RunTally tally_;
 };
 
 extern TForm1* Form1;

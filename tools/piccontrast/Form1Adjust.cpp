@@ -1,8 +1,7 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
+#include "imgtools/RunFolders.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "tools/piccontrast/Form1.h"
 
 #include <QTemporaryDir>
@@ -19,7 +18,7 @@ QString Failed(const QString& name, const QString& reason) {
 } // namespace
 
 QString TForm1::OutputPath(const QString& name) const {
-    return zz::fs::WithSlash(zz::text::Trim(OutDir)) + name;
+    return imgtools::FolderOfEdit(OutDir) + name;
 }
 
 QString TForm1::AdjustFile(const QString& path, int32_t final) {
@@ -34,14 +33,15 @@ QString TForm1::AdjustFile(const QString& path, int32_t final) {
     QString passed;
     QString error =
         AdjustInWorkDir(bridge, path, Parameters(), final != 0 ? 0 : kPreviewWidth, work->path(), passed);
-    if (error.isEmpty() && !DestImage->LoadFromFile(passed))
-        error = kCannotConvert;
     if (error.isEmpty() && final != 0) {
         const bool bmp = kind == Kind::Bmp;
         if (!bridge.ImgToImg(passed, OutputPath(name), imgprc::FormatBmp,
                              bmp ? imgprc::FormatBmp : imgprc::FormatJpg, bmp ? 100 : kOutputQuality))
             error = kCannotWrite;
     }
+    // Shown after it is written: a result too big to show is written all the same.
+    if (error.isEmpty() && !DestImage->LoadFromFile(passed) && final == 0)
+        error = kCannotConvert;
     return error.isEmpty() ? QString() : Failed(name, error);
 }
 

@@ -18,13 +18,18 @@ QString FindNextImage(const imgtools::ImageFolder& folder) {
 void TForm1::ShowContrastProgress(const IMG_INFO_OUT& report) {
     Folder.CurrentFile = report.strSrcPath;
     imgtools::ShowRunProgress(*suiProgressBar1, *Label3, Folder, report.nIndex,
-                              imgprc::ExtractName(report.strSrcPath), report.strError, failures_);
+                              imgprc::ExtractName(report.strSrcPath), report.strError, tally_);
     ShowCurrentPair();
     if (report.nIndex == Folder.TotalFiles)
-        imgtools::ShowRunEnd(*Label3, Folder.SourceFolder,
-                             {QStringLiteral("下的相片对比度调整完成！"), QStringLiteral("对比度调整完成"),
-                              QStringLiteral("\n\n有 %1 张相片未能调整：\n")},
-                             failures_);
+        EndRun();
+}
+
+void TForm1::EndRun() {
+    imgtools::ShowRunEnd(*Label3, Folder.SourceFolder,
+                         {QStringLiteral("下的相片对比度调整完成！"), QStringLiteral("对比度调整完成"),
+                          QStringLiteral("下的相片均未能调整！"), QStringLiteral("对比度调整失败"),
+                          QStringLiteral("已调整 %1 张相片，%2 张未能调整：\n")},
+                         tally_);
 }
 
 void TForm1::ShowCurrentPair() {

@@ -1,9 +1,13 @@
 #include "tools/picconvert/Conversion.h"
 
 #include "extlib/imgbridge/Binding.h"
+#include "imgtools/RunFolders.h"
+#include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/RunTargets.h"
 #include "platform/picture/PictureLimits.h"
-#include "platform/text/Exception.h"
+
+#include <QHash>
 
 namespace picconvert {
 
@@ -18,16 +22,20 @@ imgprc::ImageFormat FormatCodeOf(const QString& text) {
     return code == imgprc::FormatGif ? imgprc::FormatNoMatch : code;
 }
 
-QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat) {
-    QStringList sources;
-    for (const QString& name : zz::fs::ListFiles(folder)) {
+QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat, QStringList* leftOut) {
+    const auto taken = [sourceFormat](const QString& name) {
         const imgprc::ImageFormat type = FormatCodeOf(imgprc::ExtractExt(name));
-        const bool taken = sourceFormat == imgprc::FormatUnknown
-                               ? type != imgprc::FormatUnknown && type != imgprc::FormatNoMatch
-                               : type == sourceFormat;
-        if (taken)
+        return sourceFormat == imgprc::FormatUnknown
+                   ? type != imgprc::FormatUnknown && type != imgprc::FormatNoMatch
+                   : type == sourceFormat;
+    };
+    QStringList sources, unusable;
+    for (const QString& name : zz::fs::ListFiles(folder, QString(), leftOut ? &unusable : nullptr))
+        if (taken(name))
             sources << name;
-    }
+    for (const QString& name : unusable)
+        if (taken(name))
+            *leftOut << name;
     return sources;
 }
 
@@ -45,11 +53,13 @@ int32_t OptionOf(const ConvertJob& job) {
     return 0;
 }
 
-QString Convert(const ConvertJob& job, const QString& name) {
+QString Convert(const ConvertJob& job, const QString& name, bool claimed) {
     const QString source = job.SourceFolder + name;
     const QString destination = DestinationOf(job, name);
     if (destination.compare(source, Qt::CaseInsensitive) == 0)
         return {};
+    if (!claimed)
+        return imgtools::TargetTaken(imgprc::ExtractName(destination));
     const imgprc::ImageFormat type = FormatCodeOf(imgprc::ExtractExt(name));
     if (type == job.TargetFormat) {
         if (!zz::fs::FindNoCase(job.ExportFolder, imgprc::ExtractName(destination)).isEmpty())
@@ -64,20 +74,37 @@ QString Convert(const ConvertJob& job, const QString& name) {
 
 } // namespace
 
-ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done) {
-    ConvertReport report{name, done, {}};
-    try {
-        report.Error = Convert(job, name);
-    } catch (const zz::Exception& e) {
-        report.Error = e.message();
+QList<bool> ClaimDestinations(const ConvertJob& job) {
+    zz::fs::RunTargets targets;
+    targets.AddSources(job.SourceFolder, job.Files);
+    // The export folder listed once, not once a file: folders hold thousands of photos.
+    QHash<QString, QString> present;
+    for (const QString& name : zz::fs::ListFiles(job.ExportFolder)) {
+        const QString key = name.toUpper();
+        if (!present.contains(key))
+            present.insert(key, name);
     }
+    QList<bool> claimed;
+    claimed.reserve(job.Files.size());
+    for (const QString& name : job.Files) {
+        const QString target = imgprc::ExtractName(DestinationOf(job, name));
+        claimed << targets.Claim(job.ExportFolder + present.value(target.toUpper(), target));
+    }
+    return claimed;
+}
+
+ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, bool claimed) {
+    ConvertReport report{name, done, {}};
+    report.Error = imgtools::CatchFileFailure([&] { return Convert(job, name, claimed); });
     return report;
 }
 
 void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& report,
                    const imgtools::StopFlag& stop) {
-    imgtools::ForEachPicture(job.Files, stop, report,
-                             [&](const QString& name, int32_t done) { return ConvertOne(job, name, done); });
+    const QList<bool> claimed = ClaimDestinations(job);
+    imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t done) {
+        return ConvertOne(job, name, done, claimed[done - 1]);
+    });
 }
 
 } // namespace picconvert

@@ -21,8 +21,11 @@ extern const QStringList kTypeNames;
 imgprc::ImageFormat FormatCodeOf(const QString& text);
 
 // The names of folder's regular files a run takes, sorted as the file helpers list them: with
-// sourceFormat 0 those of the seven types, else those whose extension has that code.
-QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat);
+// sourceFormat 0 those of the seven types, else those whose extension has that code. Files the
+// run would take but whose names are not UTF-8 are left out and, when leftOut is given, named
+// there (zz::fs::ListFiles).
+QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat,
+                        QStringList* leftOut = nullptr);
 
 // What the window hands its worker; the worker keeps its own copy.
 struct ConvertJob {
@@ -51,11 +54,19 @@ extern const QString kCannotCopy;
 // has no dot ("bmp" becomes "bmp.PNG").
 QString DestinationOf(const ConvertJob& job, const QString& name);
 
+// Which files of job.Files may write their destination, decided in file order before any work
+// starts: a destination that is another source of the run, or that an earlier file of the run
+// writes, is refused (zz::fs::RunTargets). A file already in the export folder under the
+// destination's name in another letter case stands for the destination, so IMG.BMP never
+// turns into a JPG over the source IMG.jpg on a disk that ignores case.
+QList<bool> ClaimDestinations(const ConvertJob& job);
+
 // Converts one file of job.Files. A destination that names the source (ignoring case) is
-// passed over; a file of the target's own type is copied, unless a file of that name (ignoring
-// case) is in the export folder already, which is left alone. Every other file goes through
-// the conversion library with the job's JPEG quality or TIFF compression.
-ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done);
+// passed over; one the run may not write (claimed false) is not written and the report says
+// why; a file of the target's own type is copied, unless a file of that name (ignoring case) is
+// in the export folder already, which is left alone. Every other file goes through the
+// conversion library with the job's JPEG quality or TIFF compression.
+ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, bool claimed);
 
 // The folder worker: every file of job.Files in order, each reported before the next starts.
 void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& report,

@@ -2,9 +2,8 @@
 
 #include "framework/DirFrm.h"
 #include "imgtools/PictureFolder.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WindowParts.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 #include "tools/picconvert/Tifoptiondlg.h"
@@ -24,8 +23,6 @@ constexpr int kJpgTarget = 1;
 constexpr int kTifTarget = 3;
 // The source list's blank last item keeps the type chosen before.
 constexpr int kBlankSource = 8;
-// How many failed files the final status names before it stops at "等".
-constexpr qsizetype kFailuresNamed = 5;
 
 void Warn(const QString& text) {
     zz::ui::MessageBox(text, QStringLiteral("注意"));
@@ -164,12 +161,15 @@ void TFormatCH::suiButton5Click() {
 }
 
 void TFormatCH::suiButton3Click() {
-    // A blank folder counts as none: outputs never land in the current folder.
-    if (zz::text::Trim(SourceFolder).isEmpty()) {
+    // The folders as their edits show them now: trimmed, with their closing "/". A blank folder
+    // counts as none, so outputs never land in the current folder.
+    SourceFolder = imgtools::FolderOfEdit(suiEdit1->text());
+    ExportFolder = imgtools::FolderOfEdit(suiEdit2->text());
+    if (SourceFolder.isEmpty()) {
         Warn(QStringLiteral("原始相片路径不能为空!"));
         return;
     }
-    if (zz::text::Trim(ExportFolder).isEmpty()) {
+    if (ExportFolder.isEmpty()) {
         Warn(QStringLiteral("转换导出路径不能为空!"));
         return;
     }
@@ -177,12 +177,20 @@ void TFormatCH::suiButton3Click() {
         Warn(QStringLiteral("转换后图片的格式不能为空!"));
         return;
     }
+    if (const QString refused = imgtools::RefuseFolders(SourceFolder, ExportFolder); !refused.isEmpty()) {
+        Warn(refused);
+        return;
+    }
+    // Results over the originals only when the user says so.
+    if (!imgtools::ConfirmOverwrite(SourceFolder, ExportFolder, QStringLiteral("提示")))
+        return;
     suiProgressBar1->setValue(0);
     ConvertJob job;
-    // A folder typed without its closing "/" still means the files inside it.
-    job.SourceFolder = zz::fs::WithSlash(zz::text::Trim(SourceFolder));
-    job.ExportFolder = zz::fs::WithSlash(zz::text::Trim(ExportFolder));
-    job.Files = ListSources(job.SourceFolder, SourceFormat);
+    job.SourceFolder = SourceFolder;
+    job.ExportFolder = ExportFolder;
+    QStringList leftOut;
+    job.Files = ListSources(job.SourceFolder, SourceFormat, &leftOut);
+    tally_.Start(leftOut);
     TotalFiles = static_cast<int32_t>(job.Files.size());
     if (TotalFiles == 0)
         zz::ui::MessageBox(QStringLiteral("该路径下无此格式的照片!"), QStringLiteral("提示"));
@@ -194,10 +202,12 @@ void TFormatCH::suiButton3Click() {
     job.Quality = Quality;
     job.TiffCompression = TiffCompression;
     StartRun(job);
+    // Nothing to convert but names the listing left out: the run ends at once, naming them.
+    if (TotalFiles == 0 && !tally_.notDone.isEmpty())
+        EndRun();
 }
 
 void TFormatCH::StartRun(const ConvertJob& job) {
-    failures_.clear();
     worker_->Start(ConvertThread, job, [this](const ConvertReport& report) { ShowConvertProgress(report); });
 }
 
@@ -207,21 +217,19 @@ void TFormatCH::suiButton4Click() {
 
 void TFormatCH::ShowConvertProgress(const ConvertReport& report) {
     DoneFiles = report.DoneFiles;
-    if (!report.Error.isEmpty())
-        failures_ << QStringLiteral("%1（%2）").arg(report.Name, report.Error);
+    tally_.Count(report.Name, report.Error);
     Label7->setText(QStringLiteral("正在转换相片的格式"));
     suiProgressBar1->setValue(imgtools::ProgressPosition(DoneFiles, TotalFiles, suiProgressBar1->minimum(),
                                                          suiProgressBar1->maximum()));
-    if (DoneFiles != TotalFiles)
-        return;
-    QString status = QStringLiteral("相片的格式转化完成！");
-    if (!failures_.isEmpty()) {
-        status += QStringLiteral("其中 %1 个文件未能转换：").arg(failures_.size()) +
-                  failures_.mid(0, kFailuresNamed).join(QStringLiteral("、"));
-        if (failures_.size() > kFailuresNamed)
-            status += QStringLiteral("等");
-    }
-    Label7->setText(status);
+    if (DoneFiles == TotalFiles)
+        EndRun();
+}
+
+void TFormatCH::EndRun() {
+    Label7->setText((imgtools::NothingDone(tally_) ? QStringLiteral("相片的格式转化失败！")
+                                                   : QStringLiteral("相片的格式转化完成！")) +
+                    imgtools::RunSummary(QStringLiteral("已转换 %1 个文件，%2 个未能转换："), tally_,
+                                         QStringLiteral("、")));
 }
 
 } // namespace picconvert

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgtools/ImageWorker.h"
+#include "imgtools/RunProgress.h"
 #include "tools/picconvert/Conversion.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ public:
     QLabel* Label7;
     QProgressBar* suiProgressBar1;
 
-    // Taken from the edits only by "浏览", so typing alone changes nothing.
+    // The folders of the last "浏览", and of the edits when a run starts.
     QString SourceFolder;
     QString ExportFolder;
     // Set by the two lists; 0 as source stands for all seven types, 0 as target for none yet.
@@ -71,10 +72,12 @@ private:
     QWidget* BuildTypes();
     QString Browse(const QString& tag, QLineEdit* edit);
     void StartRun(const ConvertJob& job);
+    // The run's final status.
+    void EndRun();
 
     imgtools::ImageWorker* worker_;
-    // The run's files that were not converted, named in its final status.
-    QStringList failures_;
+    // What the run has done, for its final status.
+    imgtools::RunTally tally_;
 };
 
 extern TFormatCH* FormatCH;

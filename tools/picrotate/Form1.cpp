@@ -3,6 +3,7 @@
 #include "framework/DirFrm.h"
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WindowParts.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
@@ -210,15 +211,16 @@ void TForm1::suiRadioButton2Click() {
     BatchView = true;
 }
 
-// A current picture and an output folder; a blank folder (the edit's design text after a
-// cancelled folder dialog, or an edit emptied by hand) counts as none, so nothing is ever
-// written into the current folder.
+// A current picture and an output folder, as the two edits show them now; a blank folder (the
+// edit's design text after a cancelled folder dialog, or an edit emptied by hand) counts as
+// none, so nothing is ever written into the current folder.
 bool TForm1::RequirePicture(const QString& caption, const QString& noFolderText) {
-    if (Folder.CurrentFile.isEmpty()) {
+    if (!Folder.TakeShown(suiEdit1->text(), SingleMode)) {
         zz::ui::MessageBox(QStringLiteral("请先打开一张图片!"), caption);
         return false;
     }
-    if (zz::text::Trim(OutDir).isEmpty() || zz::text::Trim(suiEdit2->text()).isEmpty()) {
+    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
+    if (OutDir.isEmpty()) {
         zz::ui::MessageBox(noFolderText, caption);
         return false;
     }
@@ -284,6 +286,14 @@ void TForm1::suiButton2Click() {
 void TForm1::suiButton4Click() {
     if (!RequirePicture(QStringLiteral("Error"), QStringLiteral("请先选择处理后导出路径！")))
         return;
+    // Both folders are checked before anything is written.
+    if (const QString refused = imgtools::RefuseFolders(Folder.SourceFolder, OutDir); !refused.isEmpty()) {
+        zz::ui::MessageBox(refused, QStringLiteral("Error"));
+        return;
+    }
+    // Results over the originals only when the user says so.
+    if (!imgtools::ConfirmOverwrite(Folder.SourceFolder, OutDir, QStringLiteral("提示")))
+        return;
     suiProgressBar1->setValue(0);
     Panel2->hide();
     if (SingleMode) {
@@ -301,8 +311,10 @@ void TForm1::suiButton4Click() {
         Label3->setText(QStringLiteral("图片") + Folder.SourceFolder + QStringLiteral("旋转完成！"));
         return;
     }
-    const QStringList pictures = imgtools::ListPictures(Folder.SourceFolder);
+    QStringList leftOut;
+    const QStringList pictures = imgtools::ListPictures(Folder.SourceFolder, &leftOut);
     Folder.Count(pictures);
+    tally_.Start(leftOut);
     IMG_INFO_IN job;
     job.strSrcDir = Folder.SourceFolder;
     job.strDstDir = OutDir;
@@ -311,6 +323,9 @@ void TForm1::suiButton4Click() {
     SetWorkerInfo(job);
     StartWorker();
     paging_.SetEnabled(true);
+    // Nothing to work on but names the listing left out: the run ends at once, naming them.
+    if (pictures.isEmpty() && !tally_.notDone.isEmpty())
+        EndRun();
 }
 
 void TForm1::suiButton5Click() {
@@ -322,7 +337,6 @@ void TForm1::SetWorkerInfo(const IMG_INFO_IN& job) {
 }
 
 void TForm1::StartWorker() {
-    failures_.clear();
     worker_->Start(RotateThread, Job, [this](const IMG_INFO_OUT& report) { ShowRotateProgress(report); });
 }
 

@@ -5,6 +5,7 @@
 #include "imgtools/Paging.h"
 #include "imgtools/PictureBox.h"
 #include "imgtools/PictureFolder.h"
+#include "imgtools/RunProgress.h"
 #include "tools/picrotate/Rotation.h"
 
 #include <QButtonGroup>
@@ -112,12 +113,14 @@ private:
     QString ShowRotatedPreview(const imgbridge::Binding& bridge, const imgprc::C24BitMap& source,
                                int32_t angle, imgprc::C24BitMap& destination, const QString& workDir);
     void Page(imgtools::Page page);
+    // The run's final texts and message.
+    void EndRun();
 
     imgtools::PagingButtons paging_;
     imgtools::ImageWorker* worker_;
     QButtonGroup* angleButtons_;
-    // The run's failed pictures, named in its final message.
-    QStringList failures_;
+    // What the run has done, for its final message.
+    imgtools::RunTally tally_;
 };
 
 extern TForm1* Form1;

@@ -1,8 +1,7 @@
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/RunProgress.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QFileInfo>
@@ -13,13 +12,18 @@ void TForm1::ShowRotateProgress(const IMG_INFO_OUT& report) {
     Folder.CurrentFile = report.strSrcPath;
     BatchView = true;
     imgtools::ShowRunProgress(*suiProgressBar1, *Label3, Folder, report.nIndex,
-                              imgprc::ExtractName(report.strDstPath), report.strError, failures_);
+                              imgprc::ExtractName(report.strDstPath), report.strError, tally_);
     ShowCurrentPair();
     if (report.nIndex == Folder.TotalFiles)
-        imgtools::ShowRunEnd(*Label3, Folder.SourceFolder,
-                             {QStringLiteral("下的图片旋转完成！"), QStringLiteral("图片旋转完成"),
-                              QStringLiteral("\n\n有 %1 张图片未能旋转：\n")},
-                             failures_);
+        EndRun();
+}
+
+void TForm1::EndRun() {
+    imgtools::ShowRunEnd(*Label3, Folder.SourceFolder,
+                         {QStringLiteral("下的图片旋转完成！"), QStringLiteral("图片旋转完成"),
+                          QStringLiteral("下的图片均未能旋转！"), QStringLiteral("图片旋转失败"),
+                          QStringLiteral("已旋转 %1 张图片，%2 张未能旋转：\n")},
+                         tally_);
 }
 
 void TForm1::ShowCurrentPair() {
@@ -27,7 +31,7 @@ void TForm1::ShowCurrentPair() {
     const QString ext = imgprc::ExtractExt(name).toUpper();
     const imgprc::ImageFormat type = imgprc::ExtToImageFormat(ext);
     // The folder the worker wrote into: trimmed, with its closing "/".
-    const QString output = zz::fs::WithSlash(zz::text::Trim(OutDir)) + name;
+    const QString output = imgtools::FolderOfEdit(OutDir) + name;
     if (type == imgprc::FormatNoMatch || !QFileInfo::exists(output) || !QFileInfo::exists(Folder.CurrentFile))
         return;
     if (ext == QLatin1String("BMP")) {

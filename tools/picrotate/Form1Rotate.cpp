@@ -1,9 +1,8 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
-#include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QDir>
@@ -22,7 +21,7 @@ QString Failed(const QString& name, const QString& reason) {
 
 QString TForm1::RotateFile(int32_t angle, imgprc::C24BitMap& destination, int32_t write) {
     // A folder typed without its closing "/" still takes the outputs inside it.
-    OutDir = zz::fs::WithSlash(zz::text::Trim(suiEdit2->text()));
+    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
     const QString name = imgprc::ExtractName(Folder.CurrentFile);
     const auto work = zz::fs::MakeWorkDir();
     if (!work)
@@ -33,13 +32,17 @@ QString TForm1::RotateFile(int32_t angle, imgprc::C24BitMap& destination, int32_
                                               work->path(), source)
                         ? QString()
                         : kCannotRead;
-    // The previews come first: a BMP written into its own folder would otherwise show its turn
-    // as the picture.
-    if (error.isEmpty())
-        error = ShowRotatedPreview(bridge, source, angle, destination, work->path());
     if (error.isEmpty() && write != 0)
         error =
             WriteRotated(bridge, Folder.CurrentFile, source, OutDir + name, angle, work->path(), destination);
+    // The previews come after the output, so a picture that cannot be shown is written all the
+    // same; they are made from the picture as it was read, so a BMP written over itself still
+    // shows as it was.
+    if (error.isEmpty()) {
+        const QString shown = ShowRotatedPreview(bridge, source, angle, destination, work->path());
+        if (write == 0)
+            error = shown;
+    }
     return error.isEmpty() ? QString() : Failed(name, error);
 }
 

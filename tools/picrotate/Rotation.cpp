@@ -2,11 +2,10 @@
 
 #include "imgprc/FileName.h"
 #include "imgprc/Rotate.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "platform/picture/PictureLimits.h"
-#include "platform/text/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +81,7 @@ QString WriteRotated(const imgbridge::Binding& bridge, const QString& picture,
 }
 
 IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, const QString& name,
-                       int32_t index) {
+                       int32_t index, bool claimed) {
     const QString source = job.strSrcDir + name;
     const QString output = outputFolder + name;
     IMG_INFO_OUT report;
@@ -91,6 +90,10 @@ IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, cons
     report.strDstPath = output;
     report.nAngle = job.nAngle;
     report.nIndex = index;
+    if (!claimed) {
+        report.strError = imgtools::TargetTaken(name);
+        return report;
+    }
     report.strError = imgtools::WorkOnPicture([&](const imgbridge::Binding& bridge, const QString& workDir) {
         return TurnAndPass(bridge, source, output, job.nAngle, workDir);
     });
@@ -99,9 +102,10 @@ IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, cons
 
 void RotateThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                   const imgtools::StopFlag& stop) {
-    const QString outputFolder = zz::fs::WithSlash(zz::text::Trim(job.strDstDir));
+    const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
+    const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
     imgtools::ForEachPicture(job.Files, stop, report, [&](const QString& name, int32_t index) {
-        return RotateOne(job, outputFolder, name, index);
+        return RotateOne(job, outputFolder, name, index, claimed[index - 1]);
     });
 }
 

@@ -42,9 +42,10 @@ QString WriteRotated(const imgbridge::Binding& bridge, const QString& picture,
 // a JPG at quality 80, a BMP through a quality-100 JPEG, so a BMP at angle 0 too). A JPG at
 // angle 0 is copied byte for byte (never onto itself) and the copy passed through Mix2. The
 // report names the output path in strSrcPath and strDstPath and says why the picture failed, if
-// it did.
+// it did. A picture whose output the run may not write (claimed false, imgtools::ClaimOutputs)
+// writes nothing and says so.
 IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, const QString& name,
-                       int32_t index);
+                       int32_t index, bool claimed);
 
 // The folder worker: every picture of job.Files in order, each reported before the next starts.
 void RotateThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,

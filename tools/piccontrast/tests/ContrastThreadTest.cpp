@@ -1,5 +1,6 @@
 #include "imgprc/FileName.h"
 #include "imgtools/PictureFolder.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/tests/Pictures.h"
 #include "tools/piccontrast/Contrast.h"
 #include "tools/piccontrast/Form1.h"
@@ -159,4 +160,18 @@ TEST(ContrastPaging, NextImageOfAFolderThatCannotBeListedIsTheCurrentNameThere) 
     folder.SourceFolder = src + "gone/";
     folder.CurrentFile = "/elsewhere/b.bmp";
     EXPECT_EQ(piccontrast::FindNextImage(folder), src + "gone/b.bmp");
+}
+
+// A run never writes one output twice: a picture that comes again (a folder that changed under
+// the listing) is named, and what the run wrote stays.
+TEST(ContrastThread, AnOutputTheRunHasWrittenIsNeverReplaced) {
+    Folders f;
+    MakeTones(f.src + "a.jpg", 60, 40, "JPG");
+    IMG_INFO_IN job = Job(f.src, f.out, {false, 20, 10});
+    job.Files = {"a.jpg", "a.jpg"};
+    const auto reports = RunWorker(job);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0].strError.isEmpty());
+    EXPECT_EQ(reports[1].strError, imgtools::TargetTaken("a.jpg"));
+    EXPECT_TRUE(HasTones(QImage(f.out + "a.jpg"), 90, 180)); // adjusted once, not twice
 }

@@ -136,8 +136,9 @@ TEST(PiccontrastWindow, OnePictureIsAdjustedIntoTheOutputFolderInItsOwnKind) {
         int left, right;
     };
     const Row rows[] = {
-        {"a.jpg", "JPG", false, "\xFF\xD8", 90, 180}, {"a.jpeg", "JPG", false, "\xFF\xD8", 90, 180},
-        {"a.bmp", "BMP", false, "BM", 90, 180},       {"a.jpg", "JPG", true, "\xFF\xD8", 100, 150},
+        {"a.jpg", "JPG", false, "\xFF\xD8", 90, 180},
+        {"a.bmp", "BMP", false, "BM", 90, 180},
+        {"a.jpg", "JPG", true, "\xFF\xD8", 100, 150},
         {"a.bmp", "BMP", true, "BM", 100, 150},
     };
     for (const Row& r : rows) {
@@ -244,5 +245,61 @@ TEST(PiccontrastWindow, ProgressReportsLeadToTheFinalTexts) {
         }
     }
     EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("下的相片对比度调整完成！"));
-    ExpectOneMessage(QStringLiteral("对比度调整完成\n\n有 1 张相片未能调整：\np2.jpg：无法读取相片"));
+    ExpectOneMessage(
+        QStringLiteral("对比度调整完成\n\n已调整 2 张相片，1 张未能调整：\np2.jpg：无法读取相片"));
+}
+
+// The edits name the folders "确定" uses: a typed output folder counts without "浏览", and one
+// that does not exist or cannot be written is refused by name before anything is written.
+TEST(PiccontrastWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
+    Piccontrast app;
+    QTemporaryDir typedDir;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
+    app.form->suiEdit2->setText(" " + typedDir.path() + " ");
+    app.form->suiButton4Click();
+    EXPECT_EQ(Entries(typedDir.path()), QStringList{"a.jpg"});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+
+    ExpectMissingFoldersRefused(*app.form, app.src + "a.jpg", app.src, app.out);
+}
+
+// Into the picture's own folder only when the user agrees, in either mode.
+TEST(PiccontrastWindow, TheSourceFolderAsOutputIsAskedAboutFirst) {
+    Piccontrast app;
+    app.ChooseOutput(app.src);
+    const QByteArray before = ReadBytes(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
+    app.Open(app.src + "a.jpg");
+    ExpectOverwriteAskedAndDeclined(*app.form, app.src + "a.jpg");
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
+    app.form->suiButton4Click();
+    EXPECT_NE(ReadBytes(app.src + "a.jpg"), before);
+    EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
+}
+
+// A result too big to show is written all the same.
+TEST(PiccontrastWindow, AResultThatCannotBeShownIsWrittenAllTheSame) {
+    Piccontrast app;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "big.bmp", 2200, 2000, "BMP"));
+    {
+        const ReaderLimit limit(16); // the result takes 17.6 MB as Qt shows it
+        app.form->suiButton4Click();
+    }
+    EXPECT_TRUE(HasTones(QImage(app.out + "big.bmp"), 90, 180));
+    EXPECT_EQ(app.form->Label3->text(), QStringLiteral("对比度调整完成！"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
+
+// A JPEG gets its preview, but only BMP and JPG pictures are adjusted for good.
+TEST(PiccontrastWindow, AJpegIsPreviewedButNotAdjustedForGood) {
+    Piccontrast app;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "a.jpeg", 400, 300, "JPG"));
+    app.form->tbLightness->setValue(0);
+    EXPECT_EQ(app.form->DestImage->Picture().size(), QSize(210, 157));
+    app.form->suiButton4Click();
+    EXPECT_EQ(app.form->Label3->text(), kUnsupported);
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
 }

@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "imgtools/RunFolders.h"
 #include "tools/picconvert/Conversion.h"
 
 #include <QFile>
@@ -182,4 +183,61 @@ TEST(ConvertThread, FailuresAreReportedByNameAndTheRunGoesOn) {
     ASSERT_EQ(run.reports.size(), 3u);
     EXPECT_EQ(run.reports[1].Error, kCannotConvert);
     EXPECT_EQ(run.reports[2].Error, kCannotCopy);
+}
+
+// A run never replaces another of its sources, nor a file it wrote itself: such a file is
+// passed over and named, and the rest goes on. An earlier run's output is replaced.
+TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
+    const QRgb green = qRgb(30, 200, 30);
+    struct Case {
+        const char* what;
+        QStringList sources;
+        bool intoSourceFolder;
+        QStringList errors; // per source, in listing order
+    };
+    const std::vector<Case> cases = {
+        {"IMG.BMP would turn into the source IMG.JPG",
+         {"IMG.BMP", "IMG.JPG"},
+         true,
+         {imgtools::TargetTaken("IMG.JPG"), ""}},
+        {"IMG.BMP would turn into the source IMG.jpg where case is ignored",
+         {"IMG.BMP", "IMG.jpg"},
+         true,
+         {imgtools::TargetTaken("IMG.JPG"), ""}},
+        {"a.bmp and a.png both turn into a.JPG",
+         {"a.bmp", "a.png"},
+         false,
+         {"", imgtools::TargetTaken("a.JPG")}},
+    };
+    for (const Case& c : cases) {
+        FolderRun run;
+        for (const QString& name : c.sources) {
+            const QString ext = imgprc::ExtractExt(name).toUpper();
+            const bool first = &name == &c.sources.first();
+            imgtools::test::MakePicture(run.src + name, 40, 30, ext.toLatin1().constData(),
+                                        first ? kRed : green, first ? kBlue : green);
+        }
+        const QByteArray second = ReadBytes(run.src + c.sources[1]);
+        ConvertJob job = run.Job(imgprc::FormatJpg, "JPG", 90);
+        if (c.intoSourceFolder)
+            job.ExportFolder = run.src;
+        run.Go(job);
+        ASSERT_EQ(run.reports.size(), 2u) << c.what;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(run.reports[i].Error, c.errors[i]) << c.what << " " << i;
+        EXPECT_EQ(ReadBytes(run.src + c.sources[1]), second) << c.what;
+        const QString exported = c.intoSourceFolder ? run.src : run.out;
+        EXPECT_EQ(Entries(exported).size(), c.intoSourceFolder ? 2 : 1) << c.what;
+        if (!c.intoSourceFolder) { // the first file's picture, not the second's
+            EXPECT_TRUE(HasHalves(QImage(run.out + "a.JPG"), 40)) << c.what;
+        }
+    }
+    // An earlier run's output is no source of this one: it is replaced.
+    FolderRun run;
+    MakePicture(run.src + "a.bmp", "BMP");
+    WriteBytes(run.out + "a.JPG", "an earlier output");
+    run.Go(run.Job(imgprc::FormatJpg, "JPG", 90));
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_TRUE(run.reports[0].Error.isEmpty());
+    EXPECT_TRUE(HasHalves(QImage(run.out + "a.JPG"), 40));
 }

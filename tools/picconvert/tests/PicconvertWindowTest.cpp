@@ -150,7 +150,9 @@ TEST(PicconvertWindow, TheOptionsButtonActsOnlyForTiffAndACancelKeepsTheCode) {
     EXPECT_EQ(fake.calls[0].dialogTitle, QStringLiteral("Tiff选项"));
 }
 
-TEST(PicconvertWindow, FoldersCountOnlyThroughBrowseAndMissingChoicesAreRefusedInOrder) {
+// The folders "转换" uses are those its edits show, typed or browsed; missing choices are refused
+// in order, and a folder that does not exist or cannot be written is refused by name.
+TEST(PicconvertWindow, TheEditsNameTheFoldersAndMissingChoicesAreRefusedInOrder) {
     Picconvert app;
     TFormatCH& f = *app.form;
     auto& fake = zz::test::Fake();
@@ -165,20 +167,28 @@ TEST(PicconvertWindow, FoldersCountOnlyThroughBrowseAndMissingChoicesAreRefusedI
         EXPECT_EQ(messages[0].message.buttons, zz::ui::Buttons::Ok);
         EXPECT_TRUE(f.suiButton3->isEnabled());
     };
-    // Typing a folder changes nothing.
-    f.suiEdit1->setText(app.src);
-    f.suiEdit2->setText(app.out);
     Picconvert::Pick(f.suiComboBox2, 2);
     refusedWith(QStringLiteral("原始相片路径不能为空!"));
-    // A cancelled dialog still takes what the edit holds; a blank edit counts as no folder.
-    app.Browse(f.suiButton2, "");
-    EXPECT_EQ(f.SourceFolder, app.src);
+    f.suiEdit1->setText(" " + app.srcDir.path() + " ");
     f.suiEdit2->setText(" ");
-    app.Browse(f.suiButton1, "");
     refusedWith(QStringLiteral("转换导出路径不能为空!"));
-    app.Browse(f.suiButton1, app.out);
-    EXPECT_EQ(f.ExportFolder, app.out);
+    f.suiEdit2->setText(app.out + "gone");
+    refusedWith(QStringLiteral("文件夹“%1gone/”不存在！").arg(app.out));
+    f.suiEdit2->setText("/proc");
+    refusedWith(QStringLiteral("无法在文件夹“/proc/”中写入文件！"));
+    f.suiEdit1->setText(app.src + "gone");
+    f.suiEdit2->setText(app.out);
+    refusedWith(QStringLiteral("文件夹“%1gone/”不存在！").arg(app.src));
+
+    // Browsed to one folder, then another typed: the typed one is used.
+    QTemporaryDir typedDir;
+    app.ChooseFolders(app.src, app.out);
     EXPECT_EQ(f.suiEdit2->text(), app.out);
+    f.suiEdit2->setText(typedDir.path());
+    app.Run();
+    EXPECT_EQ(f.ExportFolder, typedDir.path() + "/");
+    EXPECT_EQ(Entries(typedDir.path()), QStringList{"a.PNG"});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
 
     // No target: the last refusal, even with both folders.
     Picconvert fresh;
@@ -238,13 +248,23 @@ TEST(PicconvertWindow, TheChosenQualityAndCompressionReachTheFiles) {
     EXPECT_EQ(Entries(app.out), QStringList({"a.JPG", "a.TIF"}));
 }
 
-TEST(PicconvertWindow, SameTypeFilesInTheirOwnFolderArePassedOverYetTheRunCompletes) {
+// Into the source folder only when the user agrees; then same-type files are passed over and the
+// run completes.
+TEST(PicconvertWindow, TheSourceFolderAsExportIsAskedAboutAndSameTypeFilesArePassedOver) {
     Picconvert app;
+    auto& fake = zz::test::Fake();
     MakePicture(app.src + "a.bmp", "BMP");
     MakePicture(app.src + "b.jpg", "JPG");
     const QByteArray png = ReadBytes(MakePicture(app.src + "d.png", "PNG"));
     app.ChooseFolders(app.src, app.src);
     Picconvert::Pick(app.form->suiComboBox2, 2);
+    app.form->suiButton3->click(); // "否", the default
+    ASSERT_EQ(fake.Messages().size(), 1u);
+    EXPECT_TRUE(fake.Messages()[0].message.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+    EXPECT_FALSE(app.form->Worker()->Running());
+    EXPECT_EQ(Entries(app.src), QStringList({"a.bmp", "b.jpg", "d.png"}));
+
+    fake.results.push_back(zz::ui::IdYes);
     EXPECT_EQ(app.Run(), QList<int>({33, 66, 100}));
     EXPECT_EQ(app.form->Label7->text(), kDone);
     EXPECT_EQ(Entries(app.src), QStringList({"a.PNG", "a.bmp", "b.PNG", "b.jpg", "d.png"}));
@@ -269,34 +289,60 @@ TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) 
 }
 
 // Each report moves the bar and says the run goes on; the one that completes the count ends it,
-// naming at most five failed files.
+// saying how many were and were not converted and naming at most ten of the others.
 TEST(PicconvertWindow, ProgressReportsMoveTheBarUntilTheLastEndsTheRun) {
     Picconvert app;
     TFormatCH& f = *app.form;
-    f.TotalFiles = 7;
-    const int positions[] = {14, 28, 42, 57, 71, 85, 100};
-    for (int done = 1; done <= 7; ++done) {
+    f.TotalFiles = 12;
+    QStringList failed;
+    for (int done = 1; done <= 12; ++done) {
         const QString name = QStringLiteral("p%1.bmp").arg(done);
         f.ShowConvertProgress({name, done, done == 1 ? QString() : kCannotConvert});
-        EXPECT_EQ(f.suiProgressBar1->value(), positions[done - 1]);
+        EXPECT_EQ(f.suiProgressBar1->value(), done * 100 / 12);
         EXPECT_EQ(f.DoneFiles, done);
-        if (done < 7) {
+        if (done < 12) {
             EXPECT_EQ(f.Label7->text(), QStringLiteral("正在转换相片的格式"));
         }
+        if (done > 1 && done <= 11)
+            failed << name + QStringLiteral("：无法转换");
     }
-    EXPECT_EQ(f.Label7->text(),
-              kDone + QStringLiteral("其中 6 个文件未能转换：p2.bmp（无法转换）、p3.bmp（无法转换）、"
-                                     "p4.bmp（无法转换）、p5.bmp（无法转换）、p6.bmp（无法转换）等"));
+    EXPECT_EQ(f.Label7->text(), kDone + QStringLiteral("已转换 1 个文件，11 个未能转换：") +
+                                    failed.join(QStringLiteral("、")) + QStringLiteral("等 11 个"));
     EXPECT_TRUE(zz::test::Fake().Messages().empty());
 }
 
-TEST(PicconvertWindow, TheFinalStatusNamesTheFilesThatFailed) {
+// A file that cannot be converted costs only itself; a run that converted nothing is never
+// called complete.
+TEST(PicconvertWindow, TheFinalStatusSaysHowManyWereConvertedAndNamesTheOthers) {
     Picconvert app;
     WriteBytes(app.src + "a.bmp", "not a picture");
     MakePicture(app.src + "b.bmp", "BMP");
     app.ChooseFolders(app.src, app.out);
     Picconvert::Pick(app.form->suiComboBox2, 2);
     EXPECT_EQ(app.Run(), QList<int>({50, 100}));
-    EXPECT_EQ(app.form->Label7->text(), kDone + QStringLiteral("其中 1 个文件未能转换：a.bmp（无法转换）"));
+    EXPECT_EQ(app.form->Label7->text(),
+              kDone + QStringLiteral("已转换 1 个文件，1 个未能转换：a.bmp：无法转换"));
+    EXPECT_EQ(Entries(app.out), QStringList({"b.PNG"}));
+
+    QFile::remove(app.src + "b.bmp");
+    app.Run();
+    EXPECT_EQ(app.form->Label7->text(),
+              QStringLiteral("相片的格式转化失败！已转换 0 个文件，1 个未能转换：a.bmp：无法转换"));
+}
+
+// A name that is not UTF-8 (GB18030 from a Windows archive) is never converted in the place of
+// another file: it is left out and named at the end, also when it is the only file.
+TEST(PicconvertWindow, NamesThatAreNotUtf8AreLeftOutAndNamed) {
+    Picconvert app;
+    MakeGb18030Named(app.src, ".bmp");
+    app.ChooseFolders(app.src, app.out);
+    Picconvert::Pick(app.form->suiComboBox2, 2);
+    const QString leftOut = QStringLiteral("张三.bmp：文件名的编码无法识别");
+    app.Run();
+    EXPECT_EQ(app.form->Label7->text(),
+              QStringLiteral("相片的格式转化失败！已转换 0 个文件，1 个未能转换：") + leftOut);
+    MakePicture(app.src + "b.bmp", "BMP");
+    app.Run();
+    EXPECT_EQ(app.form->Label7->text(), kDone + QStringLiteral("已转换 1 个文件，1 个未能转换：") + leftOut);
     EXPECT_EQ(Entries(app.out), QStringList({"b.PNG"}));
 }

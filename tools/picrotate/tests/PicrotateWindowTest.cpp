@@ -165,17 +165,20 @@ TEST(PicrotateWindow, AngleZeroInSingleModeWritesAByteCopyAndNeverCopiesAFileOnt
     app.ChooseOutput(app.src);
     const QByteArray before = ReadBytes(app.src + "a.jpg");
     app.Open(app.src + "a.jpg");
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
     app.form->suiButton4Click();
     EXPECT_EQ(ReadBytes(app.src + "a.jpg"), before);
 }
 
-// Written into its own folder, a BMP is replaced by its turn, and the left preview still shows
-// the picture as it was.
-TEST(PicrotateWindow, TheSourceFolderAsOutputShowsThePictureBesideItsTurn) {
+// Written into its own folder, a picture is replaced by its turn only when the user agrees, in
+// either mode; the left preview then still shows the picture as it was.
+TEST(PicrotateWindow, TheSourceFolderAsOutputIsAskedAboutAndShowsThePictureBesideItsTurn) {
     Picrotate app;
     app.ChooseOutput(app.src);
     app.Open(MakePicture(app.src + "a.bmp", 400, 300, "BMP"));
     app.form->btnRightRol90->click();
+    ExpectOverwriteAskedAndDeclined(*app.form, app.src + "a.bmp");
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
     app.form->suiButton4Click();
     EXPECT_EQ(QImage(app.src + "a.bmp").size(), QSize(300, 400));
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(210, 157));
@@ -246,20 +249,39 @@ TEST(PicrotateWindow, ATypedOutputFolderWithoutItsSlashShowsTheRunsResults) {
     EXPECT_EQ(app.form->SrcImage->Picture().size(), QSize(400, 300));
 }
 
-TEST(PicrotateWindow, TheFinalMessageNamesThePicturesThatFailed) {
+// A picture that cannot be turned, or whose name is not UTF-8, costs only itself: the final
+// message says how many were and were not turned and names at most ten of the others; a run
+// that turned nothing is never called complete.
+TEST(PicrotateWindow, TheFinalMessageCountsAndNamesThePicturesThatWereNotTurned) {
     Picrotate app;
     MakePicture(app.src + "a.jpg", 40, 30, "JPG");
-    WriteBytes(app.src + "b.jpg", "not a picture");
+    MakeGb18030Named(app.src, ".jpg");
+    for (int i = 1; i <= 11; ++i)
+        WriteBytes(app.src + QStringLiteral("b%1.jpg").arg(i, 2, 10, QChar(u'0')), "not a picture");
     app.ChooseOutput(app.out);
     app.FolderMode();
     app.Open(app.src + "a.jpg");
     app.form->btnRightRol90->click();
     app.RunFolder();
-    const QStringList texts = zz::test::Fake().Texts();
+    QStringList texts = zz::test::Fake().Texts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("图片旋转完成"))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("有 1 张图片未能旋转：\nb.jpg：")))
-        << texts[0].toStdString();
+    QStringList lines = texts[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 14) << texts[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("图片旋转完成"));
+    EXPECT_EQ(lines[2], QStringLiteral("已旋转 1 张图片，12 张未能旋转："));
+    EXPECT_EQ(lines[3], QStringLiteral("张三.jpg：文件名的编码无法识别"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("b01.jpg："))) << lines[4].toStdString();
+    EXPECT_EQ(lines[13], QStringLiteral("等 12 个"));
+    EXPECT_EQ(Entries(app.out), QStringList{"a.jpg"});
+
+    // Nothing turned: not complete.
+    QFile::remove(app.src + "a.jpg");
+    zz::test::Fake().Reset();
+    app.RunFolder();
+    texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("图片旋转失败\n\n已旋转 0 张图片，12 张未能旋转：")));
+    EXPECT_EQ(app.form->Label3->text(), app.src + QStringLiteral("下的图片均未能旋转！"));
 }
 
 TEST(PicrotateWindow, AnEmptyFolderRunsWithoutCompletion) {
@@ -295,4 +317,42 @@ TEST(PicrotateWindow, ClosingTheWindowDuringARunStopsTheWorker) {
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
     EXPECT_LE(Entries(app.out).size(), 2);
     EXPECT_FALSE(QFile::exists(app.out + "e.jpg"));
+}
+
+// The folders the edits show when "旋转" is pressed are the folders used: a typed output folder
+// counts without "浏览", and a folder that does not exist or cannot be written is refused by name
+// before anything is written.
+TEST(PicrotateWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {
+    Picrotate app;
+    QTemporaryDir typedDir;
+    const QString typed = typedDir.path() + "/";
+    MakePicture(app.src + "a.jpg", 40, 30, "JPG");
+    app.Open(app.src + "a.jpg");
+    app.form->suiEdit2->setText(" " + typedDir.path() + " ");
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+    EXPECT_EQ(Entries(typed), QStringList{"a.jpg"});
+    // Browsed to one folder, then another typed: the typed one takes the outputs.
+    app.ChooseOutput(app.out);
+    app.form->suiEdit2->setText(typed);
+    QFile::remove(typed + "a.jpg");
+    app.form->suiButton4Click();
+    EXPECT_EQ(Entries(typed), QStringList{"a.jpg"});
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+
+    ExpectMissingFoldersRefused(*app.form, app.src + "a.jpg", app.src, app.out);
+}
+
+// A picture whose preview cannot be shown (here one pixel wide, so its 210-wide preview is far
+// taller than the reader takes) is turned and written all the same.
+TEST(PicrotateWindow, APreviewThatCannotBeShownNeverStopsTheOutput) {
+    Picrotate app;
+    app.ChooseOutput(app.out);
+    app.Open(MakePicture(app.src + "thin.bmp", 1, 100, "BMP"));
+    const ReaderLimit limit(16);
+    app.form->btnRightRol90->click();
+    app.form->suiButton4Click();
+    EXPECT_EQ(QImage(app.out + "thin.bmp").size(), QSize(100, 1));
+    EXPECT_EQ(app.form->Label3->text(), QStringLiteral("图片") + app.src + QStringLiteral("旋转完成！"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
 }

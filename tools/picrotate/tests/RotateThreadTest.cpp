@@ -1,4 +1,5 @@
 #include "imgtools/PictureFolder.h"
+#include "imgtools/RunFolders.h"
 #include "imgtools/tests/Pictures.h"
 #include "tools/picrotate/Rotation.h"
 
@@ -113,4 +114,23 @@ TEST(RotateThread, APictureThatCannotBeReadIsReportedAsFailedAndTheRunGoesOn) {
     run.Go(90, run.out + "missing/");
     ASSERT_EQ(run.reports.size(), 2u);
     EXPECT_EQ(run.reports[1].strError, kCannotWrite);
+}
+
+// A run never writes one output twice: a picture that comes again (a folder that changed under
+// the listing) is named, and what the run wrote stays.
+TEST(RotateThread, AnOutputTheRunHasWrittenIsNeverReplaced) {
+    FolderRun run;
+    MakePicture(run.src + "a.jpg", 40, 30, "JPG");
+    IMG_INFO_IN job;
+    job.strSrcDir = run.src;
+    job.strDstDir = run.out;
+    job.nAngle = 90;
+    job.Files = {"a.jpg", "a.jpg"};
+    imgtools::StopFlag stop{false};
+    RotateThread(
+        job, [&](const IMG_INFO_OUT& r) { run.reports.push_back(r); }, stop);
+    ASSERT_EQ(run.reports.size(), 2u);
+    EXPECT_TRUE(run.reports[0].strError.isEmpty());
+    EXPECT_EQ(run.reports[1].strError, imgtools::TargetTaken("a.jpg"));
+    EXPECT_EQ(QImage(run.out + "a.jpg").size(), QSize(30, 40)); // turned once, not twice
 }

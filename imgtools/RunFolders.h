@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The folders of an image tool's run, taken when the run starts from the edits the user sees
+// and checked before anything is written.
+namespace imgtools {
+
+// The folder an edit names, as a run uses it: trimmed, with its closing "/"; "" when blank.
+QString FolderOfEdit(const QString& text);
+
+// Why a run cannot read source or write into output, naming the folder; "" when it can. output
+// "" is not checked (a run that only reads).
+QString RefuseFolders(const QString& source, const QString& output);
+
+// Whether two folders are one, however they are spelt (a link, "..", a closing "/").
+bool SameFolder(const QString& a, const QString& b);
+
+// When output is the source folder, asks (caption, default "否") whether the results may
+// replace the original photos. True when the folders differ or the user said "是".
+bool ConfirmOverwrite(const QString& source, const QString& output, const QString& caption);
+
+// Which of a run's pictures (names in sourceFolder) may write their output outputFolder + name,
+// decided in file order before any work starts: an output that is another of the run's pictures,
+// or one that an earlier picture of the run writes, is refused (zz::fs::RunTargets); a
+// picture's output over itself is its own.
+QList<bool> ClaimOutputs(const QString& sourceFolder, const QStringList& names, const QString& outputFolder);
+
+// Why a file of a run was passed over: its output target would replace another photo of the run.
+QString TargetTaken(const QString& target);
+
+} // namespace imgtools
