@@ -21,8 +21,8 @@
 #include "platform/app/Memory.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/jpeg/JpegToBmp.h"
 #include "tools/picfetch/FetchRun.h"
-#include "tools/picfetch/JpegToBmp.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -97,7 +97,7 @@ int Baseline(const QString& db, const QString& out) {
         const QString jpg = work->filePath(QStringLiteral("%1.jpg").arg(record));
         const QString bmp = work->filePath(QStringLiteral("%1.bmp").arg(record));
         zz::fs::WriteFileAtomic(jpg, photo);
-        picfetch::JpegFileToBmpFile(jpg, bmp);
+        zz::jpeg::JpegFileToBmpFile(jpg, bmp);
         written += Bridge().Mix2(bmp, out + u'/' + name + QStringLiteral(".jpg")) ? 1 : 0;
         QFile::remove(jpg);
         QFile::remove(bmp);

@@ -15,7 +15,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
-#include "tools/picfetch/JpegToBmp.h"
+#include "platform/jpeg/JpegToBmp.h"
 #include "tools/picload/ImportRun.h"
 
 #include <QDir>
@@ -142,9 +142,9 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
                       jpeg = work.filePath(QStringLiteral("%1.jpg").arg(photo)),
                       stored = work.filePath(QStringLiteral("%1-stored.bmp").arg(photo));
         ++photo;
-        picfetch::JpegFileToBmpFile(photos + name, bitmap);
+        zz::jpeg::JpegFileToBmpFile(photos + name, bitmap);
         bridge.Mix2(bitmap, jpeg);
-        picfetch::JpegFileToBmpFile(jpeg, stored);
+        zz::jpeg::JpegFileToBmpFile(jpeg, stored);
         QByteArray bytes;
         zz::fs::ReadWholeFile(stored, bytes);
         for (const QString* file : {&bitmap, &jpeg, &stored})

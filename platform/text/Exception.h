@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <stdexcept>
 
 namespace zz {
@@ -16,5 +17,16 @@ public:
 private:
     QString message_;
 };
+
+// What went wrong, in words for the user, for any standard exception a batch run catches for
+// one file or record so that the rest goes on: the platform's message, or what the library
+// said, with running out of memory said in Chinese.
+inline QString ExceptionText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e))
+        return own->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
+        return QStringLiteral("内存不足");
+    return QString::fromLocal8Bit(e.what());
+}
 
 } // namespace zz

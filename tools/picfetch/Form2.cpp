@@ -117,16 +117,10 @@ void TForm2::FetchPhotos() {
             panel->lblState->setText(QStringLiteral("正在取照片......"));
             panel->lblState->repaint();
         });
-    panel->lblState->setText(QStringLiteral("相片取出完成！"));
-    if (result.skipped == 0)
-        return;
-    QStringList names;
-    for (const QString& name : result.skippedNames)
-        names << (name.isEmpty() ? QStringLiteral("（空）") : name);
-    zz::ui::MessageBox(QStringLiteral("有 %1 条记录的命名字段不能用作文件名，没有取出相片：\n%2")
-                           .arg(result.skipped)
-                           .arg(names.join(QStringLiteral("\n"))),
-                       QStringLiteral("提示"));
+    panel->lblState->setText(FetchStatus(result));
+    const QString report = FetchReport(result);
+    if (!report.isEmpty())
+        zz::ui::MessageBox(report, QStringLiteral("提示"));
 }
 
 void TForm2::DBGrid1CellClick() {

@@ -10,11 +10,14 @@
 #include "platform/ui/Prompter.h"
 #include "tools/picload/ImportRun.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace picload {
@@ -146,13 +149,25 @@ void TForm5::suiButton2Click() {
                                                         : QStringLiteral("是否向%1字段中录入像片存放路径?");
     if (Ask(question.arg(cbPic->currentText())) != 1)
         return;
-    ImportPhotos(query,
-                 {cbID->currentText(), cbPic->currentText(), PhotoFolder, cbPicKind->currentText(), mode},
-                 bridge_.Get(), [this](int position) {
-                     suiProgressBar1->setValue(position);
-                     suiProgressBar1->repaint();
-                 });
-    Ask(QStringLiteral("导入完毕!!"));
+    running_ = true;
+    const auto done = qScopeGuard([this] { running_ = false; });
+    const ImportResult result = ImportPhotos(
+        query, {cbID->currentText(), cbPic->currentText(), PhotoFolder, cbPicKind->currentText(), mode},
+        bridge_.Get(), [this](int position) {
+            suiProgressBar1->setValue(position);
+            // The window repaints between photos (where the question box was too), and takes no
+            // input: a click could start another run inside this one.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    Ask(ImportReport(result));
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+    // The window goes on drawing during a run; closing it then would pull the run's window away.
+    if (running_)
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 void TForm5::cbPicSelect() {

@@ -43,7 +43,11 @@ public:
     // The table list's change, with the import tool's differences from the shared panel.
     void cbTableNameChange();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool running_ = false; // an import run is going
     // The conversion library, bound when the window is created; only the import run tells
     // that it is missing.
     imgbridge::DeferredBinding bridge_{imgbridge::Entry::Mix2};

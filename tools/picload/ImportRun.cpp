@@ -4,12 +4,14 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
+#include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
-#include "tools/picfetch/JpegToBmp.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace picload {
 
@@ -39,9 +41,9 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
     QString source = path;
     if (HasPhotoExtension(name, QStringLiteral("jpg"))) {
         try {
-            picfetch::JpegFileToBmpFile(path, files.bitmap);
+            zz::jpeg::JpegFileToBmpFile(path, files.bitmap);
         } catch (const zz::Exception&) {
-            throw zz::Exception(QStringLiteral("它不是有效的JPEG图片"));
+            throw zz::Exception(QStringLiteral("不是有效的JPEG图片"));
         }
         source = files.bitmap;
     }
@@ -51,13 +53,22 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
         return {};
     QByteArray bytes;
     try {
-        picfetch::JpegFileToBmpFile(files.jpeg, files.stored);
+        zz::jpeg::JpegFileToBmpFile(files.jpeg, files.stored);
     } catch (const zz::Exception&) {
         throw zz::Exception(QStringLiteral("无法解码转换后的图片"));
     }
     if (!zz::fs::ReadWholeFile(files.stored, bytes))
         throw zz::Exception(QStringLiteral("无法读取转换后的图片"));
     return bytes;
+}
+
+// Leaves the record being edited as it was, whether or not the source lets the edit be undone.
+void CancelEdit(zz::ado::TCustomADODataSet& query) {
+    try {
+        query.Cancel();
+    } catch (const std::exception&) {
+        // The photo is told as not stored either way.
+    }
 }
 
 // A source that refuses writes says so now, before any photo is converted or stored.
@@ -96,37 +107,53 @@ namespace {
 ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
                          zz::ado::TField& target, const QTemporaryDir& work, const imgbridge::Binding& bridge,
                          const std::function<void(int)>& progress) {
+    query.Last();
+    query.First();
+    const int count = std::max(query.RecordCount(), 1);
+    ImportResult result;
+    // Whole percent of the records filled; 100 only once the run is over.
     const auto report = [&](int position) {
         if (progress)
             progress(position);
     };
-    query.Last();
-    query.First();
-    const int count = query.RecordCount();
-    int position = 0;
-    report(position);
+    const auto reportFilled = [&] { report(std::min(int(qint64(result.stored) * 100 / count), 99)); };
+    report(0);
 
-    ImportResult result;
+    QSet<int> filled; // records that received a photo in this run
+    // Names that are not UTF-8 lead to no file we could open: told, never taken for another.
+    QStringList unusable;
+    const QStringList names = zz::fs::ListFiles(request.folder, QString(), &unusable);
+    for (const QString& name : unusable) {
+        if (HasPhotoExtension(name, request.kind))
+            result.failed << ImportFailure{name, QStringLiteral("文件名的编码无法识别，无法打开")};
+    }
     int photo = 0;
-    for (const QString& name : zz::fs::ListFiles(request.folder)) {
+    for (const QString& name : names) {
         if (!HasPhotoExtension(name, request.kind))
             continue;
+        reportFilled();
         const QString stem = FileNameStem(name);
         if (stem.isEmpty()) {
             ++result.skipped;
             continue;
         }
         const QString path = request.folder + name;
-        const WorkFiles files(work, photo++);
         QByteArray picture;
+        // A photo that cannot be read or stored costs only itself.
         try {
+            const WorkFiles files(work, photo++);
             picture = ConvertPhoto(name, path, files, request.mode, bridge);
-        } catch (const zz::Exception& e) {
-            throw zz::Exception(
-                QStringLiteral("像片“%1”无法转换，像片导入在此停止：%2").arg(name, e.message()));
+            if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
+                ++result.skipped;
+                continue;
+            }
+        } catch (const std::exception& e) {
+            result.failed << ImportFailure{name, zz::ExceptionText(e)};
+            continue;
         }
-        if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
-            ++result.skipped;
+        const int record = query.RecNo();
+        if (filled.contains(record)) {
+            result.repeated << name;
             continue;
         }
         try {
@@ -136,14 +163,15 @@ ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest&
             else
                 target.SetAsString(path);
             query.Post();
-        } catch (const zz::Exception& e) {
-            query.Cancel();
-            throw zz::Exception(
-                QStringLiteral("像片“%1”无法存入记录，像片导入在此停止：%2").arg(name, e.message()));
+        } catch (const std::exception& e) {
+            CancelEdit(query);
+            result.failed << ImportFailure{name,
+                                           QStringLiteral("无法存入记录：%1").arg(zz::ExceptionText(e))};
+            continue;
         }
+        filled.insert(record);
         ++result.stored;
-        position += 100 / count;
-        report(position);
+        reportFilled();
     }
     report(100);
     return result;
@@ -182,6 +210,26 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
     if (own)
         connection->CommitTrans();
     return result;
+}
+
+QString ImportReport(const ImportResult& result) {
+    if (result.NotDone() == 0)
+        return QStringLiteral("导入完毕!!");
+    QStringList lines{
+        QStringLiteral("导入 %1 张像片，%2 张像片没有导入。").arg(result.stored).arg(result.NotDone())};
+    if (!result.failed.isEmpty()) {
+        QStringList failures;
+        for (const ImportFailure& failure : result.failed)
+            failures << QStringLiteral("“%1”：%2").arg(failure.name, failure.reason);
+        lines << QStringLiteral("有 %1 张像片无法读取或存入：").arg(result.failed.size()) +
+                     zz::text::ShortList(failures, QStringLiteral("\n"));
+    }
+    if (!result.repeated.isEmpty())
+        lines << QStringLiteral(
+                     "有 %1 张像片与前面的像片属于同一条记录，没有导入（本次存入的像片不会被覆盖）：%2")
+                     .arg(result.repeated.size())
+                     .arg(zz::text::ShortList(result.repeated));
+    return lines.join(u'\n');
 }
 
 } // namespace picload

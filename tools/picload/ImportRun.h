@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace imgbridge {
@@ -33,27 +35,46 @@ struct ImportRequest {
     StoreMode mode = StoreMode::Picture;
 };
 
+// A photo that could not be read, converted or stored.
+struct ImportFailure {
+    QString name;   // the file name as listed
+    QString reason; // in words for the user, never a working file's path
+};
+
 struct ImportResult {
     int stored = 0;  // records that received a photo
     int skipped = 0; // photos of the type that no record's key names, or with an empty name
+    // Photos for a record that this run stored a photo into already (A001.jpg after a001.jpg):
+    // the first one stays.
+    QStringList repeated;
+    QList<ImportFailure> failed;
+
+    int NotDone() const { return int(repeated.size() + failed.size()); }
 };
 
 // Stores every photo of the folder whose extension is the kind into the first record of
 // query whose key equals the photo's name before its first dot, letters compared without
 // regard to case. Every photo of the kind is converted through the conversion library (as a
-// picture it is stored decoded from the library's JPEG), so a photo that cannot be read ends
-// the run, in either mode. Only regular files count; working files live in a private folder of
-// the run, fresh for every photo.
+// picture it is stored decoded from the library's JPEG), in either mode. Only regular files
+// count, and names that are not UTF-8 are told as left out (see zz::fs::ListFiles); working
+// files live in a private folder of the run, fresh for every photo. A photo that cannot be
+// read, converted or stored (any standard exception, running out of memory included) is left
+// out and the run goes on.
 //
-// progress gets the bar's position: 0 at the start, 100 div (the query's records) more after
-// each stored record, 100 at the end.
+// progress is told the bar's position at the start, before every photo of the kind and after
+// every stored one: the share of the query's records that received a photo, in whole percent,
+// kept below 100 until the run ends with 100. So the bar moves however many records there
+// are, and a window can repaint itself between photos.
 //
 // Raises zz::Exception, before anything is stored, when the folder is blank, a column is not
-// in the query or the query's source refuses writes; and, naming the file, when a photo cannot
-// be converted or its record cannot be written: the run ends there and the records stored
-// before stay stored. The posts of a run go into the source as one transaction of the query's
-// connection (unless the caller holds one), committed at the end and when the run stops.
+// in the query or the query's source refuses writes; and when what the run stored cannot be
+// kept. The posts of a run go into the source as one transaction of the query's connection
+// (unless the caller holds one), committed at the end.
 ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
                           const imgbridge::Binding& bridge, const std::function<void(int)>& progress = {});
+
+// The end message: "导入完毕!!" when no photo was left out, else how many were stored and which
+// were not, and why (at most ten names a reason); never "完毕" then.
+QString ImportReport(const ImportResult& result);
 
 } // namespace picload

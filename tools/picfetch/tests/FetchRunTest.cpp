@@ -6,6 +6,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/TestMain.h"
 #include "tools/picfetch/FetchRun.h"
 
@@ -64,10 +65,45 @@ TEST(FetchRun, BmpPhotosComeOutAsBmpAndOthersAsJpegWithTheirSize) {
     EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files).size(), 2);
 }
 
-TEST(FetchRun, ALaterDuplicateNameReplacesTheEarlierFile) {
-    Fetch fetch({{"same", PhotoBytes(10, 10, "JPG")}, {"same", PhotoBytes(20, 30, "JPG")}});
-    fetch.Run(fetch.dir.filePath("out/"));
-    EXPECT_EQ(QImage(fetch.Out("same.jpg")).size(), QSize(20, 30));
+// People with one name: the first one's file stays, the others are told; a file left by an
+// earlier run is still replaced.
+TEST(FetchRun, AFileThisRunWroteIsNeverReplaced) {
+    Fetch fetch({{"same", PhotoBytes(10, 10, "JPG")},
+                 {" same", PhotoBytes(20, 30, "JPG")},
+                 {"same", PhotoBytes(8, 8, "BMP")}, // same.bmp is another file
+                 {"earlier", PhotoBytes(6, 4, "JPG")},
+                 {"same", PhotoBytes(40, 40, "BMP")}});
+    zz::test::WriteBytes(fetch.Out("earlier.jpg"), "left by an earlier run");
+    const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
+    EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(result.repeated, QStringList({"same", "same"}));
+    EXPECT_EQ(QImage(fetch.Out("same.jpg")).size(), QSize(10, 10));
+    EXPECT_EQ(QImage(fetch.Out("same.bmp")).size(), QSize(8, 8));
+    EXPECT_EQ(QImage(fetch.Out("earlier.jpg")).size(), QSize(6, 4));
+}
+
+TEST(FetchRun, TheEndSaysHowManyCameOutAndNamesTheOthers) {
+    FetchResult all;
+    all.written = 2;
+    EXPECT_EQ(FetchStatus(all), QStringLiteral("相片取出完成！"));
+    EXPECT_EQ(FetchReport(all), QString());
+    EXPECT_EQ(FetchStatus(FetchResult()), QStringLiteral("没有取出相片！"));
+
+    FetchResult some;
+    some.written = 23;
+    for (int i = 0; i < 12; ++i)
+        some.repeated << QStringLiteral("张%1").arg(i);
+    some.unnamed << "";
+    EXPECT_EQ(FetchStatus(some), QStringLiteral("取出 23 张相片，13 条记录的相片没有取出！"));
+    const QStringList lines = FetchReport(some).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("有 1 条记录的命名字段不能用作文件名，没有取出相片：（空）"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("有 12 条记录与前面的记录同名")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("张8、张9等 12 个"))) << lines[1].toStdString();
+
+    some.written = 0;
+    EXPECT_EQ(FetchStatus(some), QStringLiteral("没有取出相片，13 条记录的相片没有取出！"));
 }
 
 TEST(FetchRun, NamesThatAreNoFileNameWriteNothingAndAreCounted) {
@@ -79,13 +115,12 @@ TEST(FetchRun, NamesThatAreNoFileNameWriteNothingAndAreCounted) {
                  {"ok", PhotoBytes(8, 8, "JPG")}});
     const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
     EXPECT_EQ(result.written, 1);
-    EXPECT_EQ(result.skipped, 5);
-    EXPECT_EQ(result.skippedNames, QStringList({"../escape", "..", "a/b", "", ""}));
+    EXPECT_EQ(result.unnamed, QStringList({"../escape", "..", "a/b", "", ""}));
     EXPECT_FALSE(QFile::exists(fetch.dir.filePath("escape.jpg")));
     EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"ok.jpg"});
 }
 
-TEST(FetchRun, AFailingRecordStopsTheRunNamingItAndWhatIsWrong) {
+TEST(FetchRun, AFailingRecordIsLeftOutNamingItAndWhatIsWrong) {
     const struct {
         QByteArray photo;
         QString reason;
@@ -97,15 +132,15 @@ TEST(FetchRun, AFailingRecordStopsTheRunNamingItAndWhatIsWrong) {
     for (const auto& c : cases) {
         Fetch fetch(
             {{"good", PhotoBytes(12, 16, "JPG")}, {"bad", c.photo}, {"later", PhotoBytes(12, 16, "JPG")}});
-        try {
-            fetch.Run(fetch.dir.filePath("out/"));
-            ADD_FAILURE() << "the run went past a photo it could not convert";
-        } catch (const zz::Exception& e) {
-            // Never the path of a working file, nor the JPEG library's English.
-            EXPECT_EQ(e.message(), QStringLiteral("“bad”的相片无法取出，取相片在此停止：") + c.reason);
-        }
+        const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
+        EXPECT_EQ(result.written, 2);
+        ASSERT_EQ(result.failed.size(), 1);
+        EXPECT_EQ(result.failed[0].name, "bad");
+        // Never the path of a working file, nor the JPEG library's English.
+        EXPECT_EQ(result.failed[0].reason, c.reason);
         // A fresh pair of working files each record: "bad" never gets the previous photo.
-        EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files), QStringList{"good.jpg"});
+        EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files),
+                  QStringList({"good.jpg", "later.jpg"}));
     }
 }
 
@@ -114,13 +149,10 @@ TEST(FetchRun, AnOutputFileThatCannotBeWrittenIsNamed) {
         Fetch fetch({{"taken", PhotoBytes(8, 8, format)}});
         const QString output = QStringLiteral("taken.") + (QByteArray(format) == "JPG" ? "jpg" : "bmp");
         QDir(fetch.dir.filePath("out")).mkpath(output); // a folder where the file would go
-        try {
-            fetch.Run(fetch.dir.filePath("out/"));
-            ADD_FAILURE() << "a photo reported written into a folder";
-        } catch (const zz::Exception& e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("“taken”的相片无法取出，取相片在此停止：无法写入文件“%1”").arg(output));
-        }
+        const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
+        EXPECT_EQ(result.written, 0) << "a photo reported written into a folder";
+        ASSERT_EQ(result.failed.size(), 1);
+        EXPECT_EQ(result.failed[0].reason, QStringLiteral("无法写入文件“%1”").arg(output));
     }
 }
 

@@ -139,7 +139,7 @@ TEST(PicfetchWindow, ASaveFolderThatCannotTakeTheFilesIsToldBeforeTheRun) {
     }
 }
 
-TEST(PicfetchWindow, AFailingRecordIsToldByNameWithoutAWorkingPath) {
+TEST(PicfetchWindow, AFailingRecordIsToldByNameWithoutAWorkingPathAndTheRunGoesOn) {
     Picfetch app;
     app.Open({{"good", PhotoBytes(8, 8, "JPG")},
               {QStringLiteral("王五"), QByteArray("\x15\x1c this is no photo")},
@@ -149,8 +149,9 @@ TEST(PicfetchWindow, AFailingRecordIsToldByNameWithoutAWorkingPath) {
     app.FetchInto(app.out.path());
     const QStringList texts = zz::test::Fake().Texts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], QStringLiteral("“王五”的相片无法取出，取相片在此停止：相片不是有效的JPEG图片"));
-    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList{"good.jpg"});
+    EXPECT_EQ(texts[0], QStringLiteral("有 1 条记录的相片无法取出：“王五”：相片不是有效的JPEG图片"));
+    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("取出 2 张相片，1 条记录的相片没有取出！"));
+    EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList({"good.jpg", "later.jpg"}));
 }
 
 TEST(PicfetchWindow, FetchesThroughADataLink) {

@@ -4,6 +4,10 @@
 #include "tools/picfetch/FetchRun.h"
 #include "tools/picload/ImportRun.h"
 
+#include <QBuffer>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace picload;
 
 TEST(ImportRun, NamesAreSplitAtTheirFirstDot) {
@@ -88,4 +92,117 @@ TEST(ImportRun, PhotosImportedComeBackFromTheFetchToolWithTheirSize) {
     const QColor colour = QImage(out.filePath("a001.bmp")).pixelColor(32, 24);
     EXPECT_NEAR(colour.red(), 200, 12);
     EXPECT_NEAR(colour.green(), 40, 12);
+}
+
+namespace {
+
+QByteArray JpegBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(qRgb(200, 40, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+QString Hex(const QByteArray& bytes) {
+    return "x'" + QString::fromLatin1(bytes.toHex()) + "'";
+}
+
+// A damaged photo, or a name that cannot be used, among good ones: in either tool it costs
+// only itself, is named at the end, and the others are done.
+struct BadOne {
+    const char* what;
+    QString fetchName;  // the record's name for the fetch; "" when the case is not the fetch's
+    QString importName; // the photo's file name before ".jpg"; "" when not the import's
+    QByteArray photo;
+};
+
+} // namespace
+
+TEST(BatchRuns, ADamagedPhotoOrAnUnusableNameCostsOnlyItself) {
+    const QByteArray good = JpegBytes(12, 16);
+    const QByteArray truncated = JpegBytes(64, 64).left(JpegBytes(64, 64).size() / 3);
+    const QString longName = QString(100, QChar(0x5F20)); // 300 bytes as UTF-8
+    const BadOne cases[] = {
+        {"truncated JPEG", "bad", "bad", truncated},
+        {"no picture", "bad", "bad", "XY this is no picture at all"},
+        {"BM and no bitmap", "bad", "bad", "BM but nothing of a bitmap"},
+        {"300-byte name", longName, "", good},
+        // The same file or record as the first person's: the first one's stays.
+        {"repeated name", "A001", "a001", JpegBytes(20, 20)},
+    };
+    for (const BadOne& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.fetchName.isEmpty()) {
+            const QByteArray sql =
+                QStringLiteral("create table people(id text, photo blob);"
+                               "insert into people values('A001', %1), ('%2', %3), ('a003', %1);")
+                    .arg(Hex(good), c.fetchName, Hex(c.photo))
+                    .toUtf8();
+            Importer run(sql.constData());
+            QTemporaryDir out;
+            const picfetch::FetchResult result =
+                picfetch::FetchPhotoFiles(run.query, {"id", "photo", out.path()}, *run.bridge);
+            EXPECT_EQ(result.written, 2);
+            EXPECT_EQ(result.NotDone(), 1);
+            EXPECT_TRUE(picfetch::FetchReport(result).contains(c.fetchName.left(40)));
+            EXPECT_EQ(picfetch::FetchStatus(result),
+                      QStringLiteral("取出 2 张相片，1 条记录的相片没有取出！"));
+            EXPECT_EQ(QImage(out.filePath("A001.jpg")).size(), QSize(12, 16));
+            EXPECT_EQ(QImage(out.filePath("a003.jpg")).size(), QSize(12, 16));
+        }
+        if (!c.importName.isEmpty()) {
+            Importer run("create table people(id text, photo blob);"
+                         "insert into people(id) values('a001'), ('bad'), ('a003');");
+            zz::test::WriteBytes(run.Photo("A001.jpg"), good);
+            zz::test::WriteBytes(run.Photo(c.importName + ".jpg"), c.photo);
+            zz::test::WriteBytes(run.Photo("a003.jpg"), good);
+            const ImportResult result = run.Import();
+            EXPECT_EQ(result.stored, 2);
+            EXPECT_EQ(result.NotDone(), 1);
+            const QString report = ImportReport(result);
+            EXPECT_TRUE(report.startsWith(QStringLiteral("导入 2 张像片，1 张像片没有导入。")))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(c.importName + ".jpg")) << report.toStdString();
+            const auto rows = ReadBack(run.connection.ConnectionString(), "people", "id", "photo");
+            EXPECT_EQ(BitmapSize(rows.at("a001")), QSize(12, 16));
+            EXPECT_EQ(BitmapSize(rows.at("a003")), QSize(12, 16));
+            EXPECT_TRUE(rows.at("bad").toByteArray().isEmpty());
+        }
+    }
+}
+
+TEST(ImportRun, TheEndMessageSaysHowManyWereStoredAndNamesTheOthers) {
+    ImportResult result;
+    EXPECT_EQ(ImportReport(result), QStringLiteral("导入完毕!!"));
+    for (int i = 0; i < 11; ++i)
+        result.failed << ImportFailure{QStringLiteral("%1.jpg").arg(i), QStringLiteral("不是有效的JPEG图片")};
+    const QStringList lines = ImportReport(result).split(u'\n');
+    EXPECT_EQ(lines.first(), QStringLiteral("导入 0 张像片，11 张像片没有导入。"));
+    EXPECT_EQ(lines[1], QStringLiteral("有 11 张像片无法读取或存入：“0.jpg”：不是有效的JPEG图片"));
+    EXPECT_EQ(lines.size(), 2 + 10) << "ten names, then how many there are";
+    EXPECT_EQ(lines.last(), QStringLiteral("等 11 个"));
+}
+
+// A GB18030 name from a Windows archive has no text that leads back to it: it is named at the
+// end, never taken for another file.
+TEST(ImportRun, PhotoNamesThatAreNotUtf8AreNamedAtTheEnd) {
+    Importer run("create table people(id text, photo blob);"
+                 "insert into people(id) values('a001'), ('张三');");
+    WritePhoto(run.Photo("a001.jpg"), 8, 8, "JPG");
+    for (const QByteArray& name : {QByteArray("\xD5\xC5\xC8\xFD.jpg"), QByteArray("\xD5\xC5.txt")}) {
+        const int fd =
+            open((QFile::encodeName(run.photos.path()) + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    const ImportResult result = run.Import();
+    EXPECT_EQ(result.stored, 1);
+    ASSERT_EQ(result.failed.size(), 1) << "only photos of the type are named";
+    EXPECT_EQ(result.failed[0].name, QStringLiteral("张三.jpg"));
+    EXPECT_TRUE(ImportReport(result).contains(QStringLiteral("张三.jpg")));
+    run.query.Locate("id", QStringLiteral("张三"));
+    EXPECT_TRUE(run.query.FieldByName("photo").IsNull());
 }

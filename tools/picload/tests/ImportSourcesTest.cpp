@@ -164,40 +164,40 @@ TEST(PicloadSources, AWorkbookTakesPathsIntoItsCells) {
                                                          QStringLiteral("导入完毕!!")}));
         zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(file), edits);
 
-        // A cell cannot hold a picture: the first post refuses, before anything is stored.
+        // A cell cannot hold a picture: every post refuses, and nothing is stored.
         const QByteArray stored = zz::test::ReadBytes(file);
         const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
-        try {
-            picload::ImportPhotos(
-                *framework::DM->ADOQuery1,
-                {book.key, "照片", app.photos.path() + "/", "jpg", picload::StoreMode::Picture}, bridge);
-            ADD_FAILURE() << "a picture was stored";
-        } catch (const zz::Exception& e) {
-            EXPECT_TRUE(e.message().endsWith(QStringLiteral("不能写入：单元格中不能存放图片")))
-                << e.message().toStdString();
-        }
+        const picload::ImportResult result = picload::ImportPhotos(
+            *framework::DM->ADOQuery1,
+            {book.key, "照片", app.photos.path() + "/", "jpg", picload::StoreMode::Picture}, bridge);
+        EXPECT_EQ(result.stored, 0) << "a picture was stored";
+        ASSERT_EQ(result.failed.size(), qsizetype(book.photos.size()));
+        for (const picload::ImportFailure& failure : result.failed)
+            EXPECT_TRUE(failure.reason.endsWith(QStringLiteral("不能写入：单元格中不能存放图片")))
+                << failure.reason.toStdString();
         EXPECT_EQ(zz::test::ReadBytes(file), stored);
     }
     EXPECT_EQ(ConvertedByLibreOffice({office, xlwt}), expected);
 }
 
-// A run that stops at a photo it cannot convert leaves the workbook holding the paths it
-// stored before.
-TEST(PicloadSources, AWorkbookKeepsThePathsStoredBeforeTheRunStopped) {
+// A photo that cannot be converted costs only itself: the workbook holds the other paths.
+TEST(PicloadSources, AWorkbookKeepsThePathsOfTheOtherPhotosBesideOneThatCannotBeConverted) {
     QTemporaryDir data;
     const QString workbook = data.filePath("people.xls");
     ASSERT_TRUE(QFile::copy(zz::test::SourceDir() + "/platform/excel/tests/data/people.xls", workbook));
     const QJsonObject before = zz::excel::test::ReadWithXlrd(workbook);
     Picload app;
     WritePhoto(app.Photo("110101199001011234.jpg"), 8, 8, "JPG");
-    zz::test::WriteBytes(app.Photo("zzz.jpg"), "not a photo");
+    zz::test::WriteBytes(app.Photo("110101199000000002.jpg"), "not a photo");
+    WritePhoto(app.Photo("11010119850202567x.jpg"), 8, 8, "JPG");
     app.Open(workbook);
-    try {
-        app.Import("身份证号", "照片");
-        ADD_FAILURE() << "the run went past a photo it could not convert";
-    } catch (const zz::Exception& e) {
-        EXPECT_TRUE(e.message().contains("zzz.jpg")) << e.message().toStdString();
-    }
+    app.Import("身份证号", "照片");
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("导入 2 张像片，1 张像片没有导入。")))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains("110101199000000002.jpg")) << texts[1].toStdString();
     zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(workbook),
-                                            {{0, 2, 5, app.photos.path() + "/110101199001011234.jpg"}});
+                                            {{0, 2, 5, app.photos.path() + "/110101199001011234.jpg"},
+                                             {0, 3, 5, app.photos.path() + "/11010119850202567x.jpg"}});
 }

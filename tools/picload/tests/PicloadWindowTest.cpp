@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QTimer>
 
 using picload::TForm5;
 
@@ -169,12 +170,15 @@ TEST(PicloadWindow, TheRunNeedsAQueryColumnsAndAFolderAndAsksFirst) {
     EXPECT_EQ(form.suiProgressBar1->value(), 100);
 }
 
-TEST(PicloadWindow, ProgressStepsBy100DivTheRecordCount) {
+// The bar shows the share of the records filled while the photos are stored, and the window
+// handles its events (paints) between photos but cannot be closed under the run.
+TEST(PicloadWindow, TheBarMovesAndTheWindowRepaintsAsPhotosAreStored) {
     struct Case {
         int records;
+        int photos;
         QList<int> values; // the bar's positions, from 50 left by an earlier run
     };
-    for (const Case& c : {Case{3, {0, 33, 66, 99, 100}}, Case{101, {0, 100}}}) {
+    for (const Case& c : {Case{3, 3, {0, 33, 66, 99, 100}}, Case{101, 3, {0, 1, 2, 100}}}) {
         SCOPED_TRACE(c.records);
         Picload app;
         QByteArray sql = "create table people(id text, photo blob);";
@@ -182,22 +186,33 @@ TEST(PicloadWindow, ProgressStepsBy100DivTheRecordCount) {
             sql += "insert into people(id) values('p" + QByteArray::number(i) + "');";
         const QString db = app.start.filePath("people.mdb");
         MakeDatabase(db, sql.constData());
-        for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg"})
-            WritePhoto(app.Photo(name), 8, 8, "JPG");
+        for (int i = 1; i <= c.photos; ++i)
+            WritePhoto(app.Photo(QStringLiteral("p%1.jpg").arg(i)), 4, 4, "JPG");
         app.Open(db);
         app.form5->suiProgressBar1->setValue(50);
         QSignalSpy spy(app.form5->suiProgressBar1, &QProgressBar::valueChanged);
+        bool handledInRun = false;
+        bool closedInRun = true;
+        QObject::connect(app.form5->suiProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+            if (value == 0) // posted now, it runs only if the window's events are handled under the run
+                QTimer::singleShot(0, [&] {
+                    handledInRun = app.form5->suiProgressBar1->value() < 100;
+                    closedInRun = app.form5->close();
+                });
+        });
         app.Import("id", "photo");
         QList<int> values;
         for (const QList<QVariant>& signal : spy)
             values << signal[0].toInt();
         EXPECT_EQ(values, c.values);
+        EXPECT_TRUE(handledInRun);
+        EXPECT_FALSE(closedInRun);
     }
 }
 
 // With one working file reused for every photo and the conversion unchecked, a photo that
 // cannot be read would leave the previous person's picture there, stored under this key.
-TEST(PicloadWindow, APhotoThatCannotBeConvertedEndsTheRunAndStoresNothingForIt) {
+TEST(PicloadWindow, APhotoThatCannotBeConvertedStoresNothingForItAndTheRunGoesOn) {
     struct Case {
         const char* kind;
         const char* bad; // a file whose content cannot be converted
@@ -228,18 +243,17 @@ TEST(PicloadWindow, APhotoThatCannotBeConvertedEndsTheRunAndStoresNothingForIt) 
         // The run's working folder goes here, to be seen gone afterwards.
         QTemporaryDir temp;
         qputenv("TMPDIR", temp.path().toUtf8());
-        try {
-            app.Import("id", "photo", c.kind);
-            ADD_FAILURE() << "the run went past a photo it could not convert";
-        } catch (const zz::Exception& e) {
-            EXPECT_TRUE(e.message().contains(c.bad)) << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(temp.path())) << "a working path is private";
-        }
+        app.Import("id", "photo", c.kind);
+        const QStringList texts = zz::test::Fake().Texts();
+        ASSERT_EQ(texts.size(), 2);
+        const QString end = texts[1];
+        EXPECT_TRUE(end.startsWith(QStringLiteral("导入 2 张像片，1 张像片没有导入。"))) << end.toStdString();
+        EXPECT_TRUE(end.contains(c.bad)) << end.toStdString();
+        EXPECT_FALSE(end.contains(temp.path())) << "a working path is private";
         const auto rows = ReadBack(framework::JetConnectionString(db), "people", "id", "photo");
         EXPECT_EQ(BitmapSize(rows.at("a001")), QSize(12, 16));
         EXPECT_TRUE(rows.at("a002").toByteArray().isEmpty());
-        EXPECT_TRUE(rows.at("a003").toByteArray().isEmpty());
-        EXPECT_FALSE(zz::test::Fake().Texts().contains(QStringLiteral("导入完毕!!")));
+        EXPECT_EQ(BitmapSize(rows.at("a003")), QSize(12, 16));
         qunsetenv("TMPDIR");
         EXPECT_TRUE(QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             << "the working files stay behind";

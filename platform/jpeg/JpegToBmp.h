@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace picfetch {
+namespace zz::jpeg {
 
 // Decodes the JPEG file at source and writes it as a 24-bit BMP file (54-byte headers) at
 // destination, creating or replacing it through the suite's write helper. Raises zz::Exception
@@ -10,4 +10,4 @@ namespace picfetch {
 // destination file cannot be written.
 void JpegFileToBmpFile(const QString& source, const QString& destination);
 
-} // namespace picfetch
+} // namespace zz::jpeg

@@ -1,4 +1,4 @@
-#include "tools/picfetch/JpegToBmp.h"
+#include "platform/jpeg/JpegToBmp.h"
 
 #include "platform/fs/Files.h"
 #include "platform/jpeg/JpegImage.h"
@@ -7,7 +7,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 
-namespace picfetch {
+namespace zz::jpeg {
 namespace {
 
 // File header, info header and a grey picture's 256 colours.
@@ -16,7 +16,7 @@ constexpr qsizetype kBmpHeaders = 14 + 40 + 256 * 4;
 } // namespace
 
 void JpegFileToBmpFile(const QString& source, const QString& destination) {
-    zz::jpeg::TJPEGImage jpeg;
+    TJPEGImage jpeg;
     try {
         jpeg.LoadFromFile(source);
     } catch (const zz::Exception&) {
@@ -33,4 +33,4 @@ void JpegFileToBmpFile(const QString& source, const QString& destination) {
         throw zz::Exception(QStringLiteral("无法写入文件“%1”").arg(QFileInfo(destination).fileName()));
 }
 
-} // namespace picfetch
+} // namespace zz::jpeg
