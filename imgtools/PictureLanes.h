@@ -15,8 +15,9 @@
 // Several pictures of a folder run in hand at once, one per lane (thread), while the run's reports
 // still leave one at a time, in file order, from the calling thread: the window sees exactly the
 // sequence a one-picture-at-a-time run gives. A lane starts a picture only while fewer than
-// `lanes` pictures are started and not yet reported, so a stop leaves at most one picture per
-// lane to finish, and a slow window holds the lanes back instead of letting them run ahead.
+// `lanes` pictures are started and not yet reported (fewer still before the first reports), so
+// a stop leaves at most one picture per lane to finish, and a slow window holds the lanes back
+// instead of letting them run ahead.
 namespace imgtools {
 
 // How many pictures a folder run works on at once: one per core, as Qt's global thread pool
@@ -41,7 +42,10 @@ void ForEachPictureInLanes(const QStringList& files, const std::atomic_bool& sto
 
     // The stop flag is set from outside without a notification: waits look at it now and then.
     constexpr auto kLook = std::chrono::milliseconds(20);
-    const auto mayStart = [&] { return next < count && next < reported + lanes; };
+    // The lanes open one more with each report after the first, up to their number: the first
+    // pictures run alone, so the window shows them as soon as a run of one picture at a time
+    // would, and a run stopped at its first report costs no more than such a run.
+    const auto mayStart = [&] { return next < count && next < reported + std::clamp(reported, 1, lanes); };
     const auto lane = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
