@@ -42,7 +42,7 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
     if (HasPhotoExtension(name, QStringLiteral("jpg"))) {
         try {
             zz::jpeg::JpegFileToBmpFile(path, files.bitmap);
-        } catch (const zz::Exception&) {
+        } catch (const zz::jpeg::NotJpeg&) {
             throw zz::Exception(QStringLiteral("不是有效的JPEG图片"));
         }
         source = files.bitmap;
