@@ -18,14 +18,15 @@ constexpr qsizetype kBmpHeaders = 14 + 40 + 256 * 4;
 } // namespace
 
 void JpegFileToBmpFile(const QString& source, const QString& destination) {
-    // A file that is no regular file or is larger than any photo is refused before a read,
-    // and says so: it is not a damaged picture. Callers name the photo, so the words do not.
+    // A file that is no regular file, is larger than any photo or holds a picture larger than
+    // the pixel limit is refused, and says so: it is not a damaged picture. Callers name the
+    // photo, so the words do not.
     const QByteArray bytes = fs::ReadRegularFile(source, picture::kMaxFileBytes, QStringLiteral("相片"));
     TJPEGImage jpeg;
     try {
         jpeg.LoadFromBytes(bytes);
-    } catch (const zz::Exception&) {
-        throw NotJpeg();
+    } catch (const NotJpeg&) {
+        throw NotJpeg(QStringLiteral("相片不是有效的JPEG图片"));
     }
     // The whole file at once: grown piece by piece as the writer goes, a photo's bitmap is
     // copied again and again and its memory handed back and taken anew for every photo.

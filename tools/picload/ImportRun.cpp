@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
+#include "platform/jpeg/JpegImage.h"
 #include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
