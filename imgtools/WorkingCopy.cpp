@@ -9,19 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <new>
 
 namespace imgtools {
 
 QString CatchFileFailure(const std::function<QString()>& work) {
     try {
         return work();
-    } catch (const zz::Exception& e) {
-        return e.message();
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("内存不足");
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        return zz::ExceptionText(e);
     }
 }
 

@@ -3,12 +3,14 @@
 #include "platform/ado/Providers.h"
 #include "platform/ado/SqliteProvider.h"
 #include "platform/ado/WorkbookProvider.h"
+#include "platform/fs/RegularFile.h"
 #include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <limits>
 
 namespace zz::ado {
 
@@ -16,10 +18,13 @@ namespace {
 
 enum class FileKind { Sqlite, Access, Other };
 
+// Refuses a FIFO, a device or a folder under a database's name at once, before a read could
+// block on it. Only the header is read here: SQLite reads its file page by page and an Access
+// file goes through the reader with its own size limit, so no size is refused here.
 FileKind KindOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("无法打开数据库文件“%1”。").arg(path));
+    QFile file;
+    fs::OpenRegularFile(file, path, QIODevice::ReadOnly, std::numeric_limits<qint64>::max(),
+                        QStringLiteral("数据库文件“%1”").arg(path));
     const QByteArray header = file.read(32);
     if (header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return FileKind::Sqlite;
@@ -54,13 +59,14 @@ std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {
     const QString path = connection.Value(QStringLiteral("Data Source"));
     if (path.isEmpty())
         throw Exception(NoDataSourceMessage());
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         throw Exception(MissingDatabaseFileMessage(path));
+    const FileKind kind = KindOf(path);
     if (connection.Value(QStringLiteral("Extended Properties"))
             .contains(QLatin1String("Excel"), Qt::CaseInsensitive)) {
         return OpenWorkbook(path);
     }
-    switch (KindOf(path)) {
+    switch (kind) {
     case FileKind::Sqlite:
         return std::make_unique<JetSqliteProvider>(OpenSqlite(path, true), QString());
     case FileKind::Access: {

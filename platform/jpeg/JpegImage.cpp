@@ -18,12 +18,21 @@ QString Quoted(const QString& path) {
     return QStringLiteral("“%1”").arg(path);
 }
 
+QString JpegErrorText(const QString& message, const QString& source) {
+    return QStringLiteral("JPEG 图片%1出错：%2").arg(source, message);
+}
+
 [[noreturn]] void RaiseJpegError(const QString& message, const QString& source) {
-    throw Exception(QStringLiteral("JPEG 图片%1出错：%2").arg(source, message));
+    throw Exception(JpegErrorText(message, source));
 }
 
 [[noreturn]] void RaiseJpegError(const std::string& message, const QString& source) {
     RaiseJpegError(QString::fromLocal8Bit(message.c_str()), source);
+}
+
+// What the codec said of bytes it could not decode.
+[[noreturn]] void RaiseUndecodable(const std::string& message, const QString& source) {
+    throw NotJpeg(JpegErrorText(QString::fromLocal8Bit(message.c_str()), source));
 }
 
 // The picture in bytes; raises naming source (the quoted path, or "" for bytes in memory) when
@@ -31,7 +40,7 @@ QString Quoted(const QString& path) {
 QImage Decode(const QByteArray& bytes, const QString& source) {
     JpegReader reader(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (!reader.ReadHeader())
-        RaiseJpegError(reader.Error(), source);
+        RaiseUndecodable(reader.Error(), source);
     const JpegHeader& header = reader.Header();
     // Refused before any pixel memory is taken.
     if (!picture::SizeAllowed(header.width, header.height))
@@ -41,7 +50,7 @@ QImage Decode(const QByteArray& bytes, const QString& source) {
     if (decoded.isNull())
         RaiseJpegError(QStringLiteral("内存不足"), source);
     if (!reader.ReadPixels(decoded.bits(), decoded.bytesPerLine(), ChannelOrder::Rgb))
-        RaiseJpegError(reader.Error(), source);
+        RaiseUndecodable(reader.Error(), source);
     return decoded;
 }
 

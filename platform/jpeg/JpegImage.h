@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/Exception.h"
+
 #include <QImage>
 #include <QString>
 
@@ -7,6 +9,13 @@
 // file, through libjpeg. Every failure (a missing file, bytes that are not a whole JPEG picture,
 // a file that cannot be written) raises zz::Exception; nothing ends the process.
 namespace zz::jpeg {
+
+// Raised for bytes that hold no JPEG picture the codec can decode; a file refused before its
+// bytes are read, or a picture larger than the pixel limit, raises a plain zz::Exception.
+class NotJpeg : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TJPEGImage {
 public:

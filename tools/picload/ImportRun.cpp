@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
+#include "platform/jpeg/JpegImage.h"
 #include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
@@ -42,7 +43,7 @@ QByteArray ConvertPhoto(const QString& name, const QString& path, const WorkFile
     if (HasPhotoExtension(name, QStringLiteral("jpg"))) {
         try {
             zz::jpeg::JpegFileToBmpFile(path, files.bitmap);
-        } catch (const zz::Exception&) {
+        } catch (const zz::jpeg::NotJpeg&) {
             throw zz::Exception(QStringLiteral("不是有效的JPEG图片"));
         }
         source = files.bitmap;

@@ -40,14 +40,6 @@ bool HasOneOf(const QString& name, const QStringList& types) {
     return dot >= 0 && types.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
-QString Why(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return QStringLiteral("内存不足");
-    if (const auto* own = dynamic_cast<const zz::Exception*>(&error))
-        return own->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
 // Copies the picture of one record for each type under its new name.
 void CopyRecord(const QString& oldName, const QString& newName, const QStringList& types,
                 PictureTree& pictures, FolderNames& targets, const QString& save, RenameResult& result) {
@@ -125,7 +117,8 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
             CopyRecord(oldName, newName, types, pictures, targets, save, result);
         } catch (const std::exception& error) {
             Note(result.failed, result.failedCount,
-                 oldName + QStringLiteral(" → ") + newName + QStringLiteral("（%1）").arg(Why(error)));
+                 oldName + QStringLiteral(" → ") + newName +
+                     QStringLiteral("（%1）").arg(zz::ExceptionText(error)));
         }
     }
     return result;

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <new>
 #include <utility>
 
 namespace printsheet {
@@ -50,12 +49,12 @@ private:
 // What a person's photo came to.
 enum class Outcome { Placed, Unreadable, Failed };
 
+// Our own messages already name the photo; any other failure gets the photo's name in front.
 QString Reason(const std::exception& e, const QString& shownName) {
-    if (const auto* ours = dynamic_cast<const zz::Exception*>(&e))
-        return ours->message();
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
-        return QStringLiteral("相片“%1”：内存不足").arg(shownName);
-    return QStringLiteral("相片“%1”：%2").arg(shownName, QString::fromLocal8Bit(e.what()));
+    const QString text = zz::ExceptionText(e);
+    if (dynamic_cast<const zz::Exception*>(&e) != nullptr)
+        return text;
+    return QStringLiteral("相片“%1”：%2").arg(shownName, text);
 }
 
 // Places the copies of person p (1-based) of persons and drops the working copy. A photo that

@@ -4,11 +4,15 @@
 #include "platform/ado/Query.h"
 #include "platform/reader/Reader.h"
 #include "platform/text/Exception.h"
+#include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -90,7 +94,8 @@ TEST(AccessFile, DatesAreTakenFromTheStoredValue) {
     sqlite3_close(db);
 
     TADOConnection connection;
-    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file.Write());
+    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                   file.Write());
     TADOTable table;
     table.SetConnection(&connection);
     table.SetTableName(QStringLiteral("Table1"));
@@ -162,6 +167,35 @@ TEST(AccessFile, DamagedFilesAreClearErrors) {
         table.Open();
     } catch (const Exception& error) {
         EXPECT_TRUE(error.message().contains(cut.Write())) << error.message().toStdString();
+    }
+}
+
+// A FIFO or a folder under a database's name is refused at once, naming it, with or without
+// the workbook properties; reading it could block the tool.
+TEST(JetConnection, RefusesWhatIsNoRegularFileAtOnce) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("x.mdb"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = folder.filePath(QStringLiteral("y.mdb"));
+    ASSERT_TRUE(QDir().mkdir(directory));
+    for (const QString& path : {fifo, directory}) {
+        for (const QString& extra : {QString(), QStringLiteral(";Extended Properties=Excel 8.0")}) {
+            zz::test::ReturnsWithoutBlocking(
+                [&] {
+                    TADOConnection connection;
+                    connection.SetConnectionString(
+                        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + extra);
+                    try {
+                        connection.Open();
+                        ADD_FAILURE() << "opened " << path.toStdString();
+                    } catch (const Exception& error) {
+                        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+                        EXPECT_TRUE(error.message().contains(QStringLiteral("不是普通文件")))
+                            << error.message().toStdString();
+                    }
+                },
+                [&] { close(open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)); });
+        }
     }
 }
 

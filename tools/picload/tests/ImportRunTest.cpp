@@ -1,10 +1,13 @@
 #include "Picload.h"
 
 #include "extlib/imgbridge/Binding.h"
+#include "platform/picture/PictureLimits.h"
 #include "tools/picfetch/FetchRun.h"
 #include "tools/picload/ImportRun.h"
 
 #include <QBuffer>
+#include <QMap>
+#include <QtEndian>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -172,6 +175,38 @@ TEST(BatchRuns, ADamagedPhotoOrAnUnusableNameCostsOnlyItself) {
             EXPECT_TRUE(rows.at("bad").toByteArray().isEmpty());
         }
     }
+}
+
+// A photo the suite refuses to read or decode says why; only a picture that cannot be decoded
+// is told as no valid JPEG picture.
+TEST(ImportRun, EachFailedPhotoSaysWhatFailed) {
+    Importer run("create table people(id text, photo blob);"
+                 "insert into people(id) values('a001'), ('big'), ('huge'), ('bad');");
+    zz::test::WriteBytes(run.Photo("a001.jpg"), JpegBytes(12, 16));
+    zz::test::WriteBytes(run.Photo("bad.jpg"), "XY this is no picture at all");
+    // Its frame header claims 10000 x 10000 pixels, beyond the pixel limit.
+    QByteArray huge = JpegBytes(12, 16);
+    const qsizetype frame = huge.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(10000, huge.data() + frame + 5);
+    qToBigEndian<quint16>(10000, huge.data() + frame + 7);
+    zz::test::WriteBytes(run.Photo("huge.jpg"), huge);
+    // Sparse: larger than any photo without taking the disk space.
+    QFile big(run.Photo("big.jpg"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(zz::picture::kMaxFileBytes + 1));
+    big.close();
+    const ImportResult result = run.Import();
+    EXPECT_EQ(result.stored, 1);
+    QMap<QString, QString> reasons;
+    for (const ImportFailure& failure : result.failed)
+        reasons[failure.name] = failure.reason;
+    EXPECT_EQ(reasons.size(), 3);
+    EXPECT_EQ(reasons["bad.jpg"], QStringLiteral("不是有效的JPEG图片"));
+    EXPECT_EQ(reasons["big.jpg"],
+              QStringLiteral("无法打开相片：文件大于 %1 字节。").arg(zz::picture::kMaxFileBytes));
+    EXPECT_TRUE(reasons["huge.jpg"].contains(QStringLiteral("10000×10000")))
+        << reasons["huge.jpg"].toStdString();
 }
 
 TEST(ImportRun, TheEndMessageSaysHowManyWereStoredAndNamesTheOthers) {
