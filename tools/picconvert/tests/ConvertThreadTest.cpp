@@ -13,19 +13,25 @@ using namespace picconvert::test;
 
 namespace {
 
+// A run of every picture of src into out; option is the JPEG quality or TIFF compression.
+ConvertJob JobOf(const QString& src, const QString& out, imgprc::ImageFormat target, const QString& targetExt,
+                 int option) {
+    ConvertJob job;
+    job.SourceFolder = src;
+    job.ExportFolder = out;
+    job.TargetExt = targetExt;
+    job.TargetFormat = target;
+    job.Quality = option;
+    job.TiffCompression = option;
+    job.Files = ListSources(src, imgprc::FormatUnknown);
+    return job;
+}
+
 struct FolderRun : Folders {
     std::vector<ConvertReport> reports;
 
     ConvertJob Job(imgprc::ImageFormat target, const QString& targetExt, int option = 0) const {
-        ConvertJob job;
-        job.SourceFolder = src;
-        job.ExportFolder = out;
-        job.TargetExt = targetExt;
-        job.TargetFormat = target;
-        job.Quality = option;
-        job.TiffCompression = option;
-        job.Files = ListSources(src, imgprc::FormatUnknown);
-        return job;
+        return JobOf(src, out, target, targetExt, option);
     }
     void Go(const ConvertJob& job) {
         reports.clear();
@@ -245,20 +251,10 @@ TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
 
 TEST(ConvertThread, SeveralFilesAtOnceGiveTheSameOutputsAndReports) {
     const std::vector<std::tuple<imgprc::ImageFormat, QString, int>> targets = {
-        {imgprc::FormatPng, "PNG", 0}, {imgprc::FormatTif, "TIF", 5}, {imgprc::FormatJpg, "JPG", 75}};
+        {imgprc::FormatPng, "PNG", 0}, {imgprc::FormatTif, "TIF", 32773}, {imgprc::FormatJpg, "JPG", 75}};
     for (const auto& [format, ext, option] : targets)
         imgtools::test::ExpectLanesChangeOnlyTheSpeed<ConvertJob, ConvertReport>(
             ConvertThread,
-            [&](const QString& src, const QString& out) {
-                ConvertJob job;
-                job.SourceFolder = src;
-                job.ExportFolder = out;
-                job.TargetExt = ext;
-                job.TargetFormat = format;
-                job.Quality = option;
-                job.TiffCompression = option;
-                job.Files = ListSources(src, imgprc::FormatUnknown);
-                return job;
-            },
+            [&](const QString& src, const QString& out) { return JobOf(src, out, format, ext, option); },
             [](const ConvertReport& r) { return r.DoneFiles; });
 }
