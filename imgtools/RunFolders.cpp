@@ -23,13 +23,8 @@ QString RefuseFolders(const QString& source, const QString& output) {
     return {};
 }
 
-bool SameFolder(const QString& a, const QString& b) {
-    const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
-}
-
 bool ConfirmOverwrite(const QString& source, const QString& output, const QString& caption) {
-    return !SameFolder(source, output) ||
+    return !zz::fs::IsSameFolder(source, output) ||
            zz::ui::AskYesNo(
                QStringLiteral("输出文件夹“%1”就是原文件夹，处理后的相片将覆盖原始相片，是否继续？")
                    .arg(output),

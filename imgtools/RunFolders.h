@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imgtools/ImageWorker.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,6 @@ QString FolderOfEdit(const QString& text);
 // "" is not checked (a run that only reads).
 QString RefuseFolders(const QString& source, const QString& output);
 
-// Whether two folders are one, however they are spelt (a link, "..", a closing "/").
-bool SameFolder(const QString& a, const QString& b);
-
 // When output is the source folder, asks (caption, default "否") whether the results may
 // replace the original photos. True when the folders differ or the user said "是".
 bool ConfirmOverwrite(const QString& source, const QString& output, const QString& caption);
@@ -30,5 +29,21 @@ QList<bool> ClaimOutputs(const QString& sourceFolder, const QStringList& names, 
 
 // Why a file of a run was passed over: its output target would replace another photo of the run.
 QString TargetTaken(const QString& target);
+
+// The loop of the rotation and contrast workers over job (strSrcDir, strDstDir as the window's
+// edit holds it, Files): the output folder taken from the edit, every picture's output claimed
+// in file order before any work, then one(outputFolder, name, index, claimed) for each picture
+// on every lane (ForEachPicture).
+template <class Job, class Report, class One>
+void ForEachPictureInto(const Job& job, const StopFlag& stop, const Reporter<Report>& report, One&& one) {
+    const QString outputFolder = FolderOfEdit(job.strDstDir);
+    const QList<bool> claimed = ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
+    ForEachPicture(
+        job.Files, stop, report,
+        [&](const QString& name, int32_t index) {
+            return one(outputFolder, name, index, claimed[index - 1]);
+        },
+        PictureLanes());
+}
 
 } // namespace imgtools

@@ -79,15 +79,11 @@ IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, co
 
 void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                     const imgtools::StopFlag& stop) {
-    // A typed folder without its closing slash takes the outputs inside it, not beside it.
-    const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
-    const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
-    imgtools::ForEachPicture(
-        job.Files, stop, report,
-        [&](const QString& name, int32_t index) {
-            return ContrastOne(job, outputFolder, name, index, claimed[index - 1]);
-        },
-        imgtools::PictureLanes());
+    imgtools::ForEachPictureInto(
+        job, stop, report,
+        [&](const QString& outputFolder, const QString& name, int32_t index, bool claimed) {
+            return ContrastOne(job, outputFolder, name, index, claimed);
+        });
 }
 
 } // namespace piccontrast

@@ -102,14 +102,11 @@ IMG_INFO_OUT RotateOne(const IMG_INFO_IN& job, const QString& outputFolder, cons
 
 void RotateThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                   const imgtools::StopFlag& stop) {
-    const QString outputFolder = imgtools::FolderOfEdit(job.strDstDir);
-    const QList<bool> claimed = imgtools::ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
-    imgtools::ForEachPicture(
-        job.Files, stop, report,
-        [&](const QString& name, int32_t index) {
-            return RotateOne(job, outputFolder, name, index, claimed[index - 1]);
-        },
-        imgtools::PictureLanes());
+    imgtools::ForEachPictureInto(
+        job, stop, report,
+        [&](const QString& outputFolder, const QString& name, int32_t index, bool claimed) {
+            return RotateOne(job, outputFolder, name, index, claimed);
+        });
 }
 
 } // namespace picrotate
