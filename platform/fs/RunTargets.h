@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@ namespace zz::fs {
 // or will read, in its place) nor a file it has written itself: two records with one name, or
 // a.bmp and a.png both turning into a.JPG, would otherwise leave one output where there were
 // two, and report both done. Outputs of earlier runs are not sources and may be replaced.
-// Paths are compared as written, after cleaning ("a//b/./c" is "a/b/c").
+// Paths are compared by the real location of their folder (a link to the source folder, or a
+// spelling with "..", is the source folder) and their name as written.
 class RunTargets {
 public:
     // path is read by the run.
@@ -24,6 +26,10 @@ public:
     bool Claim(const QString& target, const QString& ownSource = QString());
 
 private:
+    // path with its folder resolved once per folder: the run's key for the file.
+    QString Key(const QString& path);
+
+    QHash<QString, QString> folders_; // folder as written -> its real location
     QSet<QString> sources_;
     QSet<QString> written_;
 };

@@ -227,7 +227,7 @@ void TMainFrm::suiButton2Click() {
         return;
 
     const RunParts parts{
-        Setting, SheetFolder(), composition, *bridge_, [this](qint64 done, qint64 total) {
+        Setting, UsedFolder(Setting.destPath), composition, *bridge_, [this](qint64 done, qint64 total) {
             suiProgressBar1->setValue(
                 int(qint64(suiProgressBar1->maximum() - suiProgressBar1->minimum()) * done / total));
             suiProgressBar1->repaint();
@@ -292,15 +292,8 @@ bool TMainFrm::RunFromFiles(const RunParts& parts) {
     return true;
 }
 
-QString TMainFrm::SheetFolder() const {
-    const QString source = UsedFolder(Setting.srcPath), sheets = UsedFolder(Setting.destPath);
-    // The photo folder under another name (a link, "..") is named as the photos are, so that
-    // the sheets' paths compare with the photos'.
-    return zz::fs::IsSameFolder(source, sheets) ? source : sheets;
-}
-
 bool TMainFrm::SheetFolderAgreed() {
-    if (SheetFolder() != UsedFolder(Setting.srcPath))
+    if (!zz::fs::IsSameFolder(UsedFolder(Setting.srcPath), UsedFolder(Setting.destPath)))
         return true;
     return zz::ui::AskYesNo(QStringLiteral("存入路径就是原始路径，生成的版面将覆盖原始相片，是否继续？"),
                             QStringLiteral("提示")) == zz::ui::IdYes;

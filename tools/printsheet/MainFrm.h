@@ -67,8 +67,6 @@ private:
     // Whether the run may go on: the user is asked first when the sheets go into the source
     // folder, and "否" (the default) stops it.
     bool SheetFolderAgreed();
-    // Where the sheets go: the sheet folder, or the photo folder's own name when it is that.
-    QString SheetFolder() const;
 
     // The conversion library, bound when the window is created; empty when it is missing,
     // which only a run reports.

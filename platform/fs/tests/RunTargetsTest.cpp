@@ -1,5 +1,8 @@
 #include "platform/fs/RunTargets.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using zz::fs::RunTargets;
@@ -19,4 +22,19 @@ TEST(RunTargets, NeverReplacesAnotherSourceOrWhatTheRunWrote) {
     targets.AddSource("/in/MV00001.jpg");
     EXPECT_FALSE(targets.Claim("/in/MV00001.jpg"));
     EXPECT_TRUE(targets.Claim("/in/mv00001.jpg"));
+}
+
+// A folder reached through a link, or spelt with "..", is the folder itself: an output there
+// over another source is refused as it is in the folder's own spelling.
+TEST(RunTargets, KnowsAFolderThroughALinkOrDots) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in");
+    ASSERT_TRUE(QDir().mkpath(in));
+    ASSERT_TRUE(QFile::link(in, dir.filePath("link")));
+    RunTargets targets;
+    targets.AddSources(in, {"IMG.BMP", "IMG.JPG"});
+    EXPECT_FALSE(targets.Claim(dir.filePath("link/IMG.JPG"), in + "/IMG.BMP"));
+    EXPECT_FALSE(targets.Claim(in + "/../link/IMG.JPG", in + "/IMG.BMP"));
+    EXPECT_TRUE(targets.Claim(dir.filePath("link/IMG.BMP"), in + "/IMG.BMP"));
+    EXPECT_TRUE(targets.Claim(dir.filePath("missing/IMG.JPG")));
 }
