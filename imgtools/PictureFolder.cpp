@@ -34,14 +34,20 @@ void ImageFolder::Open(const QString& path) {
     SourceFolder = path.left(path.lastIndexOf(u'/') + 1);
 }
 
+bool ImageFolder::TakePicture(const QString& editText, bool singleMode) {
+    const QString shown = zz::text::Trim(editText);
+    if (singleMode && !shown.isEmpty() && shown != CurrentFile)
+        Open(shown);
+    return !CurrentFile.isEmpty();
+}
+
 bool ImageFolder::TakeShown(const QString& editText, bool singleMode) {
+    if (singleMode)
+        return TakePicture(editText, singleMode);
     const QString shown = zz::text::Trim(editText);
     if (shown.isEmpty())
         return false;
-    if (!singleMode)
-        SourceFolder = zz::fs::WithSlash(shown);
-    else if (shown != CurrentFile)
-        Open(shown);
+    SourceFolder = zz::fs::WithSlash(shown);
     return !CurrentFile.isEmpty();
 }
 

@@ -32,9 +32,16 @@ struct ImageFolder {
     // The picture at path becomes the current file and its folder the source folder.
     void Open(const QString& path);
 
-    // Takes the source the window's source edit shows (editText) when a handler starts: in single
-    // mode the picture, which becomes the current file when it is another; in folder mode the
-    // folder (trimmed, with its closing "/"). False when the edit is blank or no picture was
+    // For a handler that works on the current picture ("预览", the angle buttons, a run in single
+    // mode), when it starts: in single mode the source edit (editText) holds the picture, and
+    // another picture shown there becomes the current file; a blank edit leaves the open picture
+    // current. In folder mode the edit holds the folder and is not read. False when no picture
+    // was ever opened.
+    bool TakePicture(const QString& editText, bool singleMode);
+
+    // For a run ("旋转", "确定"), when it starts: in single mode as TakePicture; in folder mode the
+    // folder the edit shows (trimmed, with its closing "/") becomes the source folder, and there
+    // is none when the edit is blank. False when there is nothing to work on, or no picture was
     // ever opened.
     bool TakeShown(const QString& editText, bool singleMode);
 

@@ -42,7 +42,7 @@ QList<bool> ClaimOutputs(const QString& sourceFolder, const QStringList& names, 
 }
 
 QString TargetTaken(const QString& target) {
-    return QStringLiteral("会覆盖本次处理的另一张相片“%1”").arg(target);
+    return QStringLiteral("会覆盖另一张相片“%1”").arg(target);
 }
 
 } // namespace imgtools

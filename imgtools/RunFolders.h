@@ -23,11 +23,13 @@ bool ConfirmOverwrite(const QString& source, const QString& output, const QStrin
 
 // Which of a run's pictures (names in sourceFolder) may write their output outputFolder + name,
 // decided in file order before any work starts: an output that is another of the run's pictures,
-// or one that an earlier picture of the run writes, is refused (zz::fs::RunTargets); a
-// picture's output over itself is its own.
+// or one that an earlier picture of the run writes, is refused; a picture's output over itself
+// is its own. Names compare by zz::fs::RunTargets' rule (real folder, case ignored), so a.jpg
+// and A.JPG never both write one output.
 QList<bool> ClaimOutputs(const QString& sourceFolder, const QStringList& names, const QString& outputFolder);
 
-// Why a file of a run was passed over: its output target would replace another photo of the run.
+// Why a file of a run was passed over: its output target would replace another photo (one the
+// run reads or writes, or an original it keeps).
 QString TargetTaken(const QString& target);
 
 // The loop of the rotation and contrast workers over job (strSrcDir, strDstDir as the window's

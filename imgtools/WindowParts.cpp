@@ -5,6 +5,21 @@
 
 namespace imgtools {
 
+StatusLine MakeStatusLine(QWidget* parent, const QString& text) {
+    StatusLine status;
+    status.box = new QScrollArea(parent);
+    status.box->setFrameShape(QFrame::NoFrame);
+    status.box->setWidgetResizable(true);
+    // The text wraps to the box's width, so it only ever scrolls down.
+    status.box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    status.label = new QLabel(text);
+    status.label->setWordWrap(true);
+    status.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    status.box->setWidget(status.label);
+    status.box->setMinimumHeight(2 * status.label->fontMetrics().lineSpacing());
+    return status;
+}
+
 ImagesPane MakeImagesPane(QWidget* parent, const ImagesPaneDesign& design) {
     ImagesPane pane;
     pane.box = new QWidget(parent);
@@ -13,9 +28,9 @@ ImagesPane MakeImagesPane(QWidget* parent, const ImagesPaneDesign& design) {
     QWidget* left = ImageSlot(pane.box, 210, 280, pane.picture, pane.picturePanel);
     QWidget* right = ImageSlot(pane.box, design.resultWidth, 280, pane.result, pane.resultPanel);
     pane.paging = PagingButtons::Make(pane.box);
-    pane.status = new QLabel(design.status, pane.box);
-    pane.status->setMinimumWidth(design.statusWidth);
-    pane.status->setWordWrap(true);
+    const StatusLine status = MakeStatusLine(pane.box, design.status);
+    pane.status = status.label;
+    status.box->setMinimumWidth(design.statusWidth);
     pane.note = new QLabel(design.note, pane.box);
     pane.note->setStyleSheet(QStringLiteral("color: red"));
 
@@ -32,9 +47,8 @@ ImagesPane MakeImagesPane(QWidget* parent, const ImagesPaneDesign& design) {
     auto* layout = new QVBoxLayout(pane.box);
     layout->addLayout(images);
     layout->addLayout(pages);
-    layout->addWidget(pane.status);
+    layout->addWidget(status.box, 1);
     layout->addWidget(pane.note);
-    layout->addStretch();
     return pane;
 }
 

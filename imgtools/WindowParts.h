@@ -11,11 +11,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 // The parts the image tool windows are built of. Each maker creates its controls in the order
 // the windows lay them out (their tab order) and hands them back, so a window keeps them under
 // its own control names.
 namespace imgtools {
+
+// A status line that wraps, in a box that scrolls when its text needs more lines than the
+// window has room for: the start of the text, where a run's counts stand, is always in view, and
+// the rest (the files named after them) a scroll away. The box takes the room its layout gives
+// it, at least two lines.
+struct StatusLine {
+    QScrollArea* box;
+    QLabel* label;
+};
+StatusLine MakeStatusLine(QWidget* parent, const QString& text);
 
 // How the picture pane of the rotation and contrast windows differs between them.
 struct ImagesPaneDesign {
@@ -27,8 +38,8 @@ struct ImagesPaneDesign {
 };
 
 // The picture pane: the picture ("原图片") and its result side by side in image controls 280
-// high under their blank panels, the paging buttons centred under them, the status line and the
-// note.
+// high under their blank panels, the paging buttons centred under them, the status line
+// (MakeStatusLine, in the room left) and the note.
 struct ImagesPane {
     QWidget* box;
     QLabel* pictureCaption;

@@ -40,6 +40,15 @@ inline QByteArray WithoutTimes(const QByteArray& file) {
     return kept;
 }
 
+// Runs run() with the folder workers taking lanes pictures at once.
+template <class Run> auto OnLanes(int lanes, Run&& run) {
+    QThreadPool::globalInstance()->setMaxThreadCount(lanes);
+    struct Restore {
+        ~Restore() { QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount()); }
+    } restore;
+    return run();
+}
+
 // Runs worker over a folder of forty pictures: with eight lanes every output is byte for byte
 // the output of a run of one picture at a time, and the reports come in file order numbered from
 // 1; a run stopped at its tenth report starts at most one picture a lane more, reports each
@@ -53,19 +62,19 @@ void ExpectLanesChangeOnlyTheSpeed(void (*worker)(Job, const Reporter<Report>&, 
     Folders folders;
     MakeFortyPictures(folders.src);
     const auto run = [&](const QString& out, int lanes, size_t stopAt) {
-        QThreadPool::globalInstance()->setMaxThreadCount(lanes);
-        StopFlag stop{false};
-        std::vector<int32_t> order;
-        worker(
-            jobFor(folders.src, out),
-            [&](const Report& r) {
-                order.push_back(indexOf(r));
-                if (order.size() == stopAt)
-                    stop = true;
-            },
-            stop);
-        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-        return order;
+        return OnLanes(lanes, [&] {
+            StopFlag stop{false};
+            std::vector<int32_t> order;
+            worker(
+                jobFor(folders.src, out),
+                [&](const Report& r) {
+                    order.push_back(indexOf(r));
+                    if (order.size() == stopAt)
+                        stop = true;
+                },
+                stop);
+            return order;
+        });
     };
     std::vector<int32_t> numbered(40);
     for (int i = 0; i < 40; ++i)

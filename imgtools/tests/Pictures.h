@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QString>
@@ -111,6 +112,25 @@ struct Folders {
     QString out = outDir.path() + "/";
     Folders() { zz::fs::SetProgramDir(zz::test::BinDir()); }
 };
+
+// A folder path of about three hundred characters, as deep archive folders have.
+inline QString LongFolder() {
+    QString folder = QStringLiteral("/home/办公室/");
+    for (int i = 1; i <= 12; ++i)
+        folder += QStringLiteral("二零二四年度全体在职人员标准证件照片扫描原件存档%1/").arg(i);
+    return folder;
+}
+
+// The window of a status line (shown) has laid the whole text out: the line is as high as its
+// text needs at its width, and its first line, where a run's counts stand, is in view.
+inline void ExpectStatusInView(QLabel& status) {
+    status.window()->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_GE(status.height(), status.heightForWidth(status.width())) << status.text().toStdString();
+    const QRegion firstLine(0, 0, status.width(), status.fontMetrics().lineSpacing());
+    EXPECT_EQ(status.visibleRegion() & firstLine, firstLine) << status.text().toStdString();
+}
 
 // Presses a window's start button and waits for the run of its worker to end; the button stays
 // disabled until then. The positions the progress bar took.

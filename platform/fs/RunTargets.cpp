@@ -1,23 +1,26 @@
 #include "platform/fs/RunTargets.h"
 
+#include "platform/fs/Folders.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace zz::fs {
 
 QString RunTargets::Key(const QString& path) {
-    const QString clean = QDir::cleanPath(path);
-    const qsizetype slash = clean.lastIndexOf(u'/');
+    // The folder as written: cleaning "a/link/../out" by text first would give a/out, where the
+    // system goes to the link's target's parent.
+    const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = slash < 0    ? QStringLiteral(".")
                            : slash == 0 ? QStringLiteral("/")
-                                        : clean.left(slash);
+                                        : path.left(slash);
     auto found = folders_.constFind(folder);
     if (found == folders_.constEnd()) {
         // A folder that is not there yet (nothing written) stands as written.
         const QString real = QFileInfo(folder).canonicalFilePath();
-        found = folders_.insert(folder, real.isEmpty() ? folder : real);
+        found = folders_.insert(folder, real.isEmpty() ? QDir::cleanPath(folder) : real);
     }
-    return *found + u'/' + clean.mid(slash + 1);
+    return *found + u'/' + path.mid(slash + 1).toCaseFolded();
 }
 
 void RunTargets::AddSource(const QString& path) {
@@ -25,7 +28,7 @@ void RunTargets::AddSource(const QString& path) {
 }
 
 void RunTargets::AddSources(const QString& folder, const QStringList& names) {
-    const QString base = QDir::cleanPath(folder) + u'/';
+    const QString base = WithSlash(folder);
     for (const QString& name : names)
         sources_.insert(Key(base + name));
 }
@@ -38,6 +41,10 @@ bool RunTargets::Claim(const QString& target, const QString& ownSource) {
         return false;
     written_.insert(path);
     return true;
+}
+
+bool RunTargets::IsSameFile(const QString& a, const QString& b) {
+    return Key(a) == Key(b);
 }
 
 } // namespace zz::fs

@@ -11,8 +11,10 @@ namespace zz::fs {
 // or will read, in its place) nor a file it has written itself: two records with one name, or
 // a.bmp and a.png both turning into a.JPG, would otherwise leave one output where there were
 // two, and report both done. Outputs of earlier runs are not sources and may be replaced.
-// Paths are compared by the real location of their folder (a link to the source folder, or a
-// spelling with "..", is the source folder) and their name as written.
+// Paths name one file by one rule, the one the suite's file layer keeps from Windows: the real
+// location of their folder (links resolved before "..", as the system resolves the path when it
+// opens the file, so a link to the source folder, or a spelling with "..", is the source
+// folder) and their name ignoring case (photo.JPG and PHOTO.jpg are one file to a run).
 class RunTargets {
 public:
     // path is read by the run.
@@ -24,6 +26,9 @@ public:
     // ownSource is the source target stands for: a run that writes its results over its
     // sources (after the user agreed to it) may replace that one, but no other.
     bool Claim(const QString& target, const QString& ownSource = QString());
+
+    // Whether a and b name one file by the rule above.
+    bool IsSameFile(const QString& a, const QString& b);
 
 private:
     // path with its folder resolved once per folder: the run's key for the file.

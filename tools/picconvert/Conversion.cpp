@@ -4,10 +4,11 @@
 #include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Folders.h"
 #include "platform/fs/RunTargets.h"
 #include "platform/picture/PictureLimits.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace picconvert {
 
@@ -53,20 +54,17 @@ int32_t OptionOf(const ConvertJob& job) {
     return 0;
 }
 
-QString Convert(const ConvertJob& job, const QString& name, bool claimed) {
-    const QString source = job.SourceFolder + name;
+QString Convert(const ConvertJob& job, const QString& name, Plan plan) {
     const QString destination = DestinationOf(job, name);
-    if (destination.compare(source, Qt::CaseInsensitive) == 0)
+    if (plan == Plan::Itself || plan == Plan::Present)
         return {};
-    if (!claimed)
+    if (plan == Plan::Taken)
         return imgtools::TargetTaken(imgprc::ExtractName(destination));
+    const QString source = job.SourceFolder + name;
     const imgprc::ImageFormat type = FormatCodeOf(imgprc::ExtractExt(name));
-    if (type == job.TargetFormat) {
-        if (!zz::fs::FindNoCase(job.ExportFolder, imgprc::ExtractName(destination)).isEmpty())
-            return {};
+    if (type == job.TargetFormat)
         return zz::fs::CopyToNewFile(source, destination, zz::picture::kMaxFileBytes) ? QString()
                                                                                       : kCannotCopy;
-    }
     const imgbridge::Binding bridge({imgbridge::Entry::ImgToImg});
     return bridge.ImgToImg(source, destination, type, job.TargetFormat, OptionOf(job)) ? QString()
                                                                                        : kCannotConvert;
@@ -74,37 +72,45 @@ QString Convert(const ConvertJob& job, const QString& name, bool claimed) {
 
 } // namespace
 
-QList<bool> ClaimDestinations(const ConvertJob& job) {
+QList<Plan> PlanDestinations(const ConvertJob& job) {
     zz::fs::RunTargets targets;
     targets.AddSources(job.SourceFolder, job.Files);
     // The export folder listed once, not once a file: folders hold thousands of photos.
-    QHash<QString, QString> present;
-    for (const QString& name : zz::fs::ListFiles(job.ExportFolder)) {
-        const QString key = name.toUpper();
-        if (!present.contains(key))
-            present.insert(key, name);
-    }
-    QList<bool> claimed;
-    claimed.reserve(job.Files.size());
+    const QStringList present = zz::fs::ListFiles(job.ExportFolder);
+    if (zz::fs::IsSameFolder(job.SourceFolder, job.ExportFolder))
+        targets.AddSources(job.ExportFolder, present);
+    QSet<QString> presentNames;
+    for (const QString& name : present)
+        presentNames.insert(name.toCaseFolded());
+    QList<Plan> plans;
+    plans.reserve(job.Files.size());
     for (const QString& name : job.Files) {
-        const QString target = imgprc::ExtractName(DestinationOf(job, name));
-        claimed << targets.Claim(job.ExportFolder + present.value(target.toUpper(), target));
+        const QString destination = DestinationOf(job, name);
+        const bool sameType = FormatCodeOf(imgprc::ExtractExt(name)) == job.TargetFormat;
+        if (targets.IsSameFile(destination, job.SourceFolder + name))
+            plans << Plan::Itself;
+        else if (!targets.Claim(destination))
+            plans << Plan::Taken;
+        else if (sameType && presentNames.contains(imgprc::ExtractName(destination).toCaseFolded()))
+            plans << Plan::Present;
+        else
+            plans << Plan::Write;
     }
-    return claimed;
+    return plans;
 }
 
-ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, bool claimed) {
+ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, Plan plan) {
     ConvertReport report{name, done, {}};
-    report.Error = imgtools::CatchFileFailure([&] { return Convert(job, name, claimed); });
+    report.Error = imgtools::CatchFileFailure([&] { return Convert(job, name, plan); });
     return report;
 }
 
 void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& report,
                    const imgtools::StopFlag& stop) {
-    const QList<bool> claimed = ClaimDestinations(job);
+    const QList<Plan> plans = PlanDestinations(job);
     imgtools::ForEachPicture(
         job.Files, stop, report,
-        [&](const QString& name, int32_t done) { return ConvertOne(job, name, done, claimed[done - 1]); },
+        [&](const QString& name, int32_t done) { return ConvertOne(job, name, done, plans[done - 1]); },
         imgtools::PictureLanes());
 }
 

@@ -54,19 +54,27 @@ extern const QString kCannotCopy;
 // has no dot ("bmp" becomes "bmp.PNG").
 QString DestinationOf(const ConvertJob& job, const QString& name);
 
-// Which files of job.Files may write their destination, decided in file order before any work
-// starts: a destination that is another source of the run, or that an earlier file of the run
-// writes, is refused (zz::fs::RunTargets). A file already in the export folder under the
-// destination's name in another letter case stands for the destination, so IMG.BMP never
-// turns into a JPG over the source IMG.jpg on a disk that ignores case.
-QList<bool> ClaimDestinations(const ConvertJob& job);
+// What a run does with one file of job.Files, decided for every file in file order before any
+// work starts, so that no file's fate depends on how far the others have come.
+enum class Plan {
+    Write,   // converted, or copied for a file of the target's type, into its destination
+    Itself,  // the destination names the source itself: nothing is written
+    Present, // a file of the target's type whose destination name is in the export folder
+             // already (in any letter case): that file is left alone
+    Taken,   // the destination is another source of the run, a picture of the export folder when
+             // that is the source folder (one the type filter left out is an original all the
+             // same), or what an earlier file of the run writes: nothing is written
+};
 
-// Converts one file of job.Files. A destination that names the source (ignoring case) is
-// passed over; one the run may not write (claimed false) is not written and the report says
-// why; a file of the target's own type is copied, unless a file of that name (ignoring case) is
-// in the export folder already, which is left alone. Every other file goes through the
-// conversion library with the job's JPEG quality or TIFF compression.
-ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, bool claimed);
+// The plans of job.Files in order. Destinations and sources name one file by zz::fs::RunTargets'
+// rule: their folder's real location and their name ignoring case, so IMG.BMP never turns into
+// a JPG over the source IMG.jpg, and a.bmp and A.jpg never both become a.JPG.
+QList<Plan> PlanDestinations(const ConvertJob& job);
+
+// Converts one file of job.Files by its plan. Write goes through the conversion library with
+// the job's JPEG quality or TIFF compression, or copies a file of the target's type; Itself and
+// Present are done without writing; Taken is reported with the reason.
+ConvertReport ConvertOne(const ConvertJob& job, const QString& name, int32_t done, Plan plan);
 
 // The folder worker: every file of job.Files in order, each reported before the next starts.
 void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& report,

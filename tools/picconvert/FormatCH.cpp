@@ -36,8 +36,8 @@ TFormatCH::TFormatCH() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label7 = new QLabel(QStringLiteral("状态栏"), central);
-    Label7->setWordWrap(true);
+    const imgtools::StatusLine status = imgtools::MakeStatusLine(central, QStringLiteral("状态栏"));
+    Label7 = status.label;
     const imgtools::RunRow run = imgtools::MakeRunRow(central, QStringLiteral("转换"));
     suiProgressBar1 = run.progress;
     suiButton3 = run.start;
@@ -45,8 +45,7 @@ TFormatCH::TFormatCH() {
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(BuildFolders());
     layout->addWidget(BuildTypes());
-    layout->addStretch();
-    layout->addWidget(Label7);
+    layout->addWidget(status.box, 1);
     layout->addWidget(suiProgressBar1);
     layout->addLayout(run.buttons);
     setFixedSize(sizeHint().expandedTo(QSize(480, 340)));

@@ -211,11 +211,13 @@ void TForm1::suiRadioButton2Click() {
     BatchView = true;
 }
 
-// A current picture and an output folder, as the two edits show them now; a blank folder (the
-// edit's design text after a cancelled folder dialog, or an edit emptied by hand) counts as
-// none, so nothing is ever written into the current folder.
-bool TForm1::RequirePicture(const QString& caption, const QString& noFolderText) {
-    if (!Folder.TakeShown(suiEdit1->text(), SingleMode)) {
+// A current picture (for a run: the picture or folder the source edit shows) and an output
+// folder, as the edits show them now; a blank folder (the edit's design text after a cancelled
+// folder dialog, or an edit emptied by hand) counts as none, so nothing is ever written into the
+// current folder.
+bool TForm1::RequirePicture(const QString& caption, const QString& noFolderText, bool run) {
+    const QString shown = suiEdit1->text();
+    if (!(run ? Folder.TakeShown(shown, SingleMode) : Folder.TakePicture(shown, SingleMode))) {
         zz::ui::MessageBox(QStringLiteral("请先打开一张图片!"), caption);
         return false;
     }
@@ -284,7 +286,7 @@ void TForm1::suiButton2Click() {
 }
 
 void TForm1::suiButton4Click() {
-    if (!RequirePicture(QStringLiteral("Error"), QStringLiteral("请先选择处理后导出路径！")))
+    if (!RequirePicture(QStringLiteral("Error"), QStringLiteral("请先选择处理后导出路径！"), true))
         return;
     // Both folders are checked before anything is written.
     if (const QString refused = imgtools::RefuseFolders(Folder.SourceFolder, OutDir); !refused.isEmpty()) {

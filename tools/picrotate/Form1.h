@@ -107,7 +107,7 @@ protected:
 private:
     QWidget* BuildImages();
     QWidget* BuildChoices();
-    bool RequirePicture(const QString& caption, const QString& noFolderText);
+    bool RequirePicture(const QString& caption, const QString& noFolderText, bool run = false);
     void ChooseAngle(int32_t angle, const QString& caption);
     bool ReadDegree();
     QString ShowRotatedPreview(const imgbridge::Binding& bridge, const imgprc::C24BitMap& source,

@@ -18,10 +18,23 @@ TEST(RunTargets, NeverReplacesAnotherSourceOrWhatTheRunWrote) {
     // A result written over its own source, when the user agreed, once.
     EXPECT_TRUE(targets.Claim("/in/./a.png", "/in/a.png"));
     EXPECT_FALSE(targets.Claim("/in/a.png", "/in/a.png"));
-    // Sources learnt later count from then on; names differing in case are other files.
+    // Sources learnt later count from then on.
     targets.AddSource("/in/MV00001.jpg");
     EXPECT_FALSE(targets.Claim("/in/MV00001.jpg"));
-    EXPECT_TRUE(targets.Claim("/in/mv00001.jpg"));
+    EXPECT_TRUE(targets.Claim("/in/MV00002.jpg"));
+}
+
+// Names that differ only in case are one file, for sources and written targets alike, whatever
+// the disk does with them.
+TEST(RunTargets, NamesDifferingInCaseAreOneFile) {
+    RunTargets targets;
+    targets.AddSources("/in/", {"IMG.jpg", "a.bmp"});
+    EXPECT_FALSE(targets.Claim("/in/IMG.JPG", "/in/IMG.BMP"));
+    EXPECT_TRUE(targets.Claim("/in/A.BMP", "/in/a.bmp"));
+    EXPECT_TRUE(targets.Claim("/out/a.JPG"));
+    EXPECT_FALSE(targets.Claim("/out/A.jpg"));
+    EXPECT_TRUE(targets.IsSameFile("/in/a.bmp", "/in//A.BMP"));
+    EXPECT_FALSE(targets.IsSameFile("/in/a.bmp", "/out/a.bmp"));
 }
 
 // A folder reached through a link, or spelt with "..", is the folder itself: an output there
@@ -37,4 +50,21 @@ TEST(RunTargets, KnowsAFolderThroughALinkOrDots) {
     EXPECT_FALSE(targets.Claim(in + "/../link/IMG.JPG", in + "/IMG.BMP"));
     EXPECT_TRUE(targets.Claim(dir.filePath("link/IMG.BMP"), in + "/IMG.BMP"));
     EXPECT_TRUE(targets.Claim(dir.filePath("missing/IMG.JPG")));
+}
+
+// "a/link/../in" is where the system goes: the parent of the link's target, not "a/in". The
+// folder is resolved before its ".." is taken away.
+TEST(RunTargets, ResolvesALinkBeforeTheDotsAfterIt) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("b/in");
+    ASSERT_TRUE(QDir().mkpath(in));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("b/c")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("a")));
+    ASSERT_TRUE(QFile::link(dir.filePath("b/c"), dir.filePath("a/link")));
+    const QString spelt = dir.filePath("a/link/../in/");
+    RunTargets targets;
+    targets.AddSources(in, {"p1.JPG", "p1.bmp"});
+    EXPECT_FALSE(targets.Claim(spelt + "p1.JPG", in + "/p1.bmp"));
+    EXPECT_TRUE(targets.IsSameFile(spelt + "p1.bmp", in + "/p1.bmp"));
+    EXPECT_TRUE(targets.Claim(spelt + "p1.bmp", in + "/p1.bmp"));
 }

@@ -249,6 +249,45 @@ TEST(PiccontrastWindow, ProgressReportsLeadToTheFinalTexts) {
         QStringLiteral("对比度调整完成\n\n已调整 2 张相片，1 张未能调整：\np2.jpg：无法读取相片"));
 }
 
+// The status line holds the longest text it shows, the end of a run in a deep folder.
+TEST(PiccontrastWindow, TheFinalStatusOfADeepFolderFitsTheWindow) {
+    Piccontrast app;
+    app.form->Folder.SourceFolder = LongFolder();
+    app.form->Folder.TotalFiles = 1;
+    IMG_INFO_OUT report;
+    report.strSrcPath = LongFolder() + "p1.jpg";
+    report.strDstPath = app.out + "p1.jpg";
+    report.nIndex = 1;
+    app.form->ShowContrastProgress(report);
+    EXPECT_EQ(app.form->Label3->text(), LongFolder() + QStringLiteral("下的相片对比度调整完成！"));
+    ExpectStatusInView(*app.form->Label3);
+}
+
+// Adjusting the open picture needs only that picture: with the source edit emptied "确定" still
+// adjusts it. A folder run takes its folder from the edit, and has none when it is blank.
+TEST(PiccontrastWindow, OnePictureNeedsOnlyTheOpenPicture) {
+    Piccontrast app;
+    app.ChooseOutput(app.out);
+    app.Open(MakeTones(app.src + "a.jpg", 40, 30, "JPG"));
+    for (const char* shown : {"", "  "}) {
+        QFile::remove(app.out + "a.jpg");
+        app.form->suiEdit1->setText(shown);
+        zz::test::Fake().Reset();
+        app.form->suiButton4Click();
+        EXPECT_TRUE(zz::test::Fake().Messages().empty()) << zz::test::Fake().Texts().join("|").toStdString();
+        EXPECT_TRUE(HasTones(QImage(app.out + "a.jpg"), 90, 180)) << shown;
+        EXPECT_EQ(app.form->Label3->text(), QStringLiteral("对比度调整完成！"));
+    }
+    QFile::remove(app.out + "a.jpg");
+    app.FolderMode();
+    app.form->suiEdit1->setText("");
+    zz::test::Fake().Reset();
+    app.form->suiButton4Click();
+    ExpectOneMessage(QStringLiteral("请选择一张相片，或者指定一个文件夹."));
+    EXPECT_FALSE(app.form->Worker()->Running());
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+}
+
 // The edits name the folders "确定" uses: a typed output folder counts without "浏览", and one
 // that does not exist or cannot be written is refused by name before anything is written.
 TEST(PiccontrastWindow, TheFoldersTheEditsShowAreUsedAndCheckedBeforeTheRun) {

@@ -249,6 +249,64 @@ TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
     EXPECT_TRUE(HasHalves(QImage(run.out + "a.JPG"), 40));
 }
 
+// Into its own folder a run keeps every picture it does not convert: one the type filter leaves
+// out is an original all the same, and is passed over and named as another source is.
+TEST(ConvertThread, IntoItsOwnFolderAFilteredRunKeepsTheOtherPictures) {
+    struct Case {
+        const char* what;
+        imgprc::ImageFormat filter;
+        imgprc::ImageFormat target;
+        QString targetExt;
+        QStringList pictures; // the first is of the filter's type, the second is not
+        QString error;        // the first picture's
+    };
+    const std::vector<Case> cases = {
+        {"IMG.BMP to JPG beside IMG.JPG",
+         imgprc::FormatBmp,
+         imgprc::FormatJpg,
+         "JPG",
+         {"IMG.BMP", "IMG.JPG"},
+         imgtools::TargetTaken("IMG.JPG")},
+        {"a.bmp to PNG beside A.png",
+         imgprc::FormatBmp,
+         imgprc::FormatPng,
+         "PNG",
+         {"a.bmp", "A.png"},
+         imgtools::TargetTaken("a.PNG")},
+        {"x.png to TIF beside x.tif",
+         imgprc::FormatPng,
+         imgprc::FormatTif,
+         "TIF",
+         {"x.png", "x.tif"},
+         imgtools::TargetTaken("x.TIF")},
+        {"IMG.BMP to JPG beside a JPG of another name",
+         imgprc::FormatBmp,
+         imgprc::FormatJpg,
+         "JPG",
+         {"IMG.BMP", "other.JPG"},
+         ""},
+    };
+    for (const Case& c : cases)
+        for (const int lanes : {1, 8}) {
+            FolderRun run;
+            // Another picture of the filter's type, whose way is free.
+            const QString free = "z." + imgprc::ExtractExt(c.pictures[0]);
+            for (const QString& name : c.pictures + QStringList{free})
+                MakePicture(run.src + name, imgprc::ExtractExt(name).toUpper().toLatin1().constData());
+            const QByteArray kept = ReadBytes(run.src + c.pictures[1]);
+            ConvertJob job = run.Job(c.target, c.targetExt, 1);
+            job.ExportFolder = run.src;
+            job.Files = ListSources(run.src, c.filter);
+            ASSERT_EQ(job.Files, QStringList({c.pictures[0], free})) << c.what;
+            OnLanes(lanes, [&] { run.Go(job); });
+            ASSERT_EQ(run.reports.size(), 2u) << c.what;
+            EXPECT_EQ(run.reports[0].Error, c.error) << c.what << " on " << lanes << " lanes";
+            EXPECT_EQ(run.reports[1].Error, "") << c.what;
+            EXPECT_EQ(ReadBytes(run.src + c.pictures[1]), kept) << c.what;
+            EXPECT_EQ(Entries(run.src).size(), c.error.isEmpty() ? 5 : 4) << c.what;
+        }
+}
+
 TEST(ConvertThread, SeveralFilesAtOnceGiveTheSameOutputsAndReports) {
     const std::vector<std::tuple<imgprc::ImageFormat, QString, int>> targets = {
         {imgprc::FormatPng, "PNG", 0}, {imgprc::FormatTif, "TIF", 32773}, {imgprc::FormatJpg, "JPG", 75}};

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "framework/DirFrm.h"
+#include "imgtools/RunFolders.h"
 #include "tools/picconvert/FormatCH.h"
 #include "tools/picconvert/Tifoptiondlg.h"
 
@@ -271,6 +272,25 @@ TEST(PicconvertWindow, TheSourceFolderAsExportIsAskedAboutAndSameTypeFilesArePas
     EXPECT_EQ(ReadBytes(app.src + "d.png"), png);
 }
 
+// With a type filter, into the source folder after "是": the folder's picture of the target's
+// name is an original the run keeps, and the status names it instead of calling the run complete.
+TEST(PicconvertWindow, AFilteredRunIntoTheSourceFolderKeepsTheOtherPicturesAndSaysSo) {
+    Picconvert app;
+    MakePicture(app.src + "IMG.BMP", "BMP");
+    const QByteArray jpg = ReadBytes(MakePicture(app.src + "IMG.JPG", "JPG"));
+    app.ChooseFolders(app.src, app.src);
+    Picconvert::Pick(app.form->suiComboBox1, 1); // BMP only
+    Picconvert::Pick(app.form->suiComboBox2, 1); // to JPG
+    zz::test::Fake().results.push_back(zz::ui::IdYes);
+    app.Run();
+    EXPECT_TRUE(zz::test::Fake().Texts().value(0).endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
+    EXPECT_EQ(ReadBytes(app.src + "IMG.JPG"), jpg);
+    EXPECT_EQ(Entries(app.src), QStringList({"IMG.BMP", "IMG.JPG"}));
+    EXPECT_EQ(app.form->Label7->text(),
+              QStringLiteral("相片的格式转化失败！已转换 0 个文件，1 个未能转换：IMG.BMP：") +
+                  imgtools::TargetTaken("IMG.JPG"));
+}
+
 TEST(PicconvertWindow, AFolderWithoutMatchingFilesIsToldAndTheRunWritesNothing) {
     Picconvert app;
     WriteBytes(app.src + "c.gif", "GIF89a");
@@ -309,6 +329,22 @@ TEST(PicconvertWindow, ProgressReportsMoveTheBarUntilTheLastEndsTheRun) {
     EXPECT_EQ(f.Label7->text(), kDone + QStringLiteral("已转换 1 个文件，11 个未能转换：") +
                                     failed.join(QStringLiteral("、")) + QStringLiteral("等 11 个"));
     EXPECT_TRUE(zz::test::Fake().Messages().empty());
+}
+
+// However long the names of the files that were not converted, the counts stay in view and the
+// whole status can be read.
+TEST(PicconvertWindow, TheFinalStatusFitsItsWindowWhateverTheNames) {
+    Picconvert app;
+    TFormatCH& f = *app.form;
+    f.TotalFiles = 12;
+    for (int done = 1; done <= 12; ++done)
+        f.ShowConvertProgress(
+            {QStringLiteral("二零二四年度全体在职人员标准证件照片第%1批次扫描原件.bmp").arg(done), done,
+             kCannotConvert});
+    EXPECT_TRUE(
+        f.Label7->text().startsWith(QStringLiteral("相片的格式转化失败！已转换 0 个文件，12 个未能转换：")));
+    EXPECT_TRUE(f.Label7->text().endsWith(QStringLiteral("等 12 个")));
+    ExpectStatusInView(*f.Label7);
 }
 
 // A file that cannot be converted costs only itself; a run that converted nothing is never

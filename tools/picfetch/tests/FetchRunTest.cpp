@@ -65,18 +65,19 @@ TEST(FetchRun, BmpPhotosComeOutAsBmpAndOthersAsJpegWithTheirSize) {
     EXPECT_EQ(QDir(fetch.dir.filePath("out")).entryList(QDir::Files).size(), 2);
 }
 
-// People with one name: the first one's file stays, the others are told; a file left by an
-// earlier run is still replaced.
+// People with one name, in any letter case: the first one's file stays, the others are told; a
+// file left by an earlier run is still replaced.
 TEST(FetchRun, AFileThisRunWroteIsNeverReplaced) {
     Fetch fetch({{"same", PhotoBytes(10, 10, "JPG")},
                  {" same", PhotoBytes(20, 30, "JPG")},
                  {"same", PhotoBytes(8, 8, "BMP")}, // same.bmp is another file
                  {"earlier", PhotoBytes(6, 4, "JPG")},
-                 {"same", PhotoBytes(40, 40, "BMP")}});
+                 {"same", PhotoBytes(40, 40, "BMP")},
+                 {"SAME", PhotoBytes(12, 12, "JPG")}});
     zz::test::WriteBytes(fetch.Out("earlier.jpg"), "left by an earlier run");
     const FetchResult result = fetch.Run(fetch.dir.filePath("out/"));
     EXPECT_EQ(result.written, 3);
-    EXPECT_EQ(result.repeated, QStringList({"same", "same"}));
+    EXPECT_EQ(result.repeated, QStringList({"same", "same", "SAME"}));
     EXPECT_EQ(QImage(fetch.Out("same.jpg")).size(), QSize(10, 10));
     EXPECT_EQ(QImage(fetch.Out("same.bmp")).size(), QSize(8, 8));
     EXPECT_EQ(QImage(fetch.Out("earlier.jpg")).size(), QSize(6, 4));

@@ -138,6 +138,64 @@ TEST(PicrotateWindow, MissingPictureOrOutputFolderIsToldWithEachButtonsCaption) 
     EXPECT_EQ(Entries(app.src), QStringList({"a.jpg"}));
 }
 
+// The actions on the open picture need only that picture: with the source edit emptied the angle
+// buttons, "预览" and "旋转" work on it, in either mode for the first two. A folder run takes its
+// folder from the edit, and has none when it is blank.
+TEST(PicrotateWindow, ActionsOnOnePictureNeedOnlyTheOpenPicture) {
+    Picrotate app;
+    auto& fake = zz::test::Fake();
+    TForm1& f = *app.form;
+    app.ChooseOutput(app.out);
+    app.Open(MakePicture(app.src + "a.jpg", 400, 300, "JPG"));
+    struct Press {
+        std::function<void()> press;
+        int angle;
+    };
+    const std::vector<Press> presses = {
+        {[&] { f.btnLeftRol90->click(); }, -90}, {[&] { f.btnLeftRol180->click(); }, 180},
+        {[&] { f.btnNotRol->click(); }, 0},      {[&] { f.btnRightRol90->click(); }, 90},
+        {[&] { f.suiButton2Click(); }, 90},
+    };
+    for (const bool folderMode : {true, false}) {
+        app.form->suiRadioButton2->setChecked(folderMode);
+        app.form->suiRadioButton1->setChecked(!folderMode);
+        app.form->suiEdit1->setText(" ");
+        for (const Press& p : presses) {
+            fake.Reset();
+            p.press();
+            EXPECT_TRUE(fake.Messages().empty()) << fake.Texts().join("|").toStdString();
+            EXPECT_EQ(f.Angle, p.angle);
+        }
+        EXPECT_EQ(f.DestImage->Picture().size(), QSize(210, 280)); // the preview of the turn
+    }
+    f.suiButton4Click();
+    EXPECT_TRUE(fake.Messages().empty()) << fake.Texts().join("|").toStdString();
+    EXPECT_EQ(QImage(app.out + "a.jpg").size(), QSize(300, 400));
+
+    QFile::remove(app.out + "a.jpg");
+    app.FolderMode();
+    app.form->suiEdit1->setText("");
+    fake.Reset();
+    f.suiButton4Click();
+    EXPECT_EQ(fake.Texts(), QStringList{QStringLiteral("请先打开一张图片!")});
+    EXPECT_FALSE(f.Worker()->Running());
+    EXPECT_TRUE(Entries(app.out).isEmpty());
+}
+
+// The status line holds the longest text it shows, the end of a run in a deep folder.
+TEST(PicrotateWindow, TheFinalStatusOfADeepFolderFitsTheWindow) {
+    Picrotate app;
+    app.form->Folder.SourceFolder = LongFolder();
+    app.form->Folder.TotalFiles = 1;
+    IMG_INFO_OUT report;
+    report.strSrcPath = app.out + "p1.jpg";
+    report.strDstPath = app.out + "p1.jpg";
+    report.nIndex = 1;
+    app.form->ShowRotateProgress(report);
+    EXPECT_EQ(app.form->Label3->text(), LongFolder() + QStringLiteral("下的图片旋转完成！"));
+    ExpectStatusInView(*app.form->Label3);
+}
+
 TEST(PicrotateWindow, APngInSingleModeIsWarnedAboutYetStaysCurrentAndTurns) {
     Picrotate app;
     app.ChooseOutput(app.out);

@@ -65,26 +65,30 @@ TEST(PrintsheetSafety, NoSheetReplacesASourcePhotoOrASheetOfTheSameRun) {
         ASSERT_EQ(Told().size(), 1);
         EXPECT_TRUE(Told()[0].endsWith(QStringLiteral("版面“MVa.JPG”会覆盖原始相片或本次生成的版面")));
     }
-    {
-        // Numbered sheets pass over the name of a photo, also when the photo folder is named
-        // through a link.
+    // Numbered sheets pass over the name of a photo, also when the photo folder is named through
+    // a link, or through a link and "..": links/up leads to the photo folder's subfolder sub, so
+    // links/up/.. is the photo folder, though by its text it would be links.
+    for (const char* spelling : {"photos", "up/.."}) {
         zz::test::Fake().Reset();
         QTemporaryDir links;
         Printsheet app([&](setting& s) {
             s.destExt = "jpg";
-            s.destPath = links.filePath("photos");
-            EXPECT_TRUE(QFile::link(s.srcPath, s.destPath));
+            s.destPath = links.filePath(spelling);
+            EXPECT_TRUE(QDir(s.srcPath).mkdir("sub"));
+            EXPECT_TRUE(QFile::link(s.srcPath, links.filePath("photos")));
+            EXPECT_TRUE(QFile::link(QDir(s.srcPath).filePath("sub"), links.filePath("up")));
         });
         app.Photo("a.jpg");
         app.Photo("MV00001.jpg");
         const QByteArray photo = ReadBytes(app.src.filePath("MV00001.jpg"));
         zz::test::Fake().results.push_back(zz::ui::IdYes);
         app.main->suiButton2Click();
-        EXPECT_EQ(ReadBytes(app.src.filePath("MV00001.jpg")), photo);
-        EXPECT_EQ(QImage(app.src.filePath("MV00002.jpg")).size(), QSize(275, 374));
+        EXPECT_EQ(ReadBytes(app.src.filePath("MV00001.jpg")), photo) << spelling;
+        EXPECT_EQ(QImage(app.src.filePath("MV00002.jpg")).size(), QSize(275, 374)) << spelling;
         EXPECT_EQ(Told(),
                   QStringList{QStringLiteral("已放入版面 2 人，未能放入 0 人。\n"
-                                             "与原始相片同名而未使用的版面名称（1 个）：MV00001.jpg")});
+                                             "与原始相片同名而未使用的版面名称（1 个）：MV00001.jpg")})
+            << spelling;
     }
 }
 
