@@ -4,11 +4,13 @@
 #include "platform/picture/tests/DeclaredPictures.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,4 +88,36 @@ TEST(PictureReader, ReadsOnlyRegularFiles) {
                 if (fd >= 0)
                     close(fd);
             });
+}
+
+// A PNG file cut short in a chunk that declares 1.8 GB is refused, as a file or as bytes, before
+// Qt's reader allocates for the chunk: each read runs in a child whose peak memory it measures.
+TEST(PictureReader, RefusesAPngDeclaringMoreThanItHoldsWithinBoundedMemory) {
+    constexpr long long kBound = 64LL << 20;
+    QTemporaryDir dir;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool afterData : {true, false}) {
+        const QByteArray bytes = zz::picture::test::LongChunkPng(afterData);
+        const QString path = dir.filePath("long.png");
+        zz::test::WriteBytes(path, bytes);
+        const std::function<void()> reads[] = {
+            [&] { ReadPicture(path); },
+            [&] { ReadPictureSize(path); },
+            [&] { ReadPicture(bytes, "PNG", QStringLiteral("相片")); },
+        };
+        for (const auto& read : reads) {
+            const auto readMeasured = [&] {
+                const long long before = zz::test::ResetPeakMemory() ? zz::test::PeakMemoryBytes() : -1;
+                bool refused = false;
+                try {
+                    read();
+                } catch (const zz::Exception&) {
+                    refused = true;
+                }
+                const long long growth = zz::test::PeakMemoryBytes() - before;
+                std::exit(!refused ? 1 : before < 0 || growth > kBound ? 2 : 3);
+            };
+            EXPECT_EXIT(readMeasured(), ::testing::ExitedWithCode(3), "") << afterData;
+        }
+    }
 }
