@@ -3,11 +3,13 @@
 #include "platform/ado/Query.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/Memory.h"
 #include "tests/harness/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,25 @@ TEST(WorkbookSource, PostsStoreTheirTextsInTheWorkbookOneByOne) {
     people.Post("110101197007079012", QStringLiteral("照片"), QStringLiteral("/照片/c.jpg"));
     EXPECT_EQ(people.Photos(), QStringList({"/照片/a.jpg", "/照片/b.jpg", "", "", "", "/照片/c.jpg"}));
     EXPECT_EQ(people.query.FieldByName(QStringLiteral("姓名")).AsString(), QStringLiteral("钱七"));
+}
+
+// A workbook of a few kilobytes is read for writing by its size, not by the 2 GiB limit of
+// workbooks: with the address space limited to 1 GiB beyond what the process maps, as on a
+// machine short of memory, a post stores its text.
+TEST(WorkbookSource, APostStoresItsTextWithinALimitedAddressSpace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto postLimited = [] {
+        if (!zz::test::LimitAddressSpace(1LL << 30))
+            std::exit(4);
+        try {
+            People people;
+            people.Post("110101199001011234", QStringLiteral("照片"), QStringLiteral("/照片/a.jpg"));
+            std::exit(people.Photos().value(0) == "/照片/a.jpg" ? 3 : 2);
+        } catch (...) {
+            std::exit(1);
+        }
+    };
+    EXPECT_EXIT(postLimited(), ::testing::ExitedWithCode(3), "");
 }
 
 // What the workbook cannot take is refused with the file's name and the reason, and the file
