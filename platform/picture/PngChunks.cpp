@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <zlib.h>
 
 namespace zz::picture {
@@ -15,6 +16,10 @@ constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 // The piece of a compressed chunk read and unpacked at a time.
 constexpr size_t kPiece = 64 * 1024;
 
+bool IsPng(std::string_view bytes) {
+    return bytes.substr(0, kSignature.size()) == kSignature;
+}
+
 uint32_t BigEndian32(const unsigned char* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
@@ -25,39 +30,36 @@ bool IsCompressedChunk(const unsigned char* type) {
 }
 
 // Where the zlib stream of a compressed chunk starts within its data: after the keyword (or
-// profile name) and its NUL, the compression method (zTXt, iCCP), or for iTXt after the
-// compression flag and method, the language tag and the translated keyword; nothing for an
-// uncompressed iTXt or a chunk too damaged to tell.
-struct Stream {
-    uint64_t start = 0;
-    bool compressed = false;
-};
-
-Stream StreamOf(const unsigned char* type, const ReadAt& read, uint64_t data, uint32_t length) {
-    // A keyword is at most 79 bytes; the two tags of iTXt are not bounded, so they are looked
-    // for within the piece read.
+// profile name) and its NUL and the compression method, for iTXt after the compression flag
+// and method, the language tag and the translated keyword. 0 (where no stream can start) for
+// an iTXt chunk of plain text; nothing when the start does not lie within the first piece of
+// the data, as it does in every sound file (a keyword has at most 79 bytes).
+std::optional<uint64_t> StreamStart(const unsigned char* type, const ReadAt& read, uint64_t data,
+                                    uint32_t length) {
     std::array<unsigned char, kPiece> head{};
     const size_t count = std::min<size_t>(length, head.size());
     if (!read(data, head.data(), count))
-        return {};
-    const auto* end = head.data() + count;
-    auto* at = static_cast<const unsigned char*>(std::memchr(head.data(), 0, count));
+        return std::nullopt;
+    const unsigned char* end = head.data() + count;
+    const auto after = [end](const unsigned char* from) -> const unsigned char* {
+        const auto* nul = static_cast<const unsigned char*>(std::memchr(from, 0, size_t(end - from)));
+        return nul == nullptr ? nullptr : nul + 1;
+    };
+    const unsigned char* at = after(head.data());
+    if (at == nullptr || at == end)
+        return std::nullopt;
+    if (std::memcmp(type, "iTXt", 4) != 0)
+        return uint64_t(at + 1 - head.data());
+    if (at[0] == 0)
+        return 0;
+    if (end - at < 2)
+        return std::nullopt;
+    at += 2; // the compression flag and method
+    for (int tag = 0; tag < 2 && at != nullptr; ++tag)
+        at = after(at);
     if (at == nullptr)
-        return {};
-    ++at;
-    if (std::memcmp(type, "iTXt", 4) == 0) {
-        if (end - at < 2 || at[0] == 0)
-            return {};
-        at += 2;
-        for (int tag = 0; tag < 2; ++tag) {
-            at = static_cast<const unsigned char*>(std::memchr(at, 0, size_t(end - at)));
-            if (at == nullptr)
-                return {};
-            ++at;
-        }
-        return {uint64_t(at - head.data()), true};
-    }
-    return {uint64_t(at - head.data()) + 1, true};
+        return std::nullopt;
+    return uint64_t(at - head.data());
 }
 
 // How many bytes the zlib stream of length bytes at offset unpacks to, counted up to limit
@@ -90,10 +92,6 @@ uint64_t UnpackedBytes(const ReadAt& read, uint64_t offset, uint64_t length, uin
 
 } // namespace
 
-bool IsPng(std::string_view bytes) {
-    return bytes.substr(0, kSignature.size()) == kSignature;
-}
-
 bool PngChunksFit(const ReadAt& read, uint64_t size) {
     std::array<unsigned char, kSignature.size()> signature{};
     if (size < signature.size() || !read(0, signature.data(), signature.size()) ||
@@ -111,10 +109,12 @@ bool PngChunksFit(const ReadAt& read, uint64_t size) {
         if (std::memcmp(type, "IEND", 4) == 0)
             return true;
         if (IsCompressedChunk(type)) {
-            const Stream stream = StreamOf(type, read, at + 8, length);
-            if (stream.compressed && stream.start < length)
-                unpacked += UnpackedBytes(read, at + 8 + stream.start, length - stream.start,
-                                          kMaxUnpackedChunkBytes - unpacked);
+            const std::optional<uint64_t> start = StreamStart(type, read, at + 8, length);
+            if (!start)
+                return false;
+            if (*start > 0 && *start < length)
+                unpacked +=
+                    UnpackedBytes(read, at + 8 + *start, length - *start, kMaxUnpackedChunkBytes - unpacked);
             if (unpacked > kMaxUnpackedChunkBytes)
                 return false;
         }

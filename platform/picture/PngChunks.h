@@ -18,13 +18,10 @@ using ReadAt = std::function<bool(uint64_t offset, void* out, size_t count)>;
 // The most that the compressed chunks (zTXt, iTXt, iCCP) of one file may unpack to, together.
 inline constexpr uint64_t kMaxUnpackedChunkBytes = 16u * 1024 * 1024;
 
-// Whether the size bytes read through read, which begin with PNG's signature, are a sequence
-// of chunks each within the bytes left, up to IEND, whose compressed chunks unpack within
-// kMaxUnpackedChunkBytes. Bytes that do not begin with the signature are no PNG and pass.
+// Whether a PNG file of size bytes, read through read, is a sequence of chunks up to IEND,
+// each within the bytes left, whose compressed chunks unpack within kMaxUnpackedChunkBytes.
+// A file that does not begin with PNG's signature is no PNG and passes.
 bool PngChunksFit(const ReadAt& read, uint64_t size);
 bool PngChunksFit(std::string_view bytes);
-
-// Whether bytes begin with PNG's signature.
-bool IsPng(std::string_view bytes);
 
 } // namespace zz::picture

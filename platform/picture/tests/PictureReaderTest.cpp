@@ -1,6 +1,7 @@
 #include "platform/picture/PictureReader.h"
 
 #include "platform/picture/PictureLimits.h"
+#include "platform/picture/PngChunks.h"
 #include "platform/picture/tests/DeclaredPictures.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/Files.h"
@@ -88,6 +89,39 @@ TEST(PictureReader, ReadsOnlyRegularFiles) {
                 if (fd >= 0)
                     close(fd);
             });
+}
+
+// Whole PNG files pass, with text and a compressed text of a mebibyte; a file cut anywhere, a
+// chunk longer than the bytes left, or compressed chunks unpacking to more than the bound do not.
+// Bytes that are no PNG are not this check's to judge.
+TEST(PngChunks, EveryChunkLiesWithinTheFile) {
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    picture.setText("Comment", "证照");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray whole = buffer.data();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool fits;
+    } cases[] = {
+        {"whole", whole, true},
+        {"packed text of 1 MiB", zz::picture::test::PackedTextPng(1), true},
+        {"bytes after the end", whole + "trailing", true},
+        {"not a PNG", QByteArray("BM and so on"), true},
+        {"cut by a byte", whole.chopped(1), false},
+        {"cut before the end chunk", whole.chopped(12), false},
+        {"signature alone", whole.left(8), false},
+        {"long text after the data", zz::picture::test::LongChunkPng(true), false},
+        {"long text before the data", zz::picture::test::LongChunkPng(false), false},
+        {"packed text of 17 MiB", zz::picture::test::PackedTextPng(17), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zz::picture::PngChunksFit(std::string_view(c.bytes.constData(), size_t(c.bytes.size()))),
+                  c.fits)
+            << c.name;
 }
 
 // A PNG file cut short in a chunk that declares 1.8 GB is refused, as a file or as bytes, before
