@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
         "readdir + SQLite, one txn", [&] { return Floor(folder, floor); }, floor);
     // How much of the run the listing takes (it decodes the names, upper-cases and sorts them).
     const double listing = Median(
-        "listing alone", [&] { return int(namegrab::ListFolder(folder)->size()); }, ours);
+        "listing alone", [&] { return int(namegrab::ListFolder(folder, QStringLiteral("all"))->size()); },
+        ours);
     std::printf("median: 生成 run %.3f s (listing %.3f s), floor %.3f s; ratio 生成 / floor: %.2f\n", a,
                 listing, b, a / b);
     return 0;

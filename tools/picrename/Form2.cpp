@@ -1,6 +1,7 @@
 #include "tools/picrename/Form2.h"
 
 #include "framework/DataModule.h"
+#include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
@@ -125,8 +126,9 @@ void TForm2::suiButton2Click() {
         report << ListText(QStringLiteral("有 %1 个文件没能复制到存入路径："), result.failedCount,
                            result.failed);
     if (!result.undecodable.isEmpty())
-        report << QStringLiteral("有 %1 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n%2")
+        report << QStringLiteral("有 %1 个文件或文件夹因%2而没有处理：\n%3")
                       .arg(result.undecodable.size())
+                      .arg(zz::fs::kUndecodableName)
                       .arg(zz::text::ShortList(result.undecodable, QStringLiteral("\n")));
     if (!report.isEmpty())
         zz::ui::MessageBox(report.join(QStringLiteral("\n\n")), QStringLiteral("提示"));

@@ -329,7 +329,7 @@ TEST(PicrenameWindow, NamesThatAreNotUtf8AreNamedAtTheEndAndNeverTakenForAnother
     EXPECT_EQ(Read(app.out + "real.jpg"), "real");
     EXPECT_EQ(zz::test::Fake().Texts(),
               QStringList{QStringLiteral(
-                  "有 3 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n张 三.jpg\n张三.jpg\n李/")});
+                  "有 3 个文件或文件夹因文件名的编码无法识别而没有处理：\n张 三.jpg\n张三.jpg\n李/")});
     for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xD5\xC5 \xC8\xFD.jpg", "\xC0\xEE.txt", "\xC0\xEE"})
         zz::test::RemoveNamed(app.src, name);
 }
