@@ -2,6 +2,7 @@
 
 #include "extlib/imgbridge/MagickPicture.h"
 #include "extlib/imgbridge/PictureFormat.h"
+#include "platform/picture/PngChunks.h"
 
 #include <cstring>
 
@@ -91,7 +92,8 @@ bool WrittenFromRows(imgprc::ImageFormat output) {
 std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat format,
                                      imgprc::ImageFormat output) {
     const std::string coder = CoderName(format);
-    if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > zz::picture::kMaxFileBytes)
+    if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > zz::picture::kMaxFileBytes ||
+        !zz::picture::PngChunksFit(bytes))
         return std::nullopt;
     Picture picture;
     const bool toRows = WrittenFromRows(output);

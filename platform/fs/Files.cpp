@@ -155,6 +155,10 @@ bool CanCreateFileIn(const QString& folder) {
     return CanCreateFileIn(QFile::encodeName(folder).toStdString());
 }
 
+bool MayWriteFile(const QString& path) {
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
 namespace {
 
 // Copies from to what writes the target (ReplaceFile or CreateNewFile) in pieces, so a copy

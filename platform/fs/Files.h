@@ -68,6 +68,12 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
 // Whether folder exists and a new file can be created in it now.
 bool CanCreateFileIn(const QString& folder);
 
+// Whether this process may write the existing file path: its permission bits as they apply to
+// the process's user, and no read-only file system. A file the user picked is changed in place
+// only then (and when its folder takes the new file, see CanCreateFileIn), else opened
+// read-only.
+bool MayWriteFile(const QString& path);
+
 // Reads a whole file; false when it cannot be opened or read, or is refused (see above).
 bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes = kLargestWholeRead);
 

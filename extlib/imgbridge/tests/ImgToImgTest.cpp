@@ -5,9 +5,11 @@
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QtEndian>
 #include <atomic>
+#include <malloc.h>
 #include <thread>
 #include <vector>
 
@@ -191,6 +193,62 @@ TEST_F(ImgToImgTest, JpegInTiffCarriesTheQualityOfTheUpperBits) {
         const QString tif = Path("jpeg.tif");
         ASSERT_TRUE(bridge->ImgToImg(source, tif, FormatBmp, FormatTif, quality * 65536 + 7));
         EXPECT_EQ(TiffJpegQuality(tif), quality);
+    }
+}
+
+// The chunk types of a PNG file in order.
+QByteArrayList PngChunkTypes(const QByteArray& png) {
+    QByteArrayList types;
+    for (qsizetype at = 8; at + 12 <= png.size(); at += 12 + qsizetype(BigEndianAt<uint32_t>(png, at)))
+        types.append(png.mid(at + 4, 4));
+    return types;
+}
+
+// Every byte of an output is set by the conversion, none left from the memory it was written
+// in: the same pictures converted while fresh memory holds one byte and then another (glibc's
+// perturbation of what malloc hands out and takes back) give the same files, a JPEG-compressed
+// TIFF included, whose tables end on an odd offset; and a PNG file carries no time of writing.
+TEST_F(ImgToImgTest, OutputsAreTheSameBytesWhateverTheMemoryHeld) {
+    const QStringList sources = {Path("photo.jpg"), Path("photo.bmp")};
+    WriteBytes(sources[0], MagickJpeg(Photo(), [](Magick::Image&) {}));
+    ASSERT_TRUE(Photo().save(sources[1], "BMP"));
+    const struct {
+        const char* name;
+        ImageFormat format;
+        int option;
+    } targets[] = {
+        {"jpeg.tif", FormatTif, 80 * 65536 + 7},
+        {"packbits.tif", FormatTif, 32773},
+        {"plain.tif", FormatTif, 1},
+        {"fax.tif", FormatTif, 4},
+        {"out.png", FormatPng, 0},
+        {"out.tga", FormatTga, 0},
+        {"out.pcx", FormatPcx, 0},
+        {"out.ras", FormatRas, 0},
+    };
+    const auto convertAll = [&](int perturbation, const QString& folder) {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        mallopt(M_PERTURB, perturbation);
+        for (const QString& source : sources)
+            for (const auto& target : targets)
+                EXPECT_TRUE(bridge->ImgToImg(source,
+                                             folder + QFileInfo(source).fileName() + "." + target.name,
+                                             FormatJpg, target.format, target.option));
+        mallopt(M_PERTURB, 0);
+    };
+    convertAll(0xA5, Path("a/"));
+    convertAll(0x3C, Path("b/"));
+    const QStringList outputs = QDir(Path("a")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(outputs.size(), sources.size() * qsizetype(std::size(targets)));
+    EXPECT_EQ(QDir(Path("b")).entryList(QDir::Files, QDir::Name), outputs);
+    for (const QString& name : outputs) {
+        const QByteArray file = ReadBytes(Path("a/" + name));
+        EXPECT_EQ(file, ReadBytes(Path("b/" + name))) << name.toStdString();
+        if (name.endsWith(".png")) {
+            const QByteArrayList types = PngChunkTypes(file);
+            EXPECT_FALSE(types.contains("tIME")) << name.toStdString();
+            EXPECT_FALSE(file.contains("date:")) << name.toStdString();
+        }
     }
 }
 

@@ -251,7 +251,10 @@ TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
 
 TEST(ConvertThread, SeveralFilesAtOnceGiveTheSameOutputsAndReports) {
     const std::vector<std::tuple<imgprc::ImageFormat, QString, int>> targets = {
-        {imgprc::FormatPng, "PNG", 0}, {imgprc::FormatTif, "TIF", 32773}, {imgprc::FormatJpg, "JPG", 75}};
+        {imgprc::FormatPng, "PNG", 0},
+        {imgprc::FormatTif, "TIF", 32773},
+        {imgprc::FormatTif, "TIF", 80 * 65536 + 7},
+        {imgprc::FormatJpg, "JPG", 75}};
     for (const auto& [format, ext, option] : targets)
         imgtools::test::ExpectLanesChangeOnlyTheSpeed<ConvertJob, ConvertReport>(
             ConvertThread,
