@@ -102,9 +102,11 @@ std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat
         if (outcome != Outcome::LeftToMagick)
             return outcome == Outcome::Decoded ? std::optional<Picture>(std::move(picture)) : std::nullopt;
     }
-    std::optional<Magick::Image> image = ReadWithMagick(bytes, coder);
+    std::optional<Magick::Image> image = ReadWithMagick(bytes, coder, picture.share);
     if (!image)
         return std::nullopt;
+    // The share stays with the rows until the picture is written: they and the source's bytes
+    // are what a large picture still holds then.
     if (toRows)
         return TakePixels(std::move(*image), picture) ? std::optional<Picture>(std::move(picture))
                                                       : std::nullopt;

@@ -39,8 +39,10 @@ void PrepareTiff(Magick::Image& picture, int option) {
     }
 }
 
-// The formats Magick writes: PNG, TIFF, TGA, PCX and Sun raster.
-std::string EncodeWithMagick(Magick::Image picture, imgprc::ImageFormat format, int option) {
+// The formats Magick writes: PNG, TIFF, TGA, PCX and Sun raster. The picture is changed: a
+// copy would share its pixels until the first change and then make Magick copy them all, which
+// for a large picture its limits do not allow.
+std::string EncodeWithMagick(Magick::Image& picture, imgprc::ImageFormat format, int option) {
     try {
         if (format == imgprc::FormatTif)
             PrepareTiff(picture, option);
@@ -84,7 +86,7 @@ bool CanWrite(imgprc::ImageFormat format) {
     return format != imgprc::FormatGif && !CoderName(format).empty();
 }
 
-bool WritePicture(const Picture& picture, imgprc::ImageFormat format, int option, const std::string& path) {
+bool WritePicture(Picture& picture, imgprc::ImageFormat format, int option, const std::string& path) {
     if (!CanWrite(format))
         return false;
     if (!WrittenFromRows(format))

@@ -1,5 +1,7 @@
 #include "PictureFiles.h"
 
+#include "extlib/imgbridge/tests/MagickLimits.h"
+
 #include "imgprc/BitMap.h"
 #include "imgprc/FileName.h"
 #include "tests/harness/TestMain.h"
@@ -329,6 +331,27 @@ TEST_F(ImgToImgTest, ConversionsRunSideBySideOnSeveralThreads) {
         worker.join();
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(HasQuarters(QImage(Path("w3-4.bmp.jpg"), "JPG"), 30));
+}
+
+// A picture whose pixel cache fits Magick's limits once but not twice is written all the same:
+// the encoder works on the only reference to it instead of a copy that Magick would duplicate.
+// The limits are lowered as a strict system policy lowers them, for a 1.2-megapixel picture
+// standing in for the largest camera pictures under the real limits.
+TEST_F(ImgToImgTest, APictureWhoseCacheFitsOnlyOnceIsWritten) {
+    const QString source = Path("photo.jpg");
+    QImage picture(1200, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    ASSERT_TRUE(picture.save(source, "JPG", 95));
+    ASSERT_TRUE(
+        bridge->ImgToImg(source, Path("started.png"), FormatJpg, FormatPng, 0)); // Magick's own limits first
+    const imgbridge::test::LowerMagickLimits limits(1'000'000, 12'000'000);
+    for (const auto& [format, name] :
+         {std::pair{FormatPng, "photo.png"}, std::pair{FormatTif, "photo.tif"}}) {
+        EXPECT_TRUE(bridge->ImgToImg(source, Path(name), FormatJpg, format, 1)) << name;
+        EXPECT_EQ(BackThroughBmp(Path(name), format).size(), QSize(1200, 1000)) << name;
+    }
 }
 
 // The format tool's round trip: to JPEG at 100, through Mix2, then to the target type.

@@ -86,6 +86,11 @@ TEST(Files, NamesThatAreNotUtf8AreNeverListedButReported) {
     EXPECT_EQ(ListFiles(dir.path(), "jpg", &unusable), QStringList({"b.jpg", replaced}));
     EXPECT_EQ(unusable, QStringList({QStringLiteral("张三.jpg")}));
     EXPECT_EQ(ListFiles(dir.path()).size(), 2);
+    // The caller's own filter applies to both: only what a run would have taken is named.
+    unusable.clear();
+    const auto taken = [](const QString& name) { return name.endsWith(".txt") || name == "b.jpg"; };
+    EXPECT_EQ(ListFilesWhere(dir.path(), taken, &unusable), QStringList({"b.jpg"}));
+    EXPECT_EQ(unusable, QStringList({QStringLiteral("张.txt")}));
     // A lookup never lands on the undecodable name either.
     EXPECT_EQ(FindNoCase(dir.path(), QStringLiteral("\uFFFD\uFFFD.JPG")), replaced);
     ASSERT_TRUE(QFile::remove(dir.filePath(replaced)));
