@@ -2,8 +2,8 @@
 // SQLite table (picture mode: each photo decoded, rewritten by Mix2, decoded again and stored
 // as BMP bytes through the data layer), beside a baseline that does the same conversions with
 // the same library, the same working files and the same order, and writes the blobs with
-// SQLite's C API (one prepared UPDATE by row id, all photos committed together, as the run
-// commits its posts). The sides run in turn, five rounds, each on a fresh copy of the table; the
+// SQLite's C API (one prepared UPDATE by row id, committed every 100 photos, as the run commits
+// its posts in batches). The sides run in turn, five rounds, each on a fresh copy of the table; the
 // medians give the ratio, of the time passed and of the processor time used (each commit waits
 // for the disk, which a busy machine makes uneven).
 // Run from anywhere: build/bench/picload_bench
@@ -17,6 +17,7 @@
 #include "platform/fs/Files.h"
 #include "platform/jpeg/JpegToBmp.h"
 #include "tools/picload/ImportRun.h"
+#include "tools/picload/PostBatches.h"
 
 #include <QDir>
 #include <QHash>
@@ -120,7 +121,7 @@ Cost ImportRun(const QString& table, const QString& photos, const imgbridge::Bin
 // The run's file and update pattern without the data layer: the photos in the order the run
 // lists them, each photo's working files under new names in a private folder, removed when the
 // photo is done, and each record found by its key in memory (the keys and row ids read once, as
-// the run's data set holds them) and updated by its row id.
+// the run's data set holds them) and updated by its row id, in batches of the run's size.
 Cost Baseline(const QString& table, const QString& photos, const imgbridge::Binding& bridge) {
     const Meter meter;
     QTemporaryDir work;
@@ -137,7 +138,12 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "update people set photo = ? where _rowid_ = ?", -1, &update, nullptr);
     int photo = 0;
+    int batch = 0;
     for (const QString& name : zz::fs::ListFiles(photos, QStringLiteral("jpg"))) {
+        if (batch == picload::PostBatches::kBatchPosts) {
+            sqlite3_exec(db, "commit; begin", nullptr, nullptr, nullptr);
+            batch = 0;
+        }
         const QString bitmap = work.filePath(QStringLiteral("%1.bmp").arg(photo)),
                       jpeg = work.filePath(QStringLiteral("%1.jpg").arg(photo)),
                       stored = work.filePath(QStringLiteral("%1-stored.bmp").arg(photo));
@@ -156,6 +162,7 @@ Cost Baseline(const QString& table, const QString& photos, const imgbridge::Bind
         sqlite3_bind_int64(update, 2, *row);
         sqlite3_step(update);
         sqlite3_reset(update);
+        ++batch;
     }
     sqlite3_finalize(update);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);

@@ -116,6 +116,10 @@ bool TADOConnection::InTransaction() const {
     return provider_ && provider_->InTransaction();
 }
 
+bool TADOConnection::CommitStoresWholeSource() const {
+    return provider_ && provider_->CommitStoresWholeSource();
+}
+
 void TADOConnection::CheckInTransaction() const {
     if (!InTransaction())
         throw Exception(QStringLiteral("连接上没有进行中的事务。"));

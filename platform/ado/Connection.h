@@ -67,6 +67,8 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;
+    // Whether a commit stores the whole source again (see Provider); false when not connected.
+    bool CommitStoresWholeSource() const;
 
     // The connected provider (for the data sets of this library).
     Provider& provider();

@@ -92,6 +92,9 @@ public:
     virtual void CommitTransaction() = 0;
     virtual void RollbackTransaction() = 0;
     virtual bool InTransaction() const = 0;
+    // Whether a commit stores the whole source again (a workbook rewritten as one file), so that
+    // a run of posts is best committed once rather than in batches.
+    virtual bool CommitStoresWholeSource() const { return false; }
 
     // "" when the source takes writes; else the message that refuses them.
     virtual QString WriteRefusal() const { return QString(); }

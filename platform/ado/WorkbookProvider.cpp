@@ -134,6 +134,7 @@ public:
         pending_.clear();
         SqliteProvider::RollbackTransaction();
     }
+    bool CommitStoresWholeSource() const override { return true; }
 
 private:
     // What run returns; a reason the workbook cannot take the edits is given with its name.

@@ -144,6 +144,19 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
     return asked;
 }
 
+QEvent::Type CloseRequestEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void AskToClose(QWidget& window) {
+    QEvent request(CloseRequestEvent());
+    request.ignore();
+    QCoreApplication::sendEvent(&window, &request);
+    if (!request.isAccepted())
+        window.close();
+}
+
 void AllowPicturesUpToTheLimit() {
     // In megabytes, for the largest picture in the widest pixel format Qt decodes into.
     QImageReader::setAllocationLimit(int(picture::kMaxPixels * picture::kMaxBytesPerPixel / (1024 * 1024)));
@@ -172,7 +185,7 @@ int Run(int& argc, char** argv, const ProgramSpec& spec, const std::function<voi
     if (!spec.caption.isEmpty())
         ClaimSingleCopy(spec.caption, [&forms] {
             if (forms.MainWindow())
-                forms.MainWindow()->close();
+                AskToClose(*forms.MainWindow());
         });
     const auto showException = [](const QString& text) {
         ui::prompter().ShowException(QCoreApplication::applicationName(), text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -58,6 +59,13 @@ bool ClaimSingleCopy(const QString& caption, const std::function<void()>& onClos
 
 // The path of that socket for a caption.
 QString SingleCopySocket(const QString& caption);
+
+// The event that a later copy's close request sends the main window first (Run's
+// onCloseRequest). A window in the middle of a run on the event loop's thread, which refuses to
+// close under it, accepts the event, stops the run after its current step and then closes
+// itself; a window that ignores it, as every window does by default, is closed at once.
+QEvent::Type CloseRequestEvent();
+void AskToClose(QWidget& window);
 
 // Lets Qt's picture readers take every picture within the suite's pixel limit
 // (PictureLimits.h), which then refuses larger ones before decoding; Qt's own allocation limit

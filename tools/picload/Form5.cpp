@@ -2,6 +2,7 @@
 
 #include "framework/DataModule.h"
 #include "framework/DirFrm.h"
+#include "platform/app/Program.h"
 #include "platform/fs/Folders.h"
 #include "platform/jpeg/PhotoPicture.h"
 #include "platform/text/Exception.h"
@@ -150,16 +151,36 @@ void TForm5::suiButton2Click() {
     if (Ask(question.arg(cbPic->currentText())) != 1)
         return;
     running_ = true;
-    const auto done = qScopeGuard([this] { running_ = false; });
+    closeAsked_ = false;
+    const auto done = qScopeGuard([this] {
+        running_ = false;
+        if (closeAsked_)
+            close();
+    });
     const ImportResult result = ImportPhotos(
         query, {cbID->currentText(), cbPic->currentText(), PhotoFolder, cbPicKind->currentText(), mode},
-        bridge_.Get(), [this](int position) {
+        bridge_.Get(),
+        [this](int position) {
             suiProgressBar1->setValue(position);
             // The window repaints between photos (where the question box was too), and takes no
             // input: a click could start another run inside this one.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    Ask(ImportReport(result));
+        },
+        [this] { return closeAsked_; });
+    // A later copy is starting: no question holds this one open.
+    if (!closeAsked_)
+        Ask(ImportReport(result));
+}
+
+bool TForm5::event(QEvent* event) {
+    // A later copy of the program asks this one to close: the run stops after its current
+    // photo, keeping what it stored, and the window closes as the run ends.
+    if (event->type() == zz::app::CloseRequestEvent() && running_) {
+        closeAsked_ = true;
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TForm5::closeEvent(QCloseEvent* event) {

@@ -44,10 +44,12 @@ public:
     void cbTableNameChange();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool running_ = false; // an import run is going
+    bool running_ = false;    // an import run is going
+    bool closeAsked_ = false; // a later copy asked this one to close during the run
     // The conversion library, bound when the window is created; only the import run tells
     // that it is missing.
     imgbridge::DeferredBinding bridge_{imgbridge::Entry::Mix2};

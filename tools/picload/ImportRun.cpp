@@ -8,6 +8,7 @@
 #include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
+#include "tools/picload/PostBatches.h"
 
 #include <QFile>
 #include <QSet>
@@ -84,9 +85,9 @@ void CheckWritable(zz::ado::TCustomADODataSet& query) {
 
 // After a run stopped by failure (why), what it stored before is kept; a source that cannot
 // keep it says so beside why the run stopped.
-void KeepStored(zz::ado::TADOConnection& connection, const QString& why) {
+void KeepStored(PostBatches& batches, const QString& why) {
     try {
-        connection.CommitTrans();
+        batches.Commit();
     } catch (const zz::Exception& e) {
         throw zz::Exception(QStringLiteral("%1\n之前导入的记录也未能保存：%2").arg(why, e.message()));
     }
@@ -107,7 +108,8 @@ namespace {
 
 ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
                          zz::ado::TField& target, const QTemporaryDir& work, const imgbridge::Binding& bridge,
-                         const std::function<void(int)>& progress) {
+                         const std::function<void(int)>& progress, const std::function<bool()>& stopped,
+                         PostBatches& batches) {
     query.Last();
     query.First();
     const int count = std::max(query.RecordCount(), 1);
@@ -131,9 +133,12 @@ ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest&
     int photo = 0;
     for (const QString& name : names) {
         reportFilled();
+        if (stopped && stopped())
+            break;
+        batches.CommitWhenDue();
         const QString stem = FileNameStem(name);
         if (stem.isEmpty()) {
-            ++result.skipped;
+            result.unmatched << name;
             continue;
         }
         const QString path = request.folder + name;
@@ -143,7 +148,7 @@ ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest&
             const WorkFiles files(work, photo++);
             picture = ConvertPhoto(name, path, files, request.mode, bridge);
             if (!query.Locate(request.keyField, stem, zz::ado::loCaseInsensitive)) {
-                ++result.skipped;
+                result.unmatched << name;
                 continue;
             }
         } catch (const std::exception& e) {
@@ -168,6 +173,7 @@ ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest&
                                            QStringLiteral("无法存入记录：%1").arg(zz::ExceptionText(e))};
             continue;
         }
+        batches.Posted();
         filled.insert(record);
         ++result.stored;
         reportFilled();
@@ -179,7 +185,8 @@ ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest&
 } // namespace
 
 ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
-                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress) {
+                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress,
+                          const std::function<bool()>& stopped) {
     if (zz::text::Trim(request.folder).isEmpty())
         throw zz::Exception(QStringLiteral("没有选择像片路径"));
     query.FieldByName(request.keyField);
@@ -188,26 +195,19 @@ ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest
     const auto work = zz::fs::MakeWorkDir();
     if (!work)
         throw zz::Exception(QStringLiteral("无法建立临时文件夹"));
-    // The run's posts reach the source together at its end, also when it stops half way with
-    // the records stored before: a workbook is stored once a run, not once a record.
-    zz::ado::TADOConnection* connection = query.Connection();
-    const bool own = connection != nullptr && !connection->InTransaction();
-    if (own)
-        connection->BeginTrans();
+    // What a run stored is kept also when it stops half way.
+    PostBatches batches(query.Connection());
     ImportResult result;
     try {
-        result = StorePhotos(query, request, target, *work, bridge, progress);
+        result = StorePhotos(query, request, target, *work, bridge, progress, stopped, batches);
     } catch (const zz::Exception& e) {
-        if (own)
-            KeepStored(*connection, e.message());
+        KeepStored(batches, e.message());
         throw;
     } catch (...) {
-        if (own)
-            KeepStored(*connection, QString());
+        KeepStored(batches, QString());
         throw;
     }
-    if (own)
-        connection->CommitTrans();
+    batches.Commit();
     return result;
 }
 
@@ -223,6 +223,10 @@ QString ImportReport(const ImportResult& result) {
         lines << QStringLiteral("有 %1 张像片无法读取或存入：").arg(result.failed.size()) +
                      zz::text::ShortList(failures, QStringLiteral("\n"));
     }
+    if (!result.unmatched.isEmpty())
+        lines << QStringLiteral("有 %1 张像片找不到对应的记录，没有导入：%2")
+                     .arg(result.unmatched.size())
+                     .arg(zz::text::ShortList(result.unmatched));
     if (!result.repeated.isEmpty())
         lines << QStringLiteral(
                      "有 %1 张像片与前面的像片属于同一条记录，没有导入（本次存入的像片不会被覆盖）：%2")

@@ -42,14 +42,15 @@ struct ImportFailure {
 };
 
 struct ImportResult {
-    int stored = 0;  // records that received a photo
-    int skipped = 0; // photos of the type that no record's key names, or with an empty name
+    int stored = 0; // records that received a photo
+    // Photos of the type that no record's key names (an empty name names none).
+    QStringList unmatched;
     // Photos for a record that this run stored a photo into already (A001.jpg after a001.jpg):
     // the first one stays.
     QStringList repeated;
     QList<ImportFailure> failed;
 
-    int NotDone() const { return int(repeated.size() + failed.size()); }
+    int NotDone() const { return int(unmatched.size() + repeated.size() + failed.size()); }
 };
 
 // Stores every photo of the folder whose extension is the kind into the first record of
@@ -66,15 +67,20 @@ struct ImportResult {
 // kept below 100 until the run ends with 100. So the bar moves however many records there
 // are, and a window can repaint itself between photos.
 //
+// stopped is asked before every photo of the kind, after the bar's position: true ends the run
+// there, keeping what it stored (a window that is asked to close during the run).
+//
 // Raises zz::Exception, before anything is stored, when the folder is blank, a column is not
 // in the query or the query's source refuses writes; and when what the run stored cannot be
-// kept. The posts of a run go into the source as one transaction of the query's connection
-// (unless the caller holds one), committed at the end.
+// kept. The posts go into the source in transactions of the query's connection (unless the
+// caller holds one), committed in batches (see PostBatches), at the end, and when the run stops
+// half way: a killed run keeps all but its last batch, and a workbook is stored once a run.
 ImportResult ImportPhotos(zz::ado::TCustomADODataSet& query, const ImportRequest& request,
-                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress = {});
+                          const imgbridge::Binding& bridge, const std::function<void(int)>& progress = {},
+                          const std::function<bool()>& stopped = {});
 
-// The end message: "导入完毕!!" when no photo was left out, else how many were stored and which
-// were not, and why (at most ten names a reason); never "完毕" then.
+// The end message: "导入完毕!!" when every photo of the type was stored, else how many were stored
+// and which were not, and why (at most ten names a reason); never "完毕" then.
 QString ImportReport(const ImportResult& result);
 
 } // namespace picload

@@ -7,8 +7,10 @@
 
 #include <QBuffer>
 #include <QMap>
+#include <QProcess>
 #include <QtEndian>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace picload;
@@ -70,7 +72,7 @@ TEST(ImportRun, OnlyFilesWithANameBeforeTheDotAreTaken) {
     ASSERT_TRUE(QDir(run.photos.path()).mkdir("folder.jpg"));
     const ImportResult result = run.Import();
     EXPECT_EQ(result.stored, 1);
-    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(result.unmatched, QStringList{".jpg"});
     run.query.Locate("id", "");
     EXPECT_TRUE(run.query.FieldByName("photo").IsNull());
     // The type is taken as typed: "JPG" is no file's lower-cased extension.
@@ -219,6 +221,77 @@ TEST(ImportRun, TheEndMessageSaysHowManyWereStoredAndNamesTheOthers) {
     EXPECT_EQ(lines[1], QStringLiteral("有 11 张像片无法读取或存入：“0.jpg”：不是有效的JPEG图片"));
     EXPECT_EQ(lines.size(), 2 + 10) << "ten names, then how many there are";
     EXPECT_EQ(lines.last(), QStringLiteral("等 11 个"));
+}
+
+// 2 of 14 photos match a record: the end says how many matched none, and names ten of them.
+TEST(ImportRun, TheEndMessageCountsThePhotosThatMatchedNoRecord) {
+    Importer run(
+        "create table people(id text, photo blob); insert into people(id) values('a001'), ('a002');");
+    QStringList names{"a001.jpg", "A002.JPG"};
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("n%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString& name : names)
+        WritePhoto(run.Photo(name), 4, 4, "JPG");
+    const ImportResult result = run.Import();
+    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(result.unmatched, names.mid(2));
+    EXPECT_EQ(ImportReport(result),
+              QStringLiteral("导入 2 张像片，12 张像片没有导入。\n"
+                             "有 12 张像片找不到对应的记录，没有导入：n01.jpg、n02.jpg、n03.jpg、n04.jpg、"
+                             "n05.jpg、n06.jpg、n07.jpg、n08.jpg、n09.jpg、n10.jpg等 12 个"));
+}
+
+namespace {
+
+// The rows of people as SQLite's C API reads them (an independent reader, which also rolls back
+// what a killed writer left half done): id -> photo, null photos left out.
+std::map<QString, QByteArray> StoredPhotos(const QString& database) {
+    std::map<QString, QByteArray> photos;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    EXPECT_EQ(
+        sqlite3_prepare_v2(db, "select id, photo from people where photo is not null", -1, &rows, nullptr),
+        SQLITE_OK);
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        photos[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)))] =
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(rows, 1)), sqlite3_column_bytes(rows, 1));
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return photos;
+}
+
+} // namespace
+
+// A run killed after its 250th photo (kill -9, a power cut) keeps every batch it committed: at
+// least all but the last 100 photos, the first ones in the run's order, each record whole.
+TEST(ImportRun, AKilledRunKeepsAllButItsLastBatch) {
+    constexpr int kPhotos = 300;
+    constexpr int kKilledAfter = 250;
+    QTemporaryDir dir, photos;
+    const QString database = dir.filePath("people.mdb");
+    QByteArray sql = "create table people(id text, photo blob);";
+    for (int i = 1; i <= kPhotos; ++i) {
+        const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+        sql += "insert into people(id) values('" + id.toUtf8() + "');";
+        WritePhoto(photos.filePath(id + ".jpg"), 6, 8, "JPG");
+    }
+    MakeDatabase(database, sql.constData());
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + "/picload_import_probe",
+                {database, photos.path(), QString::number(kKilledAfter), zz::test::BinDir()});
+    ASSERT_TRUE(probe.waitForFinished(120000));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit)
+        << probe.readAllStandardOutput().toStdString() << probe.readAllStandardError().toStdString();
+
+    const std::map<QString, QByteArray> kept = StoredPhotos(database);
+    EXPECT_GE(int(kept.size()), kKilledAfter - 100);
+    EXPECT_LT(int(kept.size()), kKilledAfter) << "the posts after the last commit are lost";
+    int expected = 1;
+    for (const auto& [id, photo] : kept) {
+        EXPECT_EQ(id, QStringLiteral("p%1").arg(expected++, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(QImage::fromData(photo, "BMP").size(), QSize(6, 8)) << id.toStdString();
+    }
 }
 
 // A GB18030 name from a Windows archive has no text that leads back to it: it is named at the

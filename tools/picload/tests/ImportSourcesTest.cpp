@@ -84,10 +84,11 @@ TEST(PicloadSources, EachKindOfDataFileTakesPicturesAndPaths) {
         EXPECT_EQ(rows["B002"].toString().trimmed(), app.photos.path() + "/b002.jpg");
         EXPECT_TRUE(rows["c003"].toString().trimmed().isEmpty());
 
-        EXPECT_EQ(
-            zz::test::Fake().Texts(),
-            QStringList({QStringLiteral("是否向photo字段中录入像片信息?"), QStringLiteral("导入完毕!!"),
-                         QStringLiteral("是否向path字段中录入像片存放路径?"), QStringLiteral("导入完毕!!")}));
+        const QString end = QStringLiteral("导入 2 张像片，1 张像片没有导入。\n"
+                                           "有 1 张像片找不到对应的记录，没有导入：nobody.jpg");
+        EXPECT_EQ(zz::test::Fake().Texts(),
+                  QStringList({QStringLiteral("是否向photo字段中录入像片信息?"), end,
+                               QStringLiteral("是否向path字段中录入像片存放路径?"), end}));
     }
 }
 
@@ -160,8 +161,10 @@ TEST(PicloadSources, AWorkbookTakesPathsIntoItsCells) {
         const QJsonObject before = zz::excel::test::ReadWithXlrd(file);
         app.Open(file);
         app.Import(book.key, "照片");
-        EXPECT_EQ(zz::test::Fake().Texts(), QStringList({QStringLiteral("是否向照片字段中录入像片存放路径?"),
-                                                         QStringLiteral("导入完毕!!")}));
+        EXPECT_EQ(zz::test::Fake().Texts(),
+                  QStringList({QStringLiteral("是否向照片字段中录入像片存放路径?"),
+                               QStringLiteral("导入 3 张像片，1 张像片没有导入。\n"
+                                              "有 1 张像片找不到对应的记录，没有导入：nobody.jpg")}));
         zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(file), edits);
 
         // A cell cannot hold a picture: every post refuses, and nothing is stored.
@@ -200,4 +203,43 @@ TEST(PicloadSources, AWorkbookKeepsThePathsOfTheOtherPhotosBesideOneThatCannotBe
     zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(workbook),
                                             {{0, 2, 5, app.photos.path() + "/110101199001011234.jpg"},
                                              {0, 3, 5, app.photos.path() + "/11010119850202567x.jpg"}});
+}
+
+// A workbook is stored once a run: a run of more posts than a database's batch leaves the file
+// as it was until its end, and then holds every path.
+TEST(PicloadSources, AWorkbookIsStoredOnceARunHoweverManyPhotos) {
+    constexpr int kPeople = 120;
+    QTemporaryDir data;
+    const QString workbook = data.filePath("people.xls");
+    zz::test::RunPython(QStringLiteral("import sys, xlwt\n"
+                                       "b = xlwt.Workbook(encoding='utf-8')\n"
+                                       "s = b.add_sheet('people')\n"
+                                       "s.write(0, 0, 'id')\n"
+                                       "s.write(0, 1, 'path')\n"
+                                       "for r in range(1, %1):\n"
+                                       "    s.write(r, 0, 'p%03d' % r)\n"
+                                       "b.save(sys.argv[1])\n")
+                            .arg(kPeople + 1),
+                        {workbook});
+    const QJsonObject before = zz::excel::test::ReadWithXlrd(workbook);
+    const QByteArray original = zz::test::ReadBytes(workbook);
+    Picload app;
+    std::vector<zz::excel::test::TextEdit> edits;
+    for (int i = 1; i <= kPeople; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        WritePhoto(app.Photo(name), 4, 4, "JPG");
+        edits.push_back({0, i + 1, 2, app.photos.path() + "/" + name});
+    }
+    app.Open(workbook);
+    const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
+    bool unchangedNearTheEnd = false;
+    const picload::ImportResult result = picload::ImportPhotos(
+        *framework::DM->ADOQuery1, {"id", "path", app.photos.path() + "/", "jpg", picload::StoreMode::Path},
+        bridge, [&](int position) {
+            if (position == 99) // 119 photos stored, more than a batch
+                unchangedNearTheEnd = zz::test::ReadBytes(workbook) == original;
+        });
+    EXPECT_EQ(result.stored, kPeople);
+    EXPECT_TRUE(unchangedNearTheEnd);
+    zz::excel::test::ExpectOnlyEditsChanged(before, zz::excel::test::ReadWithXlrd(workbook), edits);
 }

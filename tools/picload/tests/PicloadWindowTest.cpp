@@ -1,9 +1,12 @@
 #include "Picload.h"
 
+#include "platform/app/Program.h"
 #include "platform/dbf/DbfTable.h"
 #include "tests/harness/OrdinaryUser.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTimer>
 #include <sys/stat.h>
@@ -162,14 +165,21 @@ TEST(PicloadWindow, TheRunNeedsAQueryColumnsAndAFolderAndAsksFirst) {
     EXPECT_EQ(BitmapSize(ReadBack(framework::JetConnectionString(db), "people", "id", "photo")["a001"]),
               QSize(30, 40));
 
-    // A folder without a matching photo still ends with the end message.
+    // A folder without a matching photo still ends with the end message, which says so.
     fake.Reset();
     QFile::rename(app.Photo("a001.jpg"), app.Photo("zzz.jpg"));
     app.Import("id", "photo");
-    EXPECT_EQ(fake.Texts(),
-              QStringList({QStringLiteral("是否向photo字段中录入像片信息?"), QStringLiteral("导入完毕!!")}));
+    EXPECT_EQ(fake.Texts(), QStringList({QStringLiteral("是否向photo字段中录入像片信息?"),
+                                         QStringLiteral("导入 0 张像片，1 张像片没有导入。\n"
+                                                        "有 1 张像片找不到对应的记录，没有导入：zzz.jpg")}));
     EXPECT_EQ(fake.Messages()[1].message.buttonCaptions, question.buttonCaptions);
     EXPECT_EQ(form.suiProgressBar1->value(), 100);
+
+    // An empty folder leaves nothing out.
+    fake.Reset();
+    QFile::remove(app.Photo("zzz.jpg"));
+    app.Import("id", "photo");
+    EXPECT_EQ(fake.Texts().value(1), QStringLiteral("导入完毕!!"));
 }
 
 // The bar shows the share of the records filled while the photos are stored, and the window
@@ -210,6 +220,60 @@ TEST(PicloadWindow, TheBarMovesAndTheWindowRepaintsAsPhotosAreStored) {
         EXPECT_TRUE(handledInRun);
         EXPECT_FALSE(closedInRun);
     }
+}
+
+// A second start of the program during a run: its close request, delivered as the one-copy rule
+// delivers it, stops the run after the photo in hand, keeping what was stored, and the window
+// closes without an end message that would hold this copy open.
+TEST(PicloadWindow, ASecondStartStopsTheRunAfterItsPhotoAndTheWindowCloses) {
+    QTemporaryDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    zz::test::Fake().Reset();
+    Picload app;
+    TForm5& form = *app.form5;
+    const QString caption = form.windowTitle();
+    zz::app::ClaimSingleCopy(caption, [&form] { zz::app::AskToClose(form); });
+    const QString db = app.start.filePath("people.mdb");
+    MakeDatabase(db, "create table people(id text, photo blob);"
+                     "insert into people(id) values('p1'), ('p2'), ('p3'), ('p4'), ('p5');");
+    for (int i = 1; i <= 5; ++i)
+        WritePhoto(app.Photo(QStringLiteral("p%1.jpg").arg(i)), 6, 8, "JPG");
+    app.Open(db);
+    form.show();
+    // Once p2 is stored (the bar at 40), a later copy asks; its request is handled before the run
+    // goes on to p3.
+    bool answered = false;
+    QObject::connect(form.suiProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        if (value != 40 || answered)
+            return;
+        QLocalSocket later;
+        later.connectToServer(zz::app::SingleCopySocket(caption));
+        ASSERT_TRUE(later.waitForConnected(2000));
+        later.write("close\n");
+        later.flush();
+        QDeadlineTimer deadline(10000);
+        while (!later.canReadLine() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            later.waitForReadyRead(10);
+        }
+        answered = later.readLine() == "ok\n";
+    });
+    app.Import("id", "photo");
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(zz::test::Fake().Texts(), QStringList{QStringLiteral("是否向photo字段中录入像片信息?")});
+    const auto rows = ReadBack(framework::JetConnectionString(db), "people", "id", "photo");
+    for (const QString id : {"p1", "p2"})
+        EXPECT_EQ(BitmapSize(rows.at(id)), QSize(6, 8)) << id.toStdString();
+    for (const QString id : {"p3", "p4", "p5"})
+        EXPECT_TRUE(rows.at(id).toByteArray().isEmpty()) << id.toStdString();
+
+    // Outside a run the request closes the window at once.
+    form.show();
+    zz::app::AskToClose(form);
+    EXPECT_FALSE(form.isVisible());
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 // With one working file reused for every photo and the conversion unchecked, a photo that
