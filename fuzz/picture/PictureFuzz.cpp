@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to Qt's picture readers as a user's picture file, with the pixel
 // limit the programs set: whatever the bytes, reading the size and decoding either works or
 // raises zz::Exception, and nothing larger than the limit ever comes back.
+#include "fuzz/Outcome.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/app/Program.h"
 #include "platform/fs/ReplaceFile.h"
@@ -27,13 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QSize declared = zz::picture::ReadPictureSize(file);
         if (!zz::picture::SizeAllowed(declared.width(), declared.height()))
             std::abort();
-    } catch (const zz::Exception&) {
+        fuzz::TellOutcome(qHashMulti(1, std::bit_width(unsigned(declared.width())),
+                                     std::bit_width(unsigned(declared.height()))));
+    } catch (const zz::Exception& refusal) {
+        fuzz::TellRefusal(refusal);
     }
     try {
         const QImage picture = zz::picture::ReadPicture(file);
         if (!zz::picture::SizeAllowed(picture.width(), picture.height()))
             std::abort();
-    } catch (const zz::Exception&) {
+        fuzz::TellPicture(picture);
+    } catch (const zz::Exception& refusal) {
+        fuzz::TellRefusal(refusal);
     }
     return 0;
 }
