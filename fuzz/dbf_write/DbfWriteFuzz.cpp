@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -118,8 +119,10 @@ void CheckReadBack(const QString& path, const Written& written) {
         if ((type == 'C' || type == 'M') &&
             table.value(written.record, written.field).toString() != *written.text)
             std::abort();
-    } catch (const zz::Exception&) {
-        std::abort(); // a write that worked left a table that no longer opens
+    } catch (const zz::Exception& e) {
+        // A write that worked left a table that no longer reads.
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        std::abort();
     }
 }
 
