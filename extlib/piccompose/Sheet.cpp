@@ -1,6 +1,7 @@
 #include "extlib/piccompose/Sheet.h"
 
 #include "platform/fs/ReplaceFile.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/picture/PictureReader.h"
 #include "platform/text/Exception.h"
 
@@ -15,18 +16,16 @@
 namespace compose {
 namespace {
 
-// The largest sheet accepted: an A3 page at 600 dpi fits comfortably.
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = qint64(128) * 1024 * 1024;
 // Resolution written into saved sheets: the bitmap default of 72 dots per inch.
 constexpr int kDotsPerMetre = 2834;
 
 const QString kCaptionFamily = QStringLiteral("WenQuanYi Zen Hei");
 const QString kCaptionFontFile = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
 
+// A sheet is a picture like any other: the suite's pixel limit holds for it, so the print-sheet
+// tool can refuse a page before a run that the library would refuse on every sheet.
 bool SizeAllowed(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-           qint64(width) * height <= kMaxPixels;
+    return zz::picture::SizeAllowed(width, height);
 }
 
 // Recognised by content, whatever the name says; nothing for a photo that cannot be read or

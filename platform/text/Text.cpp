@@ -142,7 +142,14 @@ QByteArray EncodeGb18030(const QString& s) {
 
 QString DecodeGb18030(const QByteArray& bytes) {
     QStringDecoder decoder("GB18030");
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    // The decoder holds a sequence cut off at the end for a next chunk and has no way to
+    // flush it. A zero byte continues no sequence: anything more than the zero coming back
+    // means a cut sequence was pending, which reads as one replacement character.
+    const QString end = decoder.decode(QByteArrayView("\0", 1));
+    if (end != QStringView(u"\0", 1))
+        text += QChar::ReplacementCharacter;
+    return text;
 }
 
 QString ShortList(const QStringList& names, const QString& separator) {

@@ -118,12 +118,10 @@ FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchReques
 }
 
 QString FetchStatus(const FetchResult& result) {
-    if (result.NotDone() == 0 && result.written > 0)
-        return QStringLiteral("相片取出完成！");
+    if (result.NotDone() == 0)
+        return QStringLiteral("相片取出完成！共取出 %1 张相片。").arg(result.written);
     if (result.written == 0)
-        return result.NotDone() == 0
-                   ? QStringLiteral("没有取出相片！")
-                   : QStringLiteral("没有取出相片，%1 条记录的相片没有取出！").arg(result.NotDone());
+        return QStringLiteral("没有取出相片，%1 条记录的相片没有取出！").arg(result.NotDone());
     return QStringLiteral("取出 %1 张相片，%2 条记录的相片没有取出！")
         .arg(result.written)
         .arg(result.NotDone());

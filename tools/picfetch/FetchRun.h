@@ -51,8 +51,9 @@ struct FetchResult {
 FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchRequest& request,
                             const imgbridge::Binding& bridge, const std::function<void()>& status = {});
 
-// The status line after a run: "相片取出完成！" when every photo came out, else how many came
-// out and how many records did not; a run that wrote nothing never says it is complete.
+// The status line after a run: "相片取出完成！" and how many photos came out when no record
+// was left out (none, when no record held a photo), else how many came out and how many
+// records did not; a run that left records out and wrote nothing never says it is complete.
 QString FetchStatus(const FetchResult& result);
 
 // The box after a run that left records out: which, and why, at most ten names a reason; ""

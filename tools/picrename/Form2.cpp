@@ -1,7 +1,6 @@
 #include "tools/picrename/Form2.h"
 
 #include "framework/DataModule.h"
-#include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 #include "tools/picrename/Form6.h"
@@ -56,13 +55,6 @@ NameRule RuleOf(const QComboBox* prefix, const QComboBox* connector, const QComb
     return {prefix->currentText(), connector->currentText(), suffix->currentText()};
 }
 
-QString ListText(const QString& intro, int count, const QStringList& shown) {
-    QString text = intro.arg(count) + u'\n' + shown.join(u'\n');
-    if (count > shown.size())
-        text += QStringLiteral("\n……");
-    return text;
-}
-
 } // namespace
 
 TForm2::TForm2() {
@@ -115,21 +107,9 @@ void TForm2::suiButton2Click() {
     panel->lblState->setText(QStringLiteral("正在命名文件......"));
     panel->lblState->repaint();
     const RenameResult result = RenamePictures(*DM->ADOQuery1, request);
-    panel->lblState->setText(QStringLiteral("处理结束!"));
-
-    QStringList report;
-    if (result.unusableCount > 0)
-        report << ListText(QStringLiteral("有 %1 条记录的名称不能用作文件名，没有复制："),
-                           result.unusableCount, result.unusable);
-    if (result.failedCount > 0)
-        report << ListText(QStringLiteral("有 %1 个文件没能复制到存入路径："), result.failedCount,
-                           result.failed);
-    if (!result.undecodable.isEmpty())
-        report << QStringLiteral("有 %1 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n%2")
-                      .arg(result.undecodable.size())
-                      .arg(zz::text::ShortList(result.undecodable, QStringLiteral("\n")));
-    if (!report.isEmpty())
-        zz::ui::MessageBox(report.join(QStringLiteral("\n\n")), QStringLiteral("提示"));
+    panel->lblState->setText(RenameStatus(result));
+    if (const QString report = RenameReport(result); !report.isEmpty())
+        zz::ui::MessageBox(report, QStringLiteral("提示"));
 }
 
 } // namespace picrename

@@ -59,10 +59,17 @@ class FolderNames {
 public:
     explicit FolderNames(const QString& folder);
     bool Contains(const QString& name) const { return names_.contains(name.toCaseFolded()); }
-    void Add(const QString& name) { names_.insert(name.toCaseFolded()); }
+    // A target the run made, or found made while it ran.
+    void Add(const QString& name) {
+        names_.insert(name.toCaseFolded());
+        added_.insert(name.toCaseFolded());
+    }
+    // Whether name, under any case, is one the run added rather than one listed at its start.
+    bool MadeByRun(const QString& name) const { return added_.contains(name.toCaseFolded()); }
 
 private:
     QSet<QString> names_;
+    QSet<QString> added_;
 };
 
 } // namespace picrename

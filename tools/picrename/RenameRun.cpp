@@ -10,6 +10,8 @@
 #include "tools/picrename/NameIndex.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
 
 namespace picrename {
 
@@ -19,8 +21,6 @@ const QStringList kAllTypes{"BMP", "GIF", "JPG", "PNG", "TIF", "TGA", "PCX", "RA
 
 namespace {
 
-constexpr int kNamesShown = 5;
-
 QString Folder(const QString& typed) {
     return zz::fs::WithSlash(Trim(typed));
 }
@@ -29,39 +29,67 @@ QString MissingFolder(const QString& what, const QString& folder) {
     return QStringLiteral("%1路径“%2”不存在!!\n\n请在设置中指定%1路径!!").arg(what, folder);
 }
 
-void Note(QStringList& names, int& count, const QString& text) {
-    if (names.size() < kNamesShown)
-        names << text;
-    ++count;
-}
-
 bool HasOneOf(const QString& name, const QStringList& types) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot >= 0 && types.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
+// What became of a record, from the least to the most it got: of its types' pictures the one
+// that got furthest tells.
+enum class Outcome { Missing, Existing, Repeated, Failed, Copied };
+
+void Reached(Outcome& outcome, Outcome reached) {
+    outcome = std::max(outcome, reached);
+}
+
 // Copies the picture of one record for each type under its new name.
 void CopyRecord(const QString& oldName, const QString& newName, const QStringList& types,
-                PictureTree& pictures, FolderNames& targets, const QString& save, RenameResult& result) {
+                PictureTree& pictures, FolderNames& targets, const QString& save, RenameResult& result,
+                Outcome& outcome) {
     for (const QString& type : types) {
+        const QString picture = pictures.Find(oldName + u'.' + type);
+        if (picture.isEmpty())
+            continue;
         const QString target = newName + u'.' + type;
         // A target under another case counts as existing. Another program could still make
         // such a variant between this check and the copy; then both names stay side by
         // side, and the copy itself never replaces an entry, so nothing can be lost.
-        if (targets.Contains(target))
+        if (targets.Contains(target)) {
+            Reached(outcome, targets.MadeByRun(target) ? Outcome::Repeated : Outcome::Existing);
             continue;
-        const QString picture = pictures.Find(oldName + u'.' + type);
-        if (picture.isEmpty())
-            continue;
+        }
         if (zz::fs::CopyToNewFile(picture, save + target, zz::picture::kMaxFileBytes)) {
             ++result.copied;
+            Reached(outcome, Outcome::Copied);
         } else if (!QFileInfo::exists(save + target)) {
-            Note(result.failed, result.failedCount,
-                 QFileInfo(picture).fileName() + QStringLiteral(" → ") + target);
+            result.failed << QFileInfo(picture).fileName() + QStringLiteral(" → ") + target;
+            Reached(outcome, Outcome::Failed);
             continue;
+        } else {
+            Reached(outcome, Outcome::Existing);
         }
         targets.Add(target);
         pictures.Added(target);
+    }
+}
+
+// Files the record to its reason when it copied nothing.
+void Tell(Outcome outcome, const QString& record, RenameResult& result) {
+    switch (outcome) {
+    case Outcome::Missing:
+        result.missing << record;
+        break;
+    case Outcome::Existing:
+        result.existing << record;
+        break;
+    case Outcome::Repeated:
+        result.repeated << record;
+        break;
+    case Outcome::Failed:
+        ++result.failedRecords;
+        break;
+    case Outcome::Copied:
+        break;
     }
 }
 
@@ -109,19 +137,49 @@ RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameReque
     for (query.First(); !query.Eof(); query.Next()) {
         const QString oldName = BuildName(request.oldName, value);
         const QString newName = BuildName(request.newName, value);
+        const QString record = oldName + QStringLiteral(" → ") + newName;
         if (!zz::fs::IsOneFileName(oldName) || !zz::fs::IsOneFileName(newName)) {
-            Note(result.unusable, result.unusableCount, oldName + QStringLiteral(" → ") + newName);
+            result.unusable << record;
             continue;
         }
+        Outcome outcome = Outcome::Missing;
         try {
-            CopyRecord(oldName, newName, types, pictures, targets, save, result);
+            CopyRecord(oldName, newName, types, pictures, targets, save, result, outcome);
         } catch (const std::exception& error) {
-            Note(result.failed, result.failedCount,
-                 oldName + QStringLiteral(" → ") + newName +
-                     QStringLiteral("（%1）").arg(zz::ExceptionText(error)));
+            result.failed << record + QStringLiteral("（%1）").arg(zz::ExceptionText(error));
+            Reached(outcome, Outcome::Failed);
         }
+        Tell(outcome, record, result);
     }
     return result;
+}
+
+QString RenameStatus(const RenameResult& result) {
+    QString status = QStringLiteral("处理结束!复制 %1 个文件").arg(result.copied);
+    if (result.NotCopied() > 0)
+        status += QStringLiteral("，%1 条记录没有复制").arg(result.NotCopied());
+    return status + QStringLiteral("。");
+}
+
+QString RenameReport(const RenameResult& result) {
+    const std::pair<QString, const QStringList&> reasons[] = {
+        {QStringLiteral("有 %1 条记录在原始路径中找不到相片，没有复制："), result.missing},
+        {QStringLiteral("有 %1 条记录的替换名称与前面的记录相同，没有复制（本次复制的文件不会被覆盖）："),
+         result.repeated},
+        {QStringLiteral("有 %1 条记录的替换名称在存入路径中已有文件，没有复制（原有文件不会被覆盖）："),
+         result.existing},
+        {QStringLiteral("有 %1 条记录的名称不能用作文件名，没有复制："), result.unusable},
+        {QStringLiteral("有 %1 个文件没能复制到存入路径："), result.failed},
+        {QStringLiteral("有 %1 个文件或文件夹的名称不是 UTF-8 编码，没有处理："), result.undecodable}};
+    QStringList sections;
+    for (const auto& [why, names] : reasons)
+        if (!names.isEmpty())
+            sections << why.arg(names.size()) + u'\n' + zz::text::ShortList(names, QStringLiteral("\n"));
+    if (sections.isEmpty())
+        return QString();
+    sections.prepend(
+        QStringLiteral("复制 %1 个文件，%2 条记录没有复制。").arg(result.copied).arg(result.NotCopied()));
+    return sections.join(QStringLiteral("\n\n"));
 }
 
 } // namespace picrename

@@ -59,6 +59,35 @@ QString ClaimSheet(SheetRun& run, const Slot& slot) {
     return NumberedSheet(run);
 }
 
+// Creates the open sheet, blank, at the page's size and resolution.
+bool CreateSheet(SheetRun& run) {
+    const setting& s = run.Setting;
+    const double scale = Scale(s.dpi);
+    run.kept.clear();
+    run.pending.clear();
+    return run.library.CreatePic(Px(s.pageWidth * scale), Px(s.pageHeight * scale)) &&
+           run.library.SetResolution(s.dpi);
+}
+
+bool Apply(Composition& library, const Drawing& drawing) {
+    switch (drawing.kind) {
+    case Drawing::Kind::Photo:
+        return library.Piccompose(drawing.text, drawing.a, drawing.b, drawing.c, drawing.d);
+    case Drawing::Kind::Caption:
+        return library.DrawTextInPic(drawing.text, drawing.a, drawing.b, drawing.c, drawing.d);
+    case Drawing::Kind::Line:
+        return library.DrawLine(drawing.a, drawing.b, drawing.c, drawing.d, drawing.colour);
+    }
+    return false;
+}
+
+// Draws on the open sheet for the person being placed; raises zz::Exception with failure when
+// the library cannot.
+void Draw(SheetRun& run, Drawing drawing, const QString& failure) {
+    Check(Apply(run.library, drawing), failure);
+    run.pending << std::move(drawing);
+}
+
 // Saves the open sheet; false when the library could not write it.
 bool SaveSheet(SheetRun& run) {
     const setting& s = run.Setting;
@@ -70,6 +99,8 @@ bool SaveSheet(SheetRun& run) {
         saved = run.library.Save(run.sheetPath, 1, s.quality);
     ++run.sheetNo;
     run.open = false;
+    run.kept.clear();
+    run.pending.clear();
     return saved;
 }
 
@@ -107,9 +138,8 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
     // A sheet also starts when the slots outran the run's total and the last one was saved.
     if (a == 1 || !run.open) {
         run.sheetPath = ClaimSheet(run, slot);
-        Check(run.library.CreatePic(Px(s.pageWidth * scale), Px(s.pageHeight * scale)) &&
-                  run.library.SetResolution(s.dpi),
-              QStringLiteral("无法建立版面“%1”").arg(FileName(run.sheetPath)));
+        Check(CreateSheet(run),
+              QStringLiteral("无法为相片“%1”建立版面“%2”").arg(slot.photoName, FileName(run.sheetPath)));
         run.open = true;
         run.drawn = false;
     }
@@ -123,14 +153,15 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
         captionAtColumnEnd ? s.photoHeight + s.tbSpacing : s.photoHeight + s.textHeight + s.tbSpacing;
     const int y1 = Px(((row - 1) * rowPitch + s.tbMargin) * scale);
     const int y2 = Px(y1 + size.h * scale);
-    Check(run.library.Piccompose(slot.photo, x1, y1, x2, y2),
-          QStringLiteral("相片“%1”无法放到版面上").arg(slot.photoName));
+    Draw(run, {Drawing::Kind::Photo, slot.photo, x1, y1, x2, y2},
+         QStringLiteral("相片“%1”无法放到版面上").arg(slot.photoName));
     run.drawn = true;
     if (!captionAtColumnEnd || row == s.rows) {
         const int top = Px(y1 + s.photoHeight * scale);
-        Check(run.library.DrawTextInPic(zz::text::Trim(slot.caption), x1, top, Px(x1 + s.photoWidth * scale),
-                                        Px(top + s.textHeight * scale)),
-              QStringLiteral("相片“%1”的文字无法写到版面上").arg(slot.photoName));
+        Draw(run,
+             {Drawing::Kind::Caption, zz::text::Trim(slot.caption), x1, top, Px(x1 + s.photoWidth * scale),
+              Px(top + s.textHeight * scale)},
+             QStringLiteral("相片“%1”的文字无法写到版面上").arg(slot.photoName));
     }
 
     if (s.drawLines == 1) {
@@ -139,11 +170,14 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
         const int top = Px(page - y1);
         const int bottom = Px((s.pageHeight - s.photoHeight) * scale - y1);
         const int right = Px(x1 + s.photoWidth * scale);
-        const QString failure = QStringLiteral("无法在版面“%1”上画线").arg(FileName(run.sheetPath));
-        Check(run.library.DrawLine(0, width, top, top, lineColour), failure);
-        Check(run.library.DrawLine(0, width, bottom, bottom, lineColour), failure);
-        Check(run.library.DrawLine(right, right, Px(page), 0, lineColour), failure);
-        Check(run.library.DrawLine(x1, x1, Px(page), 0, lineColour), failure);
+        const QString failure =
+            QStringLiteral("无法在版面“%1”上为相片“%2”画线").arg(FileName(run.sheetPath), slot.photoName);
+        const int lines[][4] = {{0, width, top, top},
+                                {0, width, bottom, bottom},
+                                {right, right, Px(page), 0},
+                                {x1, x1, Px(page), 0}};
+        for (const auto& l : lines)
+            Draw(run, {Drawing::Kind::Line, QString(), l[0], l[1], l[2], l[3], lineColour}, failure);
     }
 
     if (slot.index == slot.total || a == per) {
@@ -154,6 +188,35 @@ void ComposeSlot(SheetRun& run, const Slot& slot) {
             throw zz::Exception(QStringLiteral("版面“%1”无法保存").arg(sheet));
         run.unsaved << sheet;
     }
+}
+
+void KeepPerson(SheetRun& run) {
+    run.kept << run.pending;
+    run.pending.clear();
+}
+
+void DropPerson(SheetRun& run) {
+    const bool drawn = !run.pending.isEmpty();
+    run.pending.clear();
+    if (!drawn || !run.open)
+        return;
+    if (run.kept.isEmpty()) {
+        // Nobody else is on the sheet: the next person starts it again under its name.
+        run.open = false;
+        run.drawn = false;
+        return;
+    }
+    const QList<Drawing> kept = run.kept;
+    bool redrawn = CreateSheet(run);
+    for (const Drawing& drawing : kept)
+        redrawn = redrawn && Apply(run.library, drawing);
+    if (redrawn) {
+        run.kept = kept;
+        return;
+    }
+    run.unsaved << FileName(run.sheetPath);
+    ++run.sheetNo;
+    run.open = false;
 }
 
 void FinishSheet(SheetRun& run) {

@@ -31,6 +31,15 @@ public:
 // The colour of the cutting lines: red.
 constexpr int lineColour = 16711680;
 
+// One thing drawn on a sheet: a photo pasted (text its path), a caption written or a line
+// drawn (a to d the coordinates in the library's order).
+struct Drawing {
+    enum class Kind { Photo, Caption, Line } kind = Kind::Photo;
+    QString text;
+    int a = 0, b = 0, c = 0, d = 0;
+    int colour = 0;
+};
+
 // One run's sheets: the setting they are laid out by, where they go, the number of the current
 // sheet and whether it is open (created and not yet saved).
 struct SheetRun {
@@ -49,6 +58,10 @@ struct SheetRun {
     QString sheetPath;      // where the open sheet is saved
     QStringList passedOver; // numbered sheet names not used, as a source has them
     QStringList unsaved;    // numbered sheets the library could not write
+    // What is on the open sheet, so that it can be drawn again without a person who failed half
+    // way: the drawings of the people kept on it, and those of the person being placed.
+    QList<Drawing> kept;
+    QList<Drawing> pending;
 };
 
 // The photo of a slot cannot be read: its person is left out and the run goes on.
@@ -90,6 +103,14 @@ QString SheetFileName(int n);
 // save goes to unsaved. Raises PhotoUnreadable when the photo cannot be read, and zz::Exception
 // naming the photo or the sheet when the library fails.
 void ComposeSlot(SheetRun& run, const Slot& slot);
+
+// The person whose slots were placed since the last KeepPerson or DropPerson stays on the sheet.
+void KeepPerson(SheetRun& run);
+
+// Takes the person whose slots were being placed off the open sheet, which is drawn again with
+// the people kept on it; nothing of the person stays. A sheet that cannot be drawn again is
+// lost with its people and named in unsaved; the next person starts the next sheet.
+void DropPerson(SheetRun& run);
 
 // Saves the open sheet when a photo is on it: the last sheet of a run whose slots ended before
 // the total. A sheet that cannot be saved goes to unsaved.

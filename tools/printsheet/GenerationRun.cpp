@@ -16,7 +16,8 @@ namespace printsheet {
 namespace {
 
 // The working copies of one run's photos, each under a name of its own in a private folder
-// that goes with the object.
+// that goes with the object. The copies of the people on the open sheet stay until it is
+// closed: a person who fails half way is taken off by drawing the sheet again from them.
 class PhotoCopies {
 public:
     PhotoCopies() : work_(zz::fs::MakeWorkDir()) {
@@ -39,15 +40,29 @@ public:
             QFile::remove(copy);
             throw PhotoUnreadable(QStringLiteral("相片“%1”无法读取").arg(shownName));
         }
+        made_ << copy;
         return copy;
+    }
+
+    // Removes one copy: its person is not on the sheet.
+    void Remove(const QString& copy) {
+        QFile::remove(copy);
+        made_.removeOne(copy);
+    }
+
+    // Removes every copy: no sheet that holds them is open.
+    void RemoveAll() {
+        for (const QString& copy : std::exchange(made_, {}))
+            QFile::remove(copy);
     }
 
 private:
     std::unique_ptr<QTemporaryDir> work_;
+    QStringList made_;
 };
 
 // What a person's photo came to.
-enum class Outcome { Placed, Unreadable, Failed };
+enum class Outcome { Placed, Missing, Unreadable, Failed };
 
 // Our own messages already name the photo; any other failure gets the photo's name in front.
 QString Reason(const std::exception& e, const QString& shownName) {
@@ -57,10 +72,10 @@ QString Reason(const std::exception& e, const QString& shownName) {
     return QStringLiteral("相片“%1”：%2").arg(shownName, text);
 }
 
-// Places the copies of person p (1-based) of persons and drops the working copy. A photo that
-// cannot be read, or anything that fails for this person, leaves the person out: the failure
-// goes to result.failed (an unreadable photo is the caller's to count), and the next person
-// takes the same slots.
+// Places the copies of person p (1-based) of persons. A photo that cannot be read goes to
+// result.unreadable; anything else that fails for this person goes to result.failed, naming
+// the photo. Either way nothing of the person stays on the sheet and the next person takes the
+// same slots.
 Outcome PlacePerson(SheetRun& sheets, PhotoCopies& copies, const RunParts& parts, const QString& source,
                     const QString& shownName, qint64 p, qint64 persons, const QString& caption,
                     const QString& personSheet, RunResult& result) {
@@ -77,14 +92,16 @@ Outcome PlacePerson(SheetRun& sheets, PhotoCopies& copies, const RunParts& parts
             slot.index = (p - 1) * s.copies + a;
             ComposeSlot(sheets, slot);
         }
-        QFile::remove(slot.photo);
+        KeepPerson(sheets);
+        if (!sheets.open)
+            copies.RemoveAll();
         return Outcome::Placed;
     } catch (const std::exception& e) {
+        DropPerson(sheets);
         if (!slot.photo.isEmpty())
-            QFile::remove(slot.photo);
-        // A person's own sheet goes with the person.
-        if (slot.mode == 1)
-            sheets.open = false;
+            copies.Remove(slot.photo);
+        if (!sheets.open)
+            copies.RemoveAll();
         if (dynamic_cast<const PhotoUnreadable*>(&e) != nullptr) {
             result.unreadable << shownName;
             return Outcome::Unreadable;
@@ -129,14 +146,14 @@ RunResult ComposeFromDatabase(zz::ado::TCustomADODataSet& query, const NamingRul
             const QString name = PhotoName(query, rule);
             const QString caption = Caption(query, captionFields);
             const QString file = photos.Find(name);
-            Outcome outcome = Outcome::Unreadable; // no photo counts as one that cannot be read
+            Outcome outcome = Outcome::Missing;
             if (!file.isEmpty())
                 outcome = PlacePerson(sheets, copies, parts, photos.Folder() + file, file, result.taken + 1,
                                       persons, caption,
                                       QStringLiteral("MV") + name + u'.' + parts.Setting.srcExt, result);
             if (outcome == Outcome::Placed)
                 ++result.taken;
-            if (outcome == Outcome::Unreadable) {
+            if (outcome == Outcome::Missing) {
                 ++result.notFound;
                 notFound(name);
             }
@@ -167,12 +184,28 @@ RunResult ComposeFromFiles(const QString& folder, const QStringList& files, cons
     return result;
 }
 
+bool PlacedNobody(const RunResult& result) {
+    return result.planned > 0 && result.taken == 0;
+}
+
 QString SummaryText(const RunResult& result) {
-    return QStringLiteral(
-               "照片处理完成!\r\n计划取出相片 %1 张\r\n实际取出相片 %2 张,\r\n还有 %3 张未找到相应的相片！")
-        .arg(result.planned)
-        .arg(result.taken)
-        .arg(result.notFound);
+    QString text =
+        QStringLiteral("%1\r\n计划取出相片 %2 张\r\n实际取出相片 %3 张,\r\n还有 %4 张未找到相应的相片！")
+            .arg(PlacedNobody(result) ? QStringLiteral("没有相片放入版面!") : QStringLiteral("照片处理完成!"))
+            .arg(result.planned)
+            .arg(result.taken)
+            .arg(result.notFound);
+    if (!result.unreadable.isEmpty())
+        text += QStringLiteral("\r\n另有 %1 张相片无法读取！").arg(result.unreadable.size());
+    if (!result.failed.isEmpty())
+        text += QStringLiteral("\r\n另有 %1 人未能放入版面！").arg(result.failed.size());
+    return text;
+}
+
+QString EndStatus(const RunResult& result) {
+    if (PlacedNobody(result))
+        return QStringLiteral("没有相片放入版面，%1 人未能放入！！！").arg(result.planned);
+    return QStringLiteral("相片生成完成！！！");
 }
 
 QString EndMessage(const RunResult& result, const QStringList& unusable) {

@@ -1,5 +1,9 @@
 #include "tools/printsheet/LayoutRules.h"
 
+#include "platform/picture/PictureLimits.h"
+#include "platform/picture/PictureReader.h"
+
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -61,6 +65,14 @@ QString SizesWarning(const setting& s, int dpi) {
         for (double v : lengths)
             if (!FitsPixels(v, dpi))
                 return tooLarge;
+    // A sheet is one picture, held to the suite's pixel limit like any other; a page that rounds
+    // to nothing is not too large.
+    const auto pixels = [dpi](double millimetres) {
+        return std::max(1LL, static_cast<long long>(millimetres * Scale(dpi)));
+    };
+    const long long width = pixels(s.pageWidth), height = pixels(s.pageHeight);
+    if (!zz::picture::SizeAllowed(width, height))
+        return zz::picture::TooLargeText(QStringLiteral("版面"), width, height);
     return {};
 }
 

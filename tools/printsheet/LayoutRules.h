@@ -21,7 +21,7 @@ QString CountsWarning(int rows, int cols, int copies);
 
 // A resolution of at least 1 dpi; photo and page sizes above 0, margins, typed gaps and the
 // caption height not below 0, all of them finite and small enough that their pixels at dpi stay
-// far inside int arithmetic.
+// far inside int arithmetic; a page whose pixels at dpi are within the suite's pixel limit.
 // Gaps that the acceptance computes (autoLrSpacing, autoTbSpacing) are not looked at.
 QString SizesWarning(const setting& s, int dpi);
 

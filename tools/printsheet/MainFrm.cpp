@@ -232,18 +232,19 @@ void TMainFrm::suiButton2Click() {
                 int(qint64(suiProgressBar1->maximum() - suiProgressBar1->minimum()) * done / total));
             suiProgressBar1->repaint();
         }};
-    if (!(FromDB->isChecked() ? RunFromDatabase(parts) : RunFromFiles(parts)))
-        return;
-    lblState->setText(QStringLiteral("相片生成完成！！！"));
+    const std::optional<RunResult> result =
+        FromDB->isChecked() ? RunFromDatabase(parts) : RunFromFiles(parts);
+    if (result)
+        lblState->setText(EndStatus(*result));
 }
 
-bool TMainFrm::RunFromDatabase(const RunParts& parts) {
+std::optional<RunResult> TMainFrm::RunFromDatabase(const RunParts& parts) {
     zz::ado::TADOQuery& query = *framework::DM->ADOQuery1;
     if (WarnIf(!query.Active(), QStringLiteral("请连接需要的数据表！")) ||
         WarnIf(TipText1->currentText().isEmpty(),
                QStringLiteral("文字信息不能为空，请在字段1中选择字段！")) ||
         WarnIf(Trim(cbName1->currentText()).isEmpty(), QStringLiteral("请指定相片名称!!")))
-        return false;
+        return std::nullopt;
     // A field name typed into a list is checked before the not-found table is emptied and the
     // source folder's names lose their blanks.
     ClearPlaceholders();
@@ -251,9 +252,9 @@ bool TMainFrm::RunFromDatabase(const RunParts& parts) {
                                     TipText3->currentText()};
     const QString missing = MissingField(query, Rule(), captionFields);
     if (WarnIf(!missing.isEmpty(), QStringLiteral("数据表中没有字段“%1”，无法生成相片！").arg(missing)))
-        return false;
+        return std::nullopt;
     if (!SheetFolderAgreed())
-        return false;
+        return std::nullopt;
     ClearNotFoundTable();
     const QString source = UsedFolder(Setting.srcPath);
     imgprc::StripSpacesInSourceFolder(source);
@@ -269,10 +270,10 @@ bool TMainFrm::RunFromDatabase(const RunParts& parts) {
     zz::ui::prompter().ShowModal(*StatFrm);
     const QString left = EndMessage(result, unusable);
     WarnIf(!left.isEmpty(), left);
-    return true;
+    return result;
 }
 
-bool TMainFrm::RunFromFiles(const RunParts& parts) {
+std::optional<RunResult> TMainFrm::RunFromFiles(const RunParts& parts) {
     const QString source = UsedFolder(Setting.srcPath);
     QStringList unusable;
     const QStringList files = zz::fs::ListFiles(source, Trim(Setting.srcExt), &unusable);
@@ -282,14 +283,14 @@ bool TMainFrm::RunFromFiles(const RunParts& parts) {
             warning += QStringLiteral("\n文件名无法识别而未处理的文件：") +
                        zz::text::ShortList(unusable, QStringLiteral("；"));
         WarnIf(true, warning);
-        return false;
+        return std::nullopt;
     }
     if (!SheetFolderAgreed())
-        return false;
+        return std::nullopt;
     const RunResult result = ComposeFromFiles(source, files, parts);
     const QString left = EndMessage(result, unusable);
     WarnIf(!left.isEmpty(), left);
-    return true;
+    return result;
 }
 
 bool TMainFrm::SheetFolderAgreed() {

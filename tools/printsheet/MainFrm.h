@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 namespace printsheet {
 
@@ -62,8 +63,9 @@ private:
     // Empties the connector and the suffix while they show their placeholders "连接符" and "后缀".
     void ClearPlaceholders();
     NamingRule Rule() const;
-    bool RunFromDatabase(const RunParts& parts);
-    bool RunFromFiles(const RunParts& parts);
+    // Each mode's run, when it passed its checks and ran to its end.
+    std::optional<RunResult> RunFromDatabase(const RunParts& parts);
+    std::optional<RunResult> RunFromFiles(const RunParts& parts);
     // Whether the run may go on: the user is asked first when the sheets go into the source
     // folder, and "否" (the default) stops it.
     bool SheetFolderAgreed();

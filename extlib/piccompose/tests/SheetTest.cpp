@@ -144,6 +144,7 @@ TEST_F(SheetTest, FailuresReturnZeroAndKeepTheSheet) {
     EXPECT_FALSE(QFile::exists(Path("none.bmp")));
     EXPECT_EQ(lib.CreatePic(0, 100), 0);
     EXPECT_EQ(lib.CreatePic(100000, 100000), 0);
+    EXPECT_EQ(lib.CreatePic(9000, 8000), 0); // 72 million pixels: beyond the suite's limit
 
     ASSERT_EQ(lib.CreatePic(50, 40), 1);
     QFile text(Path("text.jpg"));

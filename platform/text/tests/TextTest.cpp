@@ -68,6 +68,26 @@ TEST(TextFiles, Gb18030BothWays) {
     EXPECT_EQ(DecodeGb18030(gb), chinese);
 }
 
+// A sequence cut off by the end of the text is one replacement character, never nothing;
+// the same bytes followed by more text are left to the decoder's own rules.
+TEST(TextFiles, Gb18030SequenceCutOffAtTheEndReadsAsOneReplacementCharacter) {
+    const QString cut = QString(QChar::ReplacementCharacter);
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"\xD5\xC5\xC8\xFD\x81", QStringLiteral("张三") + cut}, // a lead byte alone
+        {"\x81\x30", cut},                                      // half of a four-byte sequence
+        {"\x81\x30\x81", cut},                                  // three quarters of one
+        {"a\xD5", QStringLiteral("a") + cut},
+        {"\x81\x30\x81\x30", QStringLiteral("\u0080")}, // complete
+        {"\xD5\xC5", QStringLiteral("张")},
+        {"", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeGb18030(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
 TEST(BufferToString, CopiesExactlyNBytesZerosIncluded) {
     const char buffer[] = {'a', 0, 'b', 'c'};
     EXPECT_EQ(BufferToString(buffer, 3), std::string("a\0b", 3));

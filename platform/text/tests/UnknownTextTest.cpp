@@ -39,3 +39,20 @@ TEST(UnknownText, ReadsTheMorePlausibleText) {
         EXPECT_EQ(DecodeUnknownText(c.bytes), c.text)
             << c.what << ": " << DecodeUnknownText(c.bytes).toStdString();
 }
+
+// Bytes that are no UTF-8 and end inside a GB18030 sequence: the cut sequence shows as a
+// replacement character, as in the suite's own GB18030 texts.
+TEST(UnknownText, ASequenceCutOffAtTheEndIsNotDropped) {
+    const QString cut = QString(QChar::ReplacementCharacter);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"GBK 张三 and a lead byte", "\xD5\xC5\xC8\xFD\x81", QStringLiteral("张三") + cut},
+        {"half of a four-byte sequence", "\x81\x30", cut},
+        {"GBK 学 and a lead byte", "\xD1\xA7\xD0", QStringLiteral("学") + cut},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeUnknownText(c.bytes), c.text) << c.what;
+}

@@ -85,9 +85,10 @@ TEST(FetchRun, AFileThisRunWroteIsNeverReplaced) {
 TEST(FetchRun, TheEndSaysHowManyCameOutAndNamesTheOthers) {
     FetchResult all;
     all.written = 2;
-    EXPECT_EQ(FetchStatus(all), QStringLiteral("相片取出完成！"));
+    EXPECT_EQ(FetchStatus(all), QStringLiteral("相片取出完成！共取出 2 张相片。"));
     EXPECT_EQ(FetchReport(all), QString());
-    EXPECT_EQ(FetchStatus(FetchResult()), QStringLiteral("没有取出相片！"));
+    // Nothing to fetch and nothing left out: the run is complete, with nothing taken out.
+    EXPECT_EQ(FetchStatus(FetchResult()), QStringLiteral("相片取出完成！共取出 0 张相片。"));
 
     FetchResult some;
     some.written = 23;

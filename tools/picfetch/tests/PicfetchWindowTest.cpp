@@ -18,7 +18,7 @@ TEST(PicfetchWindow, OpensADatabaseAndFetchesEveryPhotoOfTheWorkingQuery) {
     app.form2->cbImage->setEditText("photo");
     app.FetchInto(app.out.path());
     EXPECT_EQ(app.form5->suiEdit2->text(), app.out.path() + "/");
-    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("相片取出完成！"));
+    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("相片取出完成！共取出 2 张相片。"));
     EXPECT_EQ(QImage(app.out.filePath("a.bmp")).size(), QSize(30, 40));
     EXPECT_EQ(Signature(app.out.filePath("b.jpg")), "\xFF\xD8");
     EXPECT_TRUE(zz::test::Fake().Messages().empty());
@@ -37,6 +37,17 @@ TEST(PicfetchWindow, TheWorkingQueryNarrowedByTheQueryWindowLimitsTheRun) {
     app.form2->cbImage->setEditText("photo");
     app.FetchInto(app.out.path());
     EXPECT_EQ(QDir(app.out.path()).entryList(QDir::Files), QStringList{QStringLiteral("李四.jpg")});
+}
+
+TEST(PicfetchWindow, AQueryWithoutPhotosCompletesWithNothingTakenOut) {
+    Picfetch app;
+    app.Open({{"empty", QByteArray()}, {"one byte", QByteArray("B")}});
+    app.form2->cbName1->setEditText("name");
+    app.form2->cbImage->setEditText("photo");
+    app.FetchInto(app.out.path());
+    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("相片取出完成！共取出 0 张相片。"));
+    EXPECT_TRUE(zz::test::Fake().Messages().empty());
+    EXPECT_TRUE(QDir(app.out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(PicfetchWindow, MissingChoicesAndFoldersAreReportedAndWriteNothing) {

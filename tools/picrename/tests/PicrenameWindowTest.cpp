@@ -147,8 +147,12 @@ TEST(PicrenameWindow, CopiesEachRecordsPictureUnderItsNewNameFindingItIgnoringCa
     EXPECT_EQ(app.Saved(), QStringList({"A1.JPG", "A2.JPG"}));
     EXPECT_EQ(Read(app.out + "A1.JPG"), "photo 12");
     EXPECT_EQ(Read(app.out + "A2.JPG"), "photo 13");
-    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("处理结束!"));
-    EXPECT_TRUE(zz::test::Fake().Texts().isEmpty());
+    EXPECT_EQ(app.form2->panel->lblState->text(),
+              QStringLiteral("处理结束!复制 2 个文件，2 条记录没有复制。"));
+    EXPECT_EQ(zz::test::Fake().Texts(),
+              QStringList{QStringLiteral("复制 2 个文件，2 条记录没有复制。\n\n"
+                                         "有 2 条记录在原始路径中找不到相片，没有复制：\n"
+                                         "0014-王五 → A3\n0015-赵六 → A4")});
 }
 
 TEST(PicrenameWindow, AllTypesCopyOnePicturePerTypeSpeltAsTheListHasIt) {
@@ -161,6 +165,8 @@ TEST(PicrenameWindow, AllTypesCopyOnePicturePerTypeSpeltAsTheListHasIt) {
     app.form2->suiButton2Click();
     EXPECT_EQ(app.Saved(), QStringList({"n.BMP", "n.JPG", "n.PNG"}));
     EXPECT_EQ(Read(app.out + "n.PNG"), "sub/A.Png");
+    EXPECT_EQ(app.form2->panel->lblState->text(), QStringLiteral("处理结束!复制 3 个文件。"));
+    EXPECT_TRUE(zz::test::Fake().Texts().isEmpty());
 }
 
 TEST(PicrenameWindow, ExistingTargetsAndTheirCaseVariantsAreLeftUntouched) {
@@ -180,7 +186,57 @@ TEST(PicrenameWindow, ExistingTargetsAndTheirCaseVariantsAreLeftUntouched) {
     Write(app.src + "c.jpg", "changed");
     app.form2->suiButton2Click();
     EXPECT_EQ(Read(app.out + "k.jpg"), "new");
-    EXPECT_TRUE(zz::test::Fake().Texts().isEmpty());
+    const QString taken =
+        QStringLiteral("条记录的替换名称在存入路径中已有文件，没有复制（原有文件不会被覆盖）：\n");
+    EXPECT_EQ(
+        zz::test::Fake().Texts(),
+        QStringList(
+            {QStringLiteral("复制 1 个文件，2 条记录没有复制。\n\n有 2 ") + taken + "a → n\nb → m",
+             QStringLiteral("复制 0 个文件，3 条记录没有复制。\n\n有 3 ") + taken + "a → n\nb → m\nc → k"}));
+}
+
+// People renamed to their names, many of them alike: the end tells how many files came out and
+// names the records left out, and why, also when the same run is made again.
+TEST(PicrenameWindow, RecordsLeftOutForARepeatedNameOrAMissingPhotoAreCountedAndNamed) {
+    Picrename app;
+    std::vector<Person> people;
+    for (int i = 1; i <= 12; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        people.push_back({number, QStringLiteral("张伟"), ""});
+        Write(app.src + number + ".jpg", number.toUtf8());
+    }
+    people.push_back({"0013", QStringLiteral("王芳"), ""}); // no photo
+    people.push_back({"0014", QStringLiteral("李娜"), ""});
+    Write(app.src + "0014.jpg", "0014");
+    app.Open(people);
+    app.Names({QStringLiteral("编号"), "", ""}, {QStringLiteral("姓名"), "", ""});
+    app.Settings("jpg", false, app.src, app.out);
+    app.form2->suiButton2Click();
+    EXPECT_EQ(app.Saved(), QStringList({QStringLiteral("张伟.jpg"), QStringLiteral("李娜.jpg")}));
+    EXPECT_EQ(Read(app.out + QStringLiteral("张伟.jpg")), "0001");
+    EXPECT_EQ(app.form2->panel->lblState->text(),
+              QStringLiteral("处理结束!复制 2 个文件，12 条记录没有复制。"));
+    QStringList repeated;
+    for (int i = 2; i <= 11; ++i)
+        repeated << QStringLiteral("%1 → 张伟").arg(i, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(
+        zz::test::Fake().Texts(),
+        QStringList{QStringLiteral(
+                        "复制 2 个文件，12 条记录没有复制。\n\n"
+                        "有 1 条记录在原始路径中找不到相片，没有复制：\n0013 → 王芳\n\n"
+                        "有 11 条记录的替换名称与前面的记录相同，没有复制（本次复制的文件不会被覆盖）：\n") +
+                    repeated.join(u'\n') + QStringLiteral("\n等 11 个")});
+
+    zz::test::Fake().Reset();
+    app.form2->suiButton2Click();
+    EXPECT_EQ(app.form2->panel->lblState->text(),
+              QStringLiteral("处理结束!复制 0 个文件，14 条记录没有复制。"));
+    const QStringList texts = zz::test::Fake().Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("有 13 条记录的替换名称在存入路径中已有文件")))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("0001 → 张伟\n"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("与前面的记录相同"))) << texts[0].toStdString();
 }
 
 TEST(PicrenameWindow, TheFirstHitOfTheDepthFirstSearchInNtfsOrderWins) {
@@ -249,7 +305,8 @@ TEST(PicrenameWindow, NamesThatAreNoFileNameSkipTheirRecordAndAreTold) {
     EXPECT_FALSE(QFile::exists(app.dir.filePath("escape.jpg")));
     const QStringList texts = zz::test::Fake().Texts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("有 4 条记录的名称不能用作文件名")))
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("复制 1 个文件，4 条记录没有复制。\n\n"
+                                                   "有 4 条记录的名称不能用作文件名")))
         << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("a → ../escape")));
     EXPECT_TRUE(texts[0].contains(QStringLiteral("../a → inside")));
@@ -274,7 +331,8 @@ TEST(PicrenameWindow, AFailedCopyLeavesNoFileAndIsTold) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
     EXPECT_EQ(zz::test::Fake().Texts(),
-              QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nbig.jpg → 1.jpg")});
+              QStringList{QStringLiteral("复制 1 个文件，1 条记录没有复制。\n\n"
+                                         "有 1 个文件没能复制到存入路径：\nbig.jpg → 1.jpg")});
 }
 
 // A "photo" larger than any picture the suite reads (a sparse file here, taking no disk) is
@@ -292,7 +350,8 @@ TEST(PicrenameWindow, AFileLargerThanAnyPictureIsNotCopiedAndIsTold) {
     app.form2->suiButton2Click();
     EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
     EXPECT_EQ(zz::test::Fake().Texts(),
-              QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nhuge.jpg → 1.jpg")});
+              QStringList{QStringLiteral("复制 1 个文件，1 条记录没有复制。\n\n"
+                                         "有 1 个文件没能复制到存入路径：\nhuge.jpg → 1.jpg")});
 }
 
 // A record whose copy runs out of memory is told, and the run goes on with the next record.
@@ -308,7 +367,8 @@ TEST(PicrenameWindow, ARecordThatRunsOutOfMemoryIsToldAndTheRunGoesOn) {
     failLargeArrays = 0;
     EXPECT_EQ(app.Saved(), QStringList{"2.jpg"});
     EXPECT_EQ(zz::test::Fake().Texts(),
-              QStringList{QStringLiteral("有 1 个文件没能复制到存入路径：\nfirst → 1（内存不足）")});
+              QStringList{QStringLiteral("复制 1 个文件，1 条记录没有复制。\n\n"
+                                         "有 1 个文件没能复制到存入路径：\nfirst → 1（内存不足）")});
 }
 
 // A name that is not UTF-8 (张三.jpg in GB18030, a folder 李) is named at the end and never
@@ -329,6 +389,8 @@ TEST(PicrenameWindow, NamesThatAreNotUtf8AreNamedAtTheEndAndNeverTakenForAnother
     EXPECT_EQ(Read(app.out + "real.jpg"), "real");
     EXPECT_EQ(zz::test::Fake().Texts(),
               QStringList{QStringLiteral(
+                  "复制 1 个文件，1 条记录没有复制。\n\n"
+                  "有 1 条记录在原始路径中找不到相片，没有复制：\n张三 → gb\n\n"
                   "有 3 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n张 三.jpg\n张三.jpg\n李/")});
     for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xD5\xC5 \xC8\xFD.jpg", "\xC0\xEE.txt", "\xC0\xEE"})
         zz::test::RemoveNamed(app.src, name);

@@ -1,47 +1,18 @@
 #include "ExampleLayout.h"
+#include "Recorder.h"
 
 #include "platform/text/Exception.h"
 #include "tests/harness/TestMain.h"
 #include "tools/printsheet/Composer.h"
 
 #include <QImage>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace printsheet;
+using printsheet::test::Recorder;
 
 namespace {
-
-// Records every call of the composer, in order, as text; a call whose text starts with
-// failing is refused.
-struct Recorder : Composition {
-    QStringList calls;
-    QString failing;
-
-    bool Log(const QString& call) {
-        calls << call;
-        return failing.isEmpty() || !call.startsWith(failing);
-    }
-    bool CreatePic(int w, int h) override { return Log(QStringLiteral("sheet %1x%2").arg(w).arg(h)); }
-    bool SetResolution(int dpi) override { return Log(QStringLiteral("dpi %1").arg(dpi)); }
-    bool Piccompose(const QString& photo, int l, int t, int r, int b) override {
-        return Log(
-            QStringLiteral("photo %1 %2,%3,%4,%5").arg(photo.section(u'/', -1)).arg(l).arg(t).arg(r).arg(b));
-    }
-    bool DrawTextInPic(const QString& text, int l, int t, int r, int b) override {
-        return Log(QStringLiteral("text [%1] %2,%3,%4,%5").arg(text).arg(l).arg(t).arg(r).arg(b));
-    }
-    bool DrawLine(int x1, int x2, int y1, int y2, int colour) override {
-        return Log(QStringLiteral("line %1,%2,%3,%4 %5").arg(x1).arg(x2).arg(y1).arg(y2).arg(colour));
-    }
-    bool Save(const QString& path, int format, int quality) override {
-        return Log(QStringLiteral("save %1 %2 %3").arg(path).arg(format).arg(quality));
-    }
-    QStringList Starting(const QString& prefix) const {
-        return calls.filter(QRegularExpression("^" + prefix));
-    }
-};
 
 struct Composer : ::testing::Test {
     QTemporaryDir dir;
@@ -204,7 +175,7 @@ TEST_F(Composer, FailuresNameThePhotoTheUserKnows) {
         const char* message;
     } cases[] = {{"photo", "相片“张三.jpg”无法放到版面上"},
                  {"text", "相片“张三.jpg”的文字无法写到版面上"},
-                 {"sheet", "无法建立版面“MV00001.JPG”"},
+                 {"sheet", "无法为相片“张三.jpg”建立版面“MV00001.JPG”"},
                  {"missing", "相片“张三.jpg”无法读取"}};
     for (const auto& c : cases) {
         Recorder failing;

@@ -82,10 +82,12 @@ inline QStringList Morvesta(const QString& folder) {
     return names;
 }
 
-// The summary window's text after a database-mode run.
+// The summary window's text after a database-mode run; one that had people and placed none of
+// them is not called complete.
 inline QString Summary(int planned, int taken, int missing) {
-    return QStringLiteral(
-               "照片处理完成!\r\n计划取出相片 %1 张\r\n实际取出相片 %2 张,\r\n还有 %3 张未找到相应的相片！")
+    return QStringLiteral("%1\r\n计划取出相片 %2 张\r\n实际取出相片 %3 张,\r\n还有 %4 张未找到相应的相片！")
+        .arg(planned > 0 && taken == 0 ? QStringLiteral("没有相片放入版面!")
+                                       : QStringLiteral("照片处理完成!"))
         .arg(planned)
         .arg(taken)
         .arg(missing);

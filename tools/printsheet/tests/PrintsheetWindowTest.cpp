@@ -236,6 +236,7 @@ TEST(PrintsheetRun, ChecksStopTheRunBeforeAnythingIsWritten) {
              s.lrSpacing = 40;
          },
          "左右间距太大！！"},
+        {[](setting& s) { s.pageWidth = 99999; }, "版面太大（393696×374 像素），超过了 6710 万像素的上限。"},
         {[](setting& s) { s.srcExt = "gif"; }, "文找不到此类型文件,请重新设置！！！"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "Printsheet.h"
+#include "Recorder.h"
 
 #include <cstdio>
 
@@ -9,6 +10,8 @@ using zz::test::ReadBytes;
 namespace {
 
 const QString asked = QStringLiteral("存入路径就是原始路径，生成的版面将覆盖原始相片，是否继续？");
+// The summary's line for one person whose sheet could not be made.
+const QString leftOut = QStringLiteral("\r\n另有 1 人未能放入版面！");
 
 // A JPEG cut off after its first kilobyte, as a copy broken off in transfer leaves it.
 void PutTruncatedPhoto(const QString& path) {
@@ -43,7 +46,7 @@ TEST(PrintsheetSafety, NoSheetReplacesASourcePhotoOrASheetOfTheSameRun) {
         zz::test::Fake().results.push_back(zz::ui::IdYes);
         app.OpenPeople({{"x", "", ""}, {"MVx", "", ""}});
         app.main->suiButton2Click();
-        EXPECT_EQ(app.stat->lbTip->text(), Summary(2, 1, 0));
+        EXPECT_EQ(app.stat->lbTip->text(), Summary(2, 1, 0) + leftOut);
         EXPECT_EQ(ReadBytes(app.src.filePath("MVx.jpg")), photo);
         // MVx's sheet holds MVx's own red photo, not a sheet of x.
         const QImage sheet(app.src.filePath("MVMVx.jpg"));
@@ -61,7 +64,7 @@ TEST(PrintsheetSafety, NoSheetReplacesASourcePhotoOrASheetOfTheSameRun) {
         app.OpenPeople({{"a", "", ""}, {"a", "", ""}});
         app.main->suiButton2Click();
         EXPECT_EQ(app.Sheets(), QStringList{"MVa.JPG"});
-        EXPECT_EQ(app.stat->lbTip->text(), Summary(2, 1, 0));
+        EXPECT_EQ(app.stat->lbTip->text(), Summary(2, 1, 0) + leftOut);
         ASSERT_EQ(Told().size(), 1);
         EXPECT_TRUE(Told()[0].endsWith(QStringLiteral("版面“MVa.JPG”会覆盖原始相片或本次生成的版面")));
     }
@@ -136,15 +139,16 @@ TEST(PrintsheetSafety, APersonLeftOutCostsOnlyThatPerson) {
         EXPECT_EQ(app.main->lblState->text(), QStringLiteral("相片生成完成！！！"));
     }
     {
-        // Database mode counts the damaged photo with the missing ones and lists it too.
+        // Database mode counts the damaged photo apart from the missing one: only the missing
+        // one is not found.
         zz::test::Fake().Reset();
         Printsheet app;
         app.Photo("a.jpg");
         PutTruncatedPhoto(app.layout.srcPath + "b.jpg");
         app.OpenPeople({{"a", "", ""}, {"b", "", ""}, {"c", "", ""}});
         app.main->suiButton2Click();
-        EXPECT_EQ(app.stat->lbTip->text(), Summary(3, 1, 2));
-        EXPECT_EQ(Morvesta(app.start.path()), QStringList({"b", "c"}));
+        EXPECT_EQ(app.stat->lbTip->text(), Summary(3, 1, 1) + QStringLiteral("\r\n另有 1 张相片无法读取！"));
+        EXPECT_EQ(Morvesta(app.start.path()), QStringList{"c"});
         EXPECT_EQ(app.Sheets(), QStringList{"MV00001.JPG"});
         EXPECT_EQ(Told(), QStringList{QStringLiteral("已放入版面 1 人，未能放入 2 人。\n"
                                                      "无法读取或转换的相片（1 个）：b.jpg")});
@@ -158,7 +162,7 @@ TEST(PrintsheetSafety, APersonLeftOutCostsOnlyThatPerson) {
         app.Photo("z.jpg");
         app.OpenPeople({{longName, "", ""}, {"z", "", ""}});
         app.main->suiButton2Click();
-        EXPECT_EQ(app.stat->lbTip->text(), Summary(2, 1, 0));
+        EXPECT_EQ(app.stat->lbTip->text(), Summary(2, 1, 0) + leftOut);
         EXPECT_EQ(app.Sheets(), QStringList{"MVz.JPG"});
         EXPECT_EQ(Told(), QStringList{QStringLiteral("已放入版面 1 人，未能放入 1 人。\n"
                                                      "未能生成版面的人员（1 个）：版面“MV%1.JPG”的名称太长")
@@ -187,4 +191,66 @@ TEST(PrintsheetSafety, NamesThatAreNotUtf8AreLeftOutAndNamed) {
                                                  "文件名无法识别而未处理的文件（1 个）：啊.jpg")});
     // The temporary folder's removal cannot name it either.
     EXPECT_EQ(std::remove((folder + "\xb0\xa1.jpg").constData()), 0);
+}
+
+// A run that placed nobody is never called complete, in either mode; an empty table placed
+// nobody because there was nobody, and is.
+TEST(PrintsheetSafety, ARunThatPlacedNobodyIsNotComplete) {
+    {
+        Printsheet app;
+        PutTruncatedPhoto(app.layout.srcPath + "a.jpg");
+        zz::test::WriteBytes(app.layout.srcPath + "b.jpg", "not a picture");
+        app.main->suiButton2Click();
+        EXPECT_EQ(app.main->lblState->text(), QStringLiteral("没有相片放入版面，2 人未能放入！！！"));
+        EXPECT_EQ(Told(), QStringList{QStringLiteral("已放入版面 0 人，未能放入 2 人。\n"
+                                                     "无法读取或转换的相片（2 个）：a.jpg；b.jpg")});
+        EXPECT_TRUE(app.Sheets().isEmpty());
+    }
+    {
+        zz::test::Fake().Reset();
+        Printsheet app;
+        PutTruncatedPhoto(app.layout.srcPath + "a.jpg");
+        app.OpenPeople({{"a", "", ""}, {"b", "", ""}});
+        app.main->suiButton2Click();
+        EXPECT_EQ(app.stat->lbTip->text(),
+                  QStringLiteral("没有相片放入版面!\r\n计划取出相片 2 张\r\n实际取出相片 0 张,\r\n"
+                                 "还有 1 张未找到相应的相片！\r\n另有 1 张相片无法读取！"));
+        EXPECT_EQ(app.main->lblState->text(), QStringLiteral("没有相片放入版面，2 人未能放入！！！"));
+        EXPECT_EQ(Morvesta(app.start.path()), QStringList{"b"});
+    }
+    {
+        zz::test::Fake().Reset();
+        Printsheet app;
+        app.OpenPeople({});
+        app.main->suiButton2Click();
+        EXPECT_EQ(app.main->lblState->text(), QStringLiteral("相片生成完成！！！"));
+    }
+}
+
+// A person whose caption cannot be written after the photo was pasted leaves nothing on the
+// sheet: the next person takes the slot of a sheet that holds only the people placed whole.
+TEST(PrintsheetSafety, APersonWhoFailsHalfWayLeavesNothingOnTheSheet) {
+    Printsheet app;
+    app.Photo("a.jpg", 30, 40);
+    app.Photo("b.jpg", 40, 20); // a wide photo: its rectangle is unlike the others'
+    app.Photo("c.jpg", 30, 40);
+    Recorder library;
+    library.failing = "text [b]";
+    const imgbridge::Binding bridge({imgbridge::Entry::Mix2});
+    const RunResult result = ComposeFromFiles(app.layout.srcPath, {"a.jpg", "b.jpg", "c.jpg"},
+                                              RunParts{app.layout, app.layout.destPath, library, bridge});
+    EXPECT_EQ(result.taken, 2);
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_EQ(result.failed[0], QStringLiteral("相片“b.jpg”的文字无法写到版面上"));
+    // The sheet as saved: drawn again from its start without b, then c in b's slot.
+    const qsizetype start = library.calls.lastIndexOf(QRegularExpression("sheet .*"));
+    const QStringList saved = library.calls.mid(start);
+    ASSERT_TRUE(saved.back().startsWith("save ")) << saved.join(" | ").toStdString();
+    EXPECT_EQ(saved.filter(QRegularExpression("^photo ")).size(), 2) << saved.join(" | ").toStdString();
+    EXPECT_EQ(saved.filter(QRegularExpression("^text ")).size(), 2);
+    EXPECT_TRUE(saved.filter("[b]").isEmpty()) << saved.join(" | ").toStdString();
+    const QStringList pastedB = library.calls.filter(QRegularExpression("^photo ")).mid(1, 1);
+    ASSERT_EQ(pastedB.size(), 1);
+    EXPECT_FALSE(saved.contains(pastedB[0])) << pastedB[0].toStdString();
+    EXPECT_EQ(library.Starting("save").size(), 1);
 }
