@@ -3,17 +3,9 @@
 #include "platform/text/Exception.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
 
 namespace imgtools {
-namespace {
-
-// How long a window that goes waits for the picture in hand; a worker still busy after that is
-// left to end with the program.
-constexpr int kLongestPicture = 10000;
-
-} // namespace
 
 void WorkerThread::run() {
     // Nothing may leave a thread's entry; the loops report their failures per picture.
@@ -39,10 +31,12 @@ ImageWorker::~ImageWorker() {
         return;
     // The worker may be waiting for this object to handle a report: no report reaches it any
     // more, and one already posted is dropped, which lets the worker go on to see the stop flag.
+    // Then every lane finishes the picture in hand, however long a large one takes, so that the
+    // conversion library removes its cache files before the program ends.
     disconnect(thread_, nullptr, this, nullptr);
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    if (thread_->wait(QDeadlineTimer(kLongestPicture)))
-        delete thread_;
+    thread_->wait();
+    delete thread_;
 }
 
 void ImageWorker::Stop() {

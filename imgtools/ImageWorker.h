@@ -72,8 +72,9 @@ private:
 // One tool window's worker: at most one run at a time. The thread belongs to nobody and
 // deletes itself when it ends, so a window that closes during a run (setting the stop flag)
 // never waits for it and never takes the thread down with it. When the window goes (at the
-// latest as the program ends), a report that was waiting for it is dropped and the picture in
-// hand is let finish, so its working files go with it instead of staying behind.
+// latest as the program ends), a report that was waiting for it is dropped and the pictures in
+// hand are let finish, however long they take, so their working files and the conversion
+// library's cache files go with them instead of staying behind.
 class ImageWorker : public QObject {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 
 #include "imgprc/FileName.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -19,14 +18,7 @@ bool IsPictureName(const QString& name) {
 }
 
 QStringList ListPictures(const QString& folder, QStringList* leftOut) {
-    QStringList pictures, unusable;
-    for (const QString& name : zz::fs::ListFiles(folder, QString(), leftOut ? &unusable : nullptr))
-        if (IsPictureName(name))
-            pictures << name;
-    for (const QString& name : unusable)
-        if (IsPictureName(name))
-            *leftOut << name;
-    return pictures;
+    return zz::fs::ListFilesWhere(folder, IsPictureName, leftOut);
 }
 
 void ImageFolder::Open(const QString& path) {
@@ -39,7 +31,7 @@ bool ImageFolder::TakeShown(const QString& editText, bool singleMode) {
     if (shown.isEmpty())
         return false;
     if (!singleMode)
-        SourceFolder = zz::fs::WithSlash(shown);
+        SourceFolder = zz::text::FolderOfText(shown);
     else if (shown != CurrentFile)
         Open(shown);
     return !CurrentFile.isEmpty();

@@ -3,16 +3,11 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "platform/fs/RunTargets.h"
-#include "platform/text/Text.h"
 #include "platform/ui/Prompter.h"
 
 #include <QFileInfo>
 
 namespace imgtools {
-
-QString FolderOfEdit(const QString& text) {
-    return zz::fs::WithSlash(zz::text::Trim(text));
-}
 
 QString RefuseFolders(const QString& source, const QString& output) {
     for (const QString& folder : {source, output})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgtools/ImageWorker.h"
+#include "platform/text/Text.h"
 
 #include <QList>
 #include <QString>
@@ -9,9 +10,6 @@
 // The folders of an image tool's run, taken when the run starts from the edits the user sees
 // and checked before anything is written.
 namespace imgtools {
-
-// The folder an edit names, as a run uses it: trimmed, with its closing "/"; "" when blank.
-QString FolderOfEdit(const QString& text);
 
 // Why a run cannot read source or write into output, naming the folder; "" when it can. output
 // "" is not checked (a run that only reads).
@@ -36,7 +34,7 @@ QString TargetTaken(const QString& target);
 // on every lane (ForEachPicture).
 template <class Job, class Report, class One>
 void ForEachPictureInto(const Job& job, const StopFlag& stop, const Reporter<Report>& report, One&& one) {
-    const QString outputFolder = FolderOfEdit(job.strDstDir);
+    const QString outputFolder = zz::text::FolderOfText(job.strDstDir);
     const QList<bool> claimed = ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
     ForEachPicture(
         job.Files, stop, report,

@@ -1,5 +1,6 @@
 #include "imgtools/RunProgress.h"
 
+#include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Prompter.h"
 
@@ -9,7 +10,7 @@ void RunTally::Start(const QStringList& leftOut) {
     done = 0;
     notDone.clear();
     for (const QString& name : leftOut)
-        Count(name, QStringLiteral("文件名的编码无法识别"));
+        Count(name, zz::fs::kUndecodableName);
 }
 
 void RunTally::Count(const QString& name, const QString& error) {

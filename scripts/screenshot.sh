@@ -6,7 +6,8 @@
 # Each recipe, scripts/screenshots/<recipe>.sh, sets `caption` (the main window's title) and
 # `crop` (WxH+X+Y of the screen) and defines `prepare` (fills "$work", the start folder, with
 # demo data) and `act` (the clicks and keys that bring the window to the state shown). Recipes
-# may use "$root" (the source tree), "$work" and `portrait BACKGROUND CLOTHES FILE`.
+# may use "$root" (the source tree), "$work", `portrait BACKGROUND CLOTHES FILE`,
+# `settings_file FILE` and `data_settings FILE DATABASE TABLE`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,6 +23,19 @@ portrait() {
   convert -size 90x120 "xc:$1" -fill '#f1c9a5' -draw 'ellipse 45,48 20,25 0,360' \
     -fill '#333333' -draw 'ellipse 45,30 21,12 180,360' \
     -fill "$2" -draw 'ellipse 45,125 40,38 180,360' -quality 90 "jpg:$3"
+}
+
+# The suite's own settings files are GB18030, as the tools write and read them: the text on
+# standard input (UTF-8) becomes FILE.
+settings_file() {
+  iconv -f UTF-8 -t GB18030 > "$1"
+}
+
+# A database tool's data settings file naming an Access file and one of its tables, as
+# "保存数据设置" writes it.
+data_settings() {
+  printf 'file\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Persist Security Info=False\r\nmdb\r\n%s\r\n' \
+    "$2" "$3" | settings_file "$1"
 }
 
 screen=1100x700

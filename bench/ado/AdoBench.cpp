@@ -1,16 +1,17 @@
 // 2,000 records with a 30 KB photo each, every photo and name read through the data-access
 // layer (a data set on "select *", photos read as the cursor asks for them) beside SQLite's C
-// API stepping through the same table; prints the ratio of the two times.
+// API stepping through the same table. The sides run in turn (kRounds rounds), each reading
+// every byte of the table; prints the medians and their ratio.
 // Run from anywhere: build/bench/ado_bench
+#include "bench/support/Interleave.h"
+#include "bench/support/Measure.h"
 #include "bench/support/Tables.h"
-#include "bench/support/TimesReporter.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kRecords = 2000;
 constexpr int kPhotoBytes = 30 * 1024;
+// Many short runs: one read of the table takes some tens of milliseconds.
+constexpr int kRounds = 21;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir folder;
@@ -40,54 +43,63 @@ const QString& Database() {
     return path;
 }
 
-void ThroughTheLayer(benchmark::State& state) {
-    zz::ado::TADOConnection connection;
-    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                                   Database());
-    connection.Open();
-    for (auto _ : state) {
+// The bytes of every photo and name, as both sides must read them.
+qint64 TableBytes() {
+    qint64 bytes = qint64{kRecords} * kPhotoBytes;
+    for (int i = 0; i < kRecords; ++i)
+        bytes += QStringLiteral("person%1").arg(i).size();
+    return bytes;
+}
+
+// One read of the whole table through the layer, in milliseconds; -1 when it read other bytes.
+double ThroughTheLayer(zz::ado::TADOConnection& connection) {
+    qint64 bytes = 0;
+    const double ms = bench::TimeMs([&] {
         zz::ado::TADOQuery query;
         query.SetConnection(&connection);
         query.SQL().Add(QStringLiteral("select * from photos"));
         query.Open();
-        qint64 bytes = 0;
         for (query.First(); !query.Eof(); query.Next())
             bytes += query.FieldByName(QStringLiteral("photo")).AsBytes().size() +
                      query.FieldByName(QStringLiteral("name")).AsString().size();
-        benchmark::DoNotOptimize(bytes);
-    }
+    });
+    return bytes == TableBytes() ? ms : -1;
 }
 
-void ThroughSqlite(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(Database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
+// The same read through SQLite's C API.
+double ThroughSqlite(sqlite3* db) {
+    qint64 bytes = 0;
+    const double ms = bench::TimeMs([&] {
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(db, "select * from photos", -1, &select, nullptr);
-        qint64 bytes = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_blob(select, 2));
-            bytes += sqlite3_column_bytes(select, 2);
-            benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
-            bytes += sqlite3_column_bytes(select, 1);
+            if (sqlite3_column_blob(select, 2) != nullptr)
+                bytes += sqlite3_column_bytes(select, 2);
+            if (sqlite3_column_text(select, 1) != nullptr)
+                bytes += sqlite3_column_bytes(select, 1);
         }
         sqlite3_finalize(select);
-        benchmark::DoNotOptimize(bytes);
-    }
-    sqlite3_close(db);
+    });
+    return bytes == TableBytes() ? ms : -1;
 }
-
-BENCHMARK(ThroughTheLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(ThroughSqlite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio ours / raw SQLite: %s\n", reporter.Ratio("ThroughTheLayer", "ThroughSqlite").c_str());
-    benchmark::Shutdown();
+    zz::ado::TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                   Database());
+    connection.Open();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(Database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bench::SideTimes times =
+        bench::Interleave({{"through the layer", [&] { return ThroughTheLayer(connection); }},
+                           {"raw SQLite", [&] { return ThroughSqlite(db); }}},
+                          kRounds);
+    sqlite3_close(db);
+    std::printf("medians: through the layer %.1f ms, raw SQLite %.1f ms; ratio ours / raw SQLite: %.2f\n",
+                times.Median("through the layer"), times.Median("raw SQLite"),
+                times.Ratio("through the layer", "raw SQLite"));
     return 0;
 }

@@ -1,8 +1,10 @@
 // The "生成" run over a folder of 100,000 files into the working table, beside the least the
 // same work can cost: a bare listing of the folder (as `ls -f | wc -l` reads it: no stat, no
 // sorting) and SQLite inserts of the same rows in one transaction with one prepared
-// statement. Three runs of each; prints the times and the ratio of the medians.
+// statement, and the run's listing alone. The sides run in turn (kRounds rounds), each on an
+// emptied table and each giving every file its row; prints the medians and their ratio.
 //   build/bench/namegrab_bench [files]
+#include "bench/support/Interleave.h"
 #include "bench/support/Measure.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Query.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kRuns = 3;
 constexpr const char* kSchema = "create table namegrab (no integer, name1 varchar(255), name2 varchar(255), "
                                 "c1 varchar(255), c2 varchar(255), c3 varchar(255))";
 
@@ -107,17 +107,16 @@ int Floor(const QString& folder, const QString& database) {
     return no;
 }
 
-// The median of three timed runs, each on an emptied table, in seconds.
-double Median(const char* label, const std::function<int()>& run, const QString& database) {
-    std::vector<double> seconds;
-    for (int i = 0; i < kRuns; ++i) {
-        Empty(database);
-        const auto start = std::chrono::steady_clock::now();
-        const int rows = run();
-        seconds.push_back(bench::MsSince(start) / 1000);
-        std::printf("%-28s run %d: %8.3f s, %d rows\n", label, i + 1, seconds.back(), rows);
-    }
-    return bench::Median(seconds);
+// One side: a run on an emptied table (the emptying not timed), in milliseconds; -1 when it
+// gave other than files rows.
+bench::Side SideOf(const std::string& name, const std::function<int()>& run, const QString& database,
+                   int files) {
+    return {name, [=] {
+                Empty(database);
+                int rows = 0;
+                const double ms = bench::TimeMs([&] { rows = run(); });
+                return rows == files ? ms : -1;
+            }};
 }
 
 } // namespace
@@ -132,14 +131,18 @@ int main(int argc, char** argv) {
     MakeFiles(folder, files);
     const QString ours = MakeDatabase(work.filePath(QStringLiteral("namegrab.mdb")));
     const QString floor = MakeDatabase(work.filePath(QStringLiteral("floor.mdb")));
-    const double a = Median(
-        "生成 run", [&] { return Ours(folder, ours); }, ours);
-    const double b = Median(
-        "readdir + SQLite, one txn", [&] { return Floor(folder, floor); }, floor);
-    // How much of the run the listing takes (it decodes the names, upper-cases and sorts them).
-    const double listing = Median(
-        "listing alone", [&] { return int(namegrab::ListFolder(folder)->size()); }, ours);
-    std::printf("median: 生成 run %.3f s (listing %.3f s), floor %.3f s; ratio 生成 / floor: %.2f\n", a,
-                listing, b, a / b);
+    const bench::SideTimes times = bench::Interleave(
+        {SideOf(
+             "生成 run", [&] { return Ours(folder, ours); }, ours, files),
+         SideOf(
+             "readdir + SQLite, one txn", [&] { return Floor(folder, floor); }, floor, files),
+         // How much of the run the listing takes (it decodes the names, upper-cases and sorts them).
+         SideOf(
+             "listing alone",
+             [&] { return int(namegrab::ListFolder(folder, QStringLiteral("all"))->size()); }, ours, files)});
+    std::printf("medians: 生成 run %.3f s (listing %.3f s), floor %.3f s; ratio 生成 / floor: %.2f\n",
+                times.Median("生成 run") / 1000, times.Median("listing alone") / 1000,
+                times.Median("readdir + SQLite, one txn") / 1000,
+                times.Ratio("生成 run", "readdir + SQLite, one txn"));
     return 0;
 }

@@ -32,7 +32,7 @@ bool Convert(const std::string& sourcePath, const std::string& destination, int 
     const imgprc::ImageFormat output = chooseOutput(format);
     if (!CanWrite(output))
         return false;
-    const std::optional<Picture> picture = DecodePicture(bytes, format, output);
+    std::optional<Picture> picture = DecodePicture(bytes, format, output);
     if (!picture)
         return false;
     return WritePicture(*picture, output, option, destination);

@@ -2,6 +2,7 @@
 
 #include "extlib/imgbridge/MagickPicture.h"
 #include "extlib/imgbridge/PictureFormat.h"
+#include "platform/picture/PngChunks.h"
 
 #include <cstring>
 
@@ -91,7 +92,8 @@ bool WrittenFromRows(imgprc::ImageFormat output) {
 std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat format,
                                      imgprc::ImageFormat output) {
     const std::string coder = CoderName(format);
-    if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > zz::picture::kMaxFileBytes)
+    if (coder.empty() || bytes.empty() || static_cast<long long>(bytes.size()) > zz::picture::kMaxFileBytes ||
+        !zz::picture::PngChunksFit(bytes))
         return std::nullopt;
     Picture picture;
     const bool toRows = WrittenFromRows(output);
@@ -100,9 +102,11 @@ std::optional<Picture> DecodePicture(std::string_view bytes, imgprc::ImageFormat
         if (outcome != Outcome::LeftToMagick)
             return outcome == Outcome::Decoded ? std::optional<Picture>(std::move(picture)) : std::nullopt;
     }
-    std::optional<Magick::Image> image = ReadWithMagick(bytes, coder);
+    std::optional<Magick::Image> image = ReadWithMagick(bytes, coder, picture.share);
     if (!image)
         return std::nullopt;
+    // The share stays with the rows until the picture is written: they and the source's bytes
+    // are what a large picture still holds then.
     if (toRows)
         return TakePixels(std::move(*image), picture) ? std::optional<Picture>(std::move(picture))
                                                       : std::nullopt;

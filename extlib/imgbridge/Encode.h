@@ -15,7 +15,8 @@ bool CanWrite(imgprc::ImageFormat format);
 // format, through the suite's write helper: never half written, a symbolic link at path
 // replaced rather than followed, an existing file's mode kept. BMP is the plain 24-bit bitmap
 // with the 54-byte header, as imgprc's C24BitMap::Save writes it; option is the JPEG quality
-// (brought into 1..100) or the TIFF compression code. False when nothing was written.
-bool WritePicture(const Picture& picture, imgprc::ImageFormat format, int option, const std::string& path);
+// (brought into 1..100) or the TIFF compression code. False when nothing was written. Magick's
+// picture in picture is changed on the way: write a picture once.
+bool WritePicture(Picture& picture, imgprc::ImageFormat format, int option, const std::string& path);
 
 } // namespace imgbridge

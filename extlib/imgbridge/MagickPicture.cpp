@@ -49,11 +49,15 @@ bool FirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::str
 }
 
 // The header is read first: a small file declaring a huge picture is refused before a single
-// pixel is decoded or a cache file is made for it.
-bool ReadFirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder) {
+// pixel is decoded or a cache file is made for it, and the picture waits for its share of the
+// limits before it takes any.
+bool ReadFirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder,
+                    MagickShare& share) {
     Magick::Image header;
-    return FirstFrame(header, blob, coder, &Magick::Image::ping) &&
-           FirstFrame(picture, blob, coder, &Magick::Image::read) && picture.isValid();
+    if (!FirstFrame(header, blob, coder, &Magick::Image::ping))
+        return false;
+    share = MagickShare(header.columns(), header.rows());
+    return FirstFrame(picture, blob, coder, &Magick::Image::read) && picture.isValid();
 }
 
 void Normalise(Magick::Image& picture) {
@@ -83,11 +87,12 @@ std::optional<zz::jpeg::Density> DensityOf(const Magick::Image& image) {
 
 } // namespace
 
-std::optional<Magick::Image> ReadWithMagick(std::string_view bytes, const std::string& coder) {
+std::optional<Magick::Image> ReadWithMagick(std::string_view bytes, const std::string& coder,
+                                            MagickShare& share) {
     StartMagick();
     try {
         Magick::Image picture;
-        if (!ReadFirstFrame(picture, Magick::Blob(bytes.data(), bytes.size()), coder))
+        if (!ReadFirstFrame(picture, Magick::Blob(bytes.data(), bytes.size()), coder, share))
             return std::nullopt;
         Normalise(picture);
         return picture;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extlib/imgbridge/MagickShare.h"
 #include "extlib/imgbridge/Scratch.h"
 #include "imgprc/BitMap.h"
 #include "platform/jpeg/JpegCodec.h"
@@ -38,6 +39,9 @@ struct Picture {
     std::optional<zz::jpeg::JpegHeader> jpeg;
     // The resolution that the source gives, which a JPEG output keeps.
     std::optional<zz::jpeg::Density> density;
+    // The picture's share of Magick's limits, taken when Magick decodes it and held while the
+    // picture lives; declared before image, so it is given back once image is gone.
+    MagickShare share;
     std::optional<Magick::Image> image;
 
     // Rows of the picture's own for width x height pixels, their padding zero; false when

@@ -22,7 +22,7 @@ const std::string& OutputPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const imgprc::ImageFormat format = imgbridge::RecogniseFormat(bytes, imgprc::FormatTga);
-    const auto picture = imgbridge::DecodePicture(bytes, format);
+    auto picture = imgbridge::DecodePicture(bytes, format);
     if (!picture)
         return 0;
     if (!imgbridge::WritePicture(*picture, imgprc::FormatBmp, 0, OutputPath()))

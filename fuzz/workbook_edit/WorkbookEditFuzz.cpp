@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the cell writer as an .xls file, with a text for one cell that the
-// last two bytes choose (the rest is the file, so a workbook of the seeds stays one): whatever the bytes,
+// last two bytes choose (the rest is the file: each seed is a workbook with two such bytes
+// appended, a container cut short among them): whatever the bytes,
 // writing either works or raises zz::Exception, and a workbook it wrote reads again with that cell holding
 // the text and every other cell as it was.
 #include "platform/excel/Biff.h"

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -23,9 +24,9 @@ int ExactGrey(int b, int g, int r) {
     return static_cast<int>(sum >> 56);
 }
 
-// The automatic stretch worked out with plain integers from the exact grey levels.
-std::array<int, 256> ExpectedAutoMap(const std::function<Pixel(int, int)>& colour, int width, int height,
-                                     int a, int b) {
+// The grey levels the automatic stretch goes between, worked out with plain integers from the
+// exact grey levels.
+std::pair<int, int> ExpectedLevels(const std::function<Pixel(int, int)>& colour, int width, int height) {
     std::array<long, 256> histogram{};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -39,8 +40,19 @@ std::array<int, 256> ExpectedAutoMap(const std::function<Pixel(int, int)>& colou
     int hi = 255;
     for (long sum = histogram[255]; sum <= limit;)
         sum += histogram[--hi];
+    return {lo, hi};
+}
+
+// The automatic stretch as a map of channel values; one level all over leaves every value.
+std::array<int, 256> ExpectedAutoMap(const std::function<Pixel(int, int)>& colour, int width, int height,
+                                     int a, int b) {
+    const auto [lo, hi] = ExpectedLevels(colour, width, height);
     std::array<int, 256> map{};
     for (int v = 0; v < 256; ++v) {
+        if (lo == hi) {
+            map[v] = v;
+            continue;
+        }
         const int t = (255 - 2 * b) * (v - lo) / (hi - lo);
         map[v] = std::clamp(t + b - a, 0, 255);
     }
@@ -170,6 +182,74 @@ TEST(Contrast, AdjustContrastScalesEachChannelAboutItsMiddle) {
                 ASSERT_EQ(after.c[2], 77) << "a channel without range is left alone";
             }
     }
+}
+
+// Pictures of odd sizes, whose rows end in padding, made of a jumble, of a few levels whose
+// neighbours are often equal, or of a gradient like a photograph: both operations against their
+// worked formulas, the padding untouched.
+TEST(Contrast, BothOperationsOnPicturesOfOddSizes) {
+    constexpr uint8_t kPadding = 0xA5;
+    const std::function<Pixel(int, int)> kinds[] = {
+        Noise,
+        [](int x, int y) {
+            const int levels[] = {0, 1, 127, 128, 254, 255};
+            const int v = levels[(x / 3 + y / 2) % 6];
+            return Px(v, levels[(x + y) % 6], 255 - v);
+        },
+        [](int x, int y) { return Px(40 + x % 150, 60 + y % 120, 90 + (x * 7 + y) % 100); }};
+    const std::pair<int, int> sizes[] = {{37, 23}, {1, 9}, {13, 1}, {255, 257}, {3001, 3}};
+    const std::pair<int, int> settings[] = {{-2, 8}, {0, 0}, {20, 5}, {-40, -3}, {300, 0}, {0, 200}};
+    const auto paint = [&](C24BitMap& picture, int width, int height,
+                           const std::function<Pixel(int, int)>& colour) {
+        Paint(picture, width, height, colour);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = picture.PixelAddress(0, y);
+            std::fill(row + 3 * width, row + picture.nLineBytes, kPadding);
+        }
+    };
+    const auto check = [&](const C24BitMap& picture, const std::function<Pixel(int, int)>& colour,
+                           const std::function<int(int, int)>& expected) {
+        for (int y = 0; y < picture.nHeight; ++y) {
+            for (int x = 0; x < picture.nWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(picture.GetPixel(x, y).c[c], expected(colour(x, y).c[c], c))
+                        << x << "," << y << " channel " << c;
+            const uint8_t* row = picture.PixelAddress(0, y);
+            ASSERT_TRUE(std::all_of(row + 3 * picture.nWidth, row + picture.nLineBytes,
+                                    [](uint8_t byte) { return byte == kPadding; }))
+                << "row " << y;
+        }
+    };
+    for (size_t kind = 0; kind < std::size(kinds); ++kind)
+        for (const auto& [width, height] : sizes) {
+            const auto& colour = kinds[kind];
+            std::array<int, 3> low{255, 255, 255};
+            std::array<int, 3> high{0, 0, 0};
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        low[c] = std::min<int>(low[c], colour(x, y).c[c]);
+                        high[c] = std::max<int>(high[c], colour(x, y).c[c]);
+                    }
+            C24BitMap picture;
+            paint(picture, width, height, colour);
+            EXPECT_EQ(std::pair(FindContrastLevels(picture).lo, FindContrastLevels(picture).hi),
+                      ExpectedLevels(colour, width, height));
+            for (const auto& [a, b] : settings) {
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << kind << " " << width << "x" << height << " a " << a << " b " << b);
+                paint(picture, width, height, colour);
+                AutoContrast(picture, a, b);
+                const std::array<int, 256> map = ExpectedAutoMap(colour, width, height, a, b);
+                check(picture, colour, [&](int v, int) { return map[v]; });
+
+                paint(picture, width, height, colour);
+                AdjustContrast(picture, a, b);
+                check(picture, colour, [&](int v, int c) {
+                    return low[c] == high[c] ? v : ExpectedAdjusted(v, low[c], high[c], a, b);
+                });
+            }
+        }
 }
 
 TEST(Contrast, AdjustContrastHandWorkedValues) {

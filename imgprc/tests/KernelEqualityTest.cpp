@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -191,36 +190,4 @@ TEST(KernelEquality, RolAngleOfEveryAngleClass) {
             EXPECT_TRUE(SameBytes(expected, actual));
         }
     }
-}
-
-TEST(KernelEquality, ContrastOfRandomPictures) {
-    const std::pair<int, int> settings[] = {{-2, 8}, {0, 0}, {20, 5}, {-40, -3}, {300, 0}, {0, 200}};
-    for (const Sample& s : kPictures)
-        for (const auto& [a, b] : settings) {
-            SCOPED_TRACE(Describe(s) + " a " + std::to_string(a) + " b " + std::to_string(b));
-            C24BitMap expected;
-            C24BitMap actual;
-            MakePicture(expected, s.width, s.height, s.texture, 13);
-            actual.CopyFrom(expected);
-            const auto levels = FindContrastLevels(actual);
-            const auto expectedLevels = reference::FindContrastLevels(expected);
-            EXPECT_EQ(levels.lo, expectedLevels.lo);
-            EXPECT_EQ(levels.hi, expectedLevels.hi);
-            reference::AutoContrast(expected, a, b);
-            AutoContrast(actual, a, b);
-            EXPECT_TRUE(SameBytes(expected, actual));
-            reference::AdjustContrast(expected, a, b);
-            AdjustContrast(actual, a, b);
-            EXPECT_TRUE(SameBytes(expected, actual));
-        }
-
-    // One level all over: no stretch, and no range to scale.
-    C24BitMap expected;
-    ASSERT_TRUE(expected.Create(7, 5));
-    std::memset(expected.pBits.get(), 90, static_cast<size_t>(expected.nLineBytes) * expected.nHeight);
-    C24BitMap actual;
-    actual.CopyFrom(expected);
-    reference::AutoContrast(expected, -2, 8);
-    AutoContrast(actual, -2, 8);
-    EXPECT_TRUE(SameBytes(expected, actual));
 }

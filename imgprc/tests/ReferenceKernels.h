@@ -13,12 +13,5 @@ bool ResizeBitMap(const C24BitMap& source, C24BitMap& destination, int32_t width
 void RolAngle(const C24BitMap& source, C24BitMap& destination, float degrees);
 
 void ToGray(const C24BitMap& source, C256BitMap& destination);
-struct ContrastLevels {
-    int lo = 0;
-    int hi = 255;
-};
-ContrastLevels FindContrastLevels(const C24BitMap& picture);
-void AutoContrast(C24BitMap& picture, int32_t a, int32_t b);
-C24BitMap& AdjustContrast(C24BitMap& picture, int32_t a, int32_t b);
 
 } // namespace imgprc::reference

@@ -2,6 +2,7 @@
 #include "imgtools/ImageInfo.h"
 #include "imgtools/PictureFolder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -122,33 +123,42 @@ TEST(ImageWorker, AWindowThatClosesDuringARunNeitherHangsNorTakesTheThreadDown) 
     EXPECT_LE(*loop.started, 2);
 }
 
-// The window goes while a picture is in hand: the picture finishes and its working folder goes
-// with it before the window is gone, so no working files stay behind when the program ends.
-TEST(ImageWorker, AWindowThatGoesLetsThePictureInHandFinishAndTidyUp) {
-    auto* window = new QObject;
-    auto* worker = new ImageWorker(window);
-    std::atomic_int started{0};
-    std::atomic_int tidied{0};
-    QString workFolder;
-    worker->Start<Report>(
-        [&](const Reporter<Report>& report, const StopFlag& stop) {
-            ForEachPicture(QStringList{"a.jpg", "b.jpg", "c.jpg"}, stop, report,
-                           [&](const QString&, int32_t) {
-                               QTemporaryDir work;
-                               workFolder = work.path();
-                               ++started;
-                               QThread::msleep(300);
-                               ++tidied;
-                               return Report{};
-                           });
-        },
-        [](const Report&) {});
-    while (started == 0)
-        QThread::msleep(1);
-    delete window;
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(tidied, 1);
-    EXPECT_FALSE(QFileInfo::exists(workFolder));
+// The window goes while pictures are in hand on several lanes: each lane finishes its picture,
+// however long it takes (a large conversion outlasts any fixed wait), and its working folder goes
+// with it before the window is gone, so no working files stay behind when the program ends; no
+// lane starts another picture.
+TEST(ImageWorker, AWindowThatGoesLetsEveryPictureInHandFinishAndTidyUp) {
+    for (const int inHandMs : {300, 10500}) {
+        SCOPED_TRACE(inHandMs);
+        auto* window = new QObject;
+        auto* worker = new ImageWorker(window);
+        std::atomic_int started{0};
+        std::atomic_int tidied{0};
+        std::vector<QString> workFolders(8);
+        worker->Start<Report>(
+            [&](const Reporter<Report>& report, const StopFlag& stop) {
+                ForEachPicture(
+                    QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg", "h.jpg"}, stop,
+                    report,
+                    [&](const QString&, int32_t index) {
+                        QTemporaryDir work;
+                        workFolders[size_t(index - 1)] = work.path();
+                        ++started;
+                        QThread::msleep(index <= 3 ? 10 : inHandMs);
+                        ++tidied;
+                        return Report{};
+                    },
+                    3);
+            },
+            [](const Report&) {});
+        while (started < 6) // the last three in hand, one a lane
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        delete window;
+        EXPECT_EQ(started, 6);
+        EXPECT_EQ(tidied, 6);
+        for (const QString& folder : workFolders)
+            EXPECT_TRUE(folder.isEmpty() || !QFileInfo::exists(folder)) << folder.toStdString();
+    }
 }
 
 // The window's start button waits for the thread, not for the last report; closing the window

@@ -5,7 +5,6 @@
 
 #include <QThread>
 #include <QThreadPool>
-#include <QtEndian>
 #include <functional>
 #include <vector>
 
@@ -21,23 +20,6 @@ inline void MakeFortyPictures(const QString& folder) {
                     40 + 13 * (i % 7) + i, 30 + 11 * (i % 5) + i, jpeg ? "JPG" : "BMP",
                     qRgb(20 + 5 * i, 200 - 3 * i, 90), qRgb(240 - 4 * i, 40, 10 + 6 * i));
     }
-}
-
-// The file without the times a PNG writer stamps (the tIME chunk of the writing, the "date:"
-// texts of the source's file times): two runs a second apart differ in them whatever the lanes.
-inline QByteArray WithoutTimes(const QByteArray& file) {
-    if (!file.startsWith("\x89PNG"))
-        return file;
-    QByteArray kept = file.left(8);
-    for (qsizetype at = 8; at + 12 <= file.size();) {
-        const auto length = qsizetype(qFromBigEndian<quint32>(file.constData() + at));
-        const QByteArray chunk = file.mid(at, length + 12);
-        const QByteArray type = chunk.mid(4, 4);
-        if (type != "tIME" && !(type == "tEXt" && chunk.mid(8).startsWith("date:")))
-            kept += chunk;
-        at += length + 12;
-    }
-    return kept;
 }
 
 // Runs worker over a folder of forty pictures: with eight lanes every output is byte for byte
@@ -78,8 +60,7 @@ void ExpectLanesChangeOnlyTheSpeed(void (*worker)(Job, const Reporter<Report>&, 
     EXPECT_EQ(outputs.size(), 40);
     EXPECT_EQ(Entries(many.path()), outputs);
     for (const QString& name : outputs)
-        EXPECT_EQ(WithoutTimes(ReadBytes(many.filePath(name))), WithoutTimes(ReadBytes(one.filePath(name))))
-            << name.toStdString();
+        EXPECT_EQ(ReadBytes(many.filePath(name)), ReadBytes(one.filePath(name))) << name.toStdString();
 
     const std::vector<int32_t> order = run(stopped.path() + "/", kLanes, 10);
     ASSERT_GE(order.size(), 10u);

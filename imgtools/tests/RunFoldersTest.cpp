@@ -6,11 +6,6 @@
 using namespace imgtools;
 using namespace imgtools::test;
 
-TEST(RunFolders, AnEditNamesItsFolderTrimmedWithItsClosingSlash) {
-    EXPECT_EQ(FolderOfEdit(" /a/b "), "/a/b/");
-    EXPECT_EQ(FolderOfEdit(" "), "");
-}
-
 TEST(RunFolders, AMissingOrUnwritableFolderIsRefusedByName) {
     Folders f;
     WriteBytes(f.src + "file", "x");

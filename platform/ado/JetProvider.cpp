@@ -49,10 +49,6 @@ public:
     }
 };
 
-QString ReadOnlyMessage(const QString& what, const QString& path) {
-    return QStringLiteral("%1“%2”以只读方式打开，不能修改。").arg(what, QFileInfo(path).fileName());
-}
-
 } // namespace
 
 std::unique_ptr<Provider> ConnectJet(const ConnectionString& connection) {

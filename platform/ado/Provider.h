@@ -124,6 +124,9 @@ QString MissingDatabaseFileMessage(const QString& path);
 QString ParameterCountMessage(int parameters, int values);
 QString NoRowsMessage();
 QString RecordGoneMessage();
+// The file at path, a what ("Access 文件"), opened read-only; why, when given, says what
+// keeps it so.
+QString ReadOnlyMessage(const QString& what, const QString& path, const QString& why = QString());
 
 // Connects the provider that the (already parsed) connection string names. Raises
 // zz::Exception naming an unknown provider, or when the data source cannot be opened.

@@ -4,6 +4,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/text/Exception.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace zz::ado {
@@ -99,6 +100,13 @@ QString NoRowsMessage() {
 
 QString RecordGoneMessage() {
     return QStringLiteral("这条记录在此期间已被删除。");
+}
+
+QString ReadOnlyMessage(const QString& what, const QString& path, const QString& why) {
+    const QString name = QFileInfo(path).fileName();
+    if (why.isEmpty())
+        return QStringLiteral("%1“%2”以只读方式打开，不能修改。").arg(what, name);
+    return QStringLiteral("%1“%2”以只读方式打开，不能修改：%3。").arg(what, name, why);
 }
 
 QStringList ProviderNames() {

@@ -4,6 +4,7 @@
 #include "platform/ado/SqliteProvider.h"
 #include "platform/excel/Biff.h"
 #include "platform/excel/WorkbookEditor.h"
+#include "platform/fs/Files.h"
 #include "platform/fs/RegularFile.h"
 #include "platform/fs/ReplaceFile.h"
 #include "platform/reader/Reader.h"
@@ -20,6 +21,12 @@ namespace zz::ado {
 
 namespace {
 
+// The real file path names, links followed; path itself when it leads nowhere (the read fails).
+QString RealPath(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
 // What tells a file apart from another at the same path, or from itself changed.
 using FileStamp = std::tuple<dev_t, ino_t, off_t, std::int64_t, std::int64_t>;
 
@@ -32,17 +39,21 @@ FileStamp StampOf(const QString& path) {
 
 class WorkbookProvider final : public SqliteProvider {
 public:
+    // A workbook reached through a symbolic link is read and written where the link leads.
     explicit WorkbookProvider(const QString& path)
-        : SqliteProvider(OpenSqlite(QString(), true), QString()), path_(path),
+        : SqliteProvider(OpenSqlite(QString(), true), QString()), path_(RealPath(path)),
           name_(QFileInfo(path).fileName()) {
-        stamp_ = StampOf(path);
-        tables_ = LoadWorkbook(path, db());
+        stamp_ = StampOf(path_);
+        tables_ = LoadWorkbook(path_, db());
     }
 
     // The workbook is read for writing at the first write: a tool that only reads it never
-    // parses it in its own process.
+    // parses it in its own process, nor tries its folder.
     QString WriteRefusal() const override {
         if (!editor_ && refusal_.isEmpty()) {
+            refusal_ = ReadOnlyReason();
+            if (!refusal_.isEmpty())
+                return refusal_;
             try {
                 const QByteArray file = fs::ReadRegularFile(
                     path_, reader::DefaultLimits(reader::Kind::Workbook, 0).maxFileSize, Label());
@@ -154,6 +165,18 @@ private:
         }
     }
 
+    // Why the workbook opens read-only: it is stored by a new file in its folder renamed over it
+    // (the write helper's way), so both must take writes; "" when they do.
+    QString ReadOnlyReason() const {
+        const QString what = reader::KindName(reader::Kind::Workbook);
+        if (!fs::MayWriteFile(path_))
+            return ReadOnlyMessage(what, name_, QStringLiteral("文件是只读的"));
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (!fs::CanCreateFileIn(folder))
+            return ReadOnlyMessage(what, name_, QStringLiteral("它所在的文件夹“%1”不能写入").arg(folder));
+        return QString();
+    }
+
     QString Label() const { return QStringLiteral("工作簿“%1”").arg(name_); }
     QString CannotWrite(const QString& reason) const {
         return QStringLiteral("工作簿“%1”不能写入：%2").arg(name_, reason);
@@ -191,7 +214,8 @@ private:
         return edits;
     }
 
-    QString path_, name_;
+    QString path_; // the real file
+    QString name_; // the name the user gave it
     FileStamp stamp_;
     std::vector<WorkbookTable> tables_;
     mutable std::unique_ptr<excel::WorkbookEditor> editor_;

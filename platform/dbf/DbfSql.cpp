@@ -395,7 +395,8 @@ FolderTables AttachFolder(sqlite3* db, const QString& folder) {
         seen.insert(name.toUpper());
         tables.names << name;
         tables.unusable.insert(
-            name, QStringLiteral("无法打开表“%1”：文件名不是 UTF-8 编码，请把文件改名后再打开。").arg(name));
+            name,
+            QStringLiteral("无法打开表“%1”：%2，请把文件改名后再打开。").arg(name, fs::kUndecodableName));
     }
     return tables;
 }

@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace zz::excel {
 
 namespace {
@@ -42,7 +44,8 @@ CompoundFile::CompoundFile(const QByteArray& file) : file_(file) {
         Damaged(QStringLiteral("文件头"));
     version4_ = major == 4;
     sectorSize_ = qint64(1) << shift;
-    // Sector n starts at (n + 1) * sectorSize; the last one may be cut short.
+    // Sector n starts at (n + 1) * sectorSize; a stream's last may end with the file where the
+    // stream ends (SectorAt).
     sectorCount_ = file.size() > sectorSize_ ? (file.size() - 1) / sectorSize_ : 0;
     ReadFat();
     directory_ = ReadChain(Le32(file, 0x30), -1);
@@ -51,7 +54,8 @@ CompoundFile::CompoundFile(const QByteArray& file) : file_(file) {
     miniFat_ = Entries(ReadChain(Le32(file, 0x3C), -1));
     const qint64 rootSize = EntrySize(0);
     if (rootSize > 0)
-        miniStream_ = ReadChain(Le32(directory_, 116), rootSize);
+        miniStream_ = ReadChain(EntryStart(0), rootSize);
+    CheckStreams();
 }
 
 std::optional<QByteArray> CompoundFile::Stream(const QString& name) const {
@@ -63,8 +67,33 @@ std::optional<QByteArray> CompoundFile::Stream(const QString& name) const {
 
 QByteArray CompoundFile::EntryStream(qint64 entry) const {
     const qint64 size = EntrySize(entry);
-    const std::uint32_t start = Le32(directory_, entry * kDirectoryEntrySize + 116);
-    return size < kMiniStreamCutoff ? ReadMiniChain(start, size) : ReadChain(start, size);
+    return size < kMiniStreamCutoff ? ReadMiniChain(EntryStart(entry), size)
+                                    : ReadChain(EntryStart(entry), size);
+}
+
+std::uint32_t CompoundFile::EntryStart(qint64 entry) const {
+    return Le32(directory_, entry * kDirectoryEntrySize + 116);
+}
+
+// Every stream lies whole inside the file, not only those a reader asks for: a file cut short
+// is refused as a whole. The streams of a sound container share no sector, so together they
+// are never larger than the file; entries that claim the same sectors again would multiply the
+// work and the memory of those who read every stream.
+void CompoundFile::CheckStreams() const {
+    qint64 total = 0;
+    const Visit nothing = [](qint64, qint64) {};
+    for (qint64 entry = 0; entry < EntryCount(); ++entry) {
+        if (EntryType(entry) != kStream)
+            continue;
+        const qint64 size = EntrySize(entry);
+        total += size;
+        if (total > file_.size())
+            Damaged(QStringLiteral("数据流"));
+        if (size < kMiniStreamCutoff)
+            WalkMiniChain(EntryStart(entry), size, nothing);
+        else
+            WalkChain(EntryStart(entry), size, nothing);
+    }
 }
 
 qint64 CompoundFile::StreamEntry(const QString& name) const {
@@ -110,10 +139,19 @@ QString CompoundFile::EntryName(qint64 entry) const {
     return name;
 }
 
-QByteArray CompoundFile::Sector(std::uint32_t sector) const {
-    if (sector >= sectorCount_)
+// Where the first bytes of sector are in the file. Only the last sector of a stream may end
+// with the file, where the stream itself ends: a table cut inside a sector would read its
+// missing half as entries.
+qint64 CompoundFile::SectorAt(std::uint32_t sector, qint64 bytes) const {
+    const qint64 at = (qint64(sector) + 1) * sectorSize_;
+    if (sector >= sectorCount_ || at + bytes > file_.size())
         Damaged(QStringLiteral("超出文件末尾的扇区"));
-    return file_.mid((qint64(sector) + 1) * sectorSize_, sectorSize_);
+    return at;
+}
+
+// A whole sector of a table.
+QByteArray CompoundFile::Sector(std::uint32_t sector) const {
+    return file_.mid(SectorAt(sector, sectorSize_), sectorSize_);
 }
 
 void CompoundFile::ReadFat() {
@@ -130,8 +168,6 @@ void CompoundFile::ReadFat() {
         if (next > kLastRegularSector || steps > sectorCount_)
             Damaged(QStringLiteral("分配表"));
         const QByteArray sector = Sector(next);
-        if (sector.size() < sectorSize_)
-            Damaged(QStringLiteral("分配表"));
         for (qint64 i = 0; i < perSector && ids.size() < fatSectors; ++i)
             ids.push_back(Le32(sector, 4 * i));
         next = Le32(sector, 4 * perSector);
@@ -142,34 +178,45 @@ void CompoundFile::ReadFat() {
     fat_ = Entries(table);
 }
 
-// size bytes from the chain of sectors from start, or (size < 0) the whole chain. A chain
-// that comes back to a sector loops.
-QByteArray CompoundFile::ReadChain(std::uint32_t start, qint64 size) const {
-    QByteArray bytes;
+// Walks the chain of sectors from start that holds size bytes, or (size < 0) the whole chain.
+// A chain that comes back to a sector loops.
+void CompoundFile::WalkChain(std::uint32_t start, qint64 size, const Visit& visit) const {
     std::vector<bool> seen(size_t(sectorCount_), false);
-    for (std::uint32_t sector = start; size < 0 ? sector != kEndOfChain : bytes.size() < size;
+    qint64 walked = 0;
+    for (std::uint32_t sector = start; size < 0 ? sector != kEndOfChain : walked < size;
          sector = fat_[sector]) {
         if (sector >= fat_.size() || sector >= sectorCount_ || seen[sector])
             Damaged(QStringLiteral("扇区链"));
         seen[sector] = true;
-        const QByteArray data = Sector(sector);
-        bytes += size < 0 ? data : data.left(size - bytes.size());
+        const qint64 bytes = size < 0 ? sectorSize_ : std::min(sectorSize_, size - walked);
+        visit(SectorAt(sector, bytes), bytes);
+        walked += bytes;
     }
-    if (size >= 0 && bytes.size() < size)
-        Damaged(QStringLiteral("数据流"));
+}
+
+void CompoundFile::WalkMiniChain(std::uint32_t start, qint64 size, const Visit& visit) const {
+    std::vector<bool> seen(miniFat_.size(), false);
+    for (qint64 walked = 0; walked < size; start = miniFat_[start]) {
+        const qint64 bytes = std::min<qint64>(kMiniSectorSize, size - walked);
+        if (start >= miniFat_.size() || seen[start] ||
+            qint64(start) * kMiniSectorSize + bytes > miniStream_.size())
+            Damaged(QStringLiteral("短数据流"));
+        seen[start] = true;
+        visit(qint64(start) * kMiniSectorSize, bytes);
+        walked += bytes;
+    }
+}
+
+QByteArray CompoundFile::ReadChain(std::uint32_t start, qint64 size) const {
+    QByteArray bytes;
+    WalkChain(start, size, [&](qint64 at, qint64 count) { bytes.append(file_.constData() + at, count); });
     return bytes;
 }
 
 QByteArray CompoundFile::ReadMiniChain(std::uint32_t start, qint64 size) const {
     QByteArray bytes;
-    std::vector<bool> seen(miniFat_.size(), false);
-    for (std::uint32_t sector = start; bytes.size() < size; sector = miniFat_[sector]) {
-        const qint64 at = qint64(sector) * kMiniSectorSize;
-        if (sector >= miniFat_.size() || seen[sector] || at + kMiniSectorSize > miniStream_.size())
-            Damaged(QStringLiteral("短数据流"));
-        seen[sector] = true;
-        bytes += miniStream_.mid(at, std::min<qint64>(kMiniSectorSize, size - bytes.size()));
-    }
+    WalkMiniChain(start, size,
+                  [&](qint64 at, qint64 count) { bytes.append(miniStream_.constData() + at, count); });
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace zz::excel {
 class CompoundFile {
 public:
     // Reads the container's tables from file, which must outlive this object. Raises
-    // zz::Exception with the reason (no file name) when file is not a compound file or its
-    // tables leave the file, loop or end short.
+    // zz::Exception with the reason (no file name) when file is not a compound file, or its
+    // tables or streams leave the file (a file cut short), loop or end short, or its streams
+    // together claim more than the file holds.
     explicit CompoundFile(const QByteArray& file);
 
     // The whole stream named name (compared without case, as the container does) below the
@@ -34,10 +36,20 @@ public:
     QByteArray EntryStream(qint64 entry) const;
 
 private:
+    // What a chain of sectors is walked for: where each of its sectors starts (in the file, or
+    // in the mini stream) and how many bytes of the chain it holds (all but a stream's last hold
+    // a whole sector).
+    using Visit = std::function<void(qint64 at, qint64 bytes)>;
+
     qint64 EntrySize(qint64 entry) const;
+    std::uint32_t EntryStart(qint64 entry) const;
     QString EntryName(qint64 entry) const;
+    qint64 SectorAt(std::uint32_t sector, qint64 bytes) const;
     QByteArray Sector(std::uint32_t sector) const;
     void ReadFat();
+    void CheckStreams() const;
+    void WalkChain(std::uint32_t start, qint64 size, const Visit& visit) const;
+    void WalkMiniChain(std::uint32_t start, qint64 size, const Visit& visit) const;
     QByteArray ReadChain(std::uint32_t start, qint64 size) const;
     QByteArray ReadMiniChain(std::uint32_t start, qint64 size) const;
 

@@ -273,18 +273,11 @@ WorkbookEditor::WorkbookEditor(const QByteArray& file)
             throw Exception(OlderFormatReason());
         throw Exception(NotAWorkbookReason());
     }
-    // Streams of a sound container share no sector, so together they are never larger than the
-    // file; entries that claim the same sectors again would multiply the memory taken.
+    // The container has checked that its streams together fit in the file.
     p.streams.resize(size_t(p.container.EntryCount()));
-    qsizetype total = 0;
-    for (qint64 e = 0; e < p.container.EntryCount(); ++e) {
-        if (p.container.EntryType(e) != kStream)
-            continue;
-        p.streams[size_t(e)] = p.container.EntryStream(e);
-        total += p.streams[size_t(e)].size();
-        if (total > file_.size())
-            Damaged(QStringLiteral("数据流"));
-    }
+    for (qint64 e = 0; e < p.container.EntryCount(); ++e)
+        if (p.container.EntryType(e) == kStream)
+            p.streams[size_t(e)] = p.container.EntryStream(e);
     p.ReadRecords();
     p.ReadGlobals();
     if (p.sheets.empty())

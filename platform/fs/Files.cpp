@@ -103,6 +103,8 @@ QString FindNoCase(const QString& folder, const QString& name) {
     return QString();
 }
 
+const QString kUndecodableName = QStringLiteral("文件名的编码无法识别");
+
 QStringList ListFiles(const QString& folder, const QString& suffix, QStringList* unusable) {
     const auto hasSuffix = [&](const QString& name) {
         if (suffix.isEmpty())
@@ -110,14 +112,19 @@ QStringList ListFiles(const QString& folder, const QString& suffix, QStringList*
         const qsizetype dot = name.lastIndexOf(u'.');
         return dot >= 0 && QStringView(name).mid(dot + 1).compare(suffix, Qt::CaseInsensitive) == 0;
     };
+    return ListFilesWhere(folder, hasSuffix, unusable);
+}
+
+QStringList ListFilesWhere(const QString& folder, const std::function<bool(const QString&)>& taken,
+                           QStringList* unusable) {
     QStringList undecodable;
     const QStringList names = FolderEntries(folder, Entries::Files, unusable ? &undecodable : nullptr);
     for (const QString& name : undecodable)
-        if (hasSuffix(name))
+        if (taken(name))
             *unusable << name;
     QStringList files;
     for (const QString& name : names)
-        if (hasSuffix(name))
+        if (taken(name))
             files << name;
     return InNtfsOrder(files);
 }
@@ -153,6 +160,10 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
 
 bool CanCreateFileIn(const QString& folder) {
     return CanCreateFileIn(QFile::encodeName(folder).toStdString());
+}
+
+bool MayWriteFile(const QString& path) {
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -28,6 +29,15 @@ QString FindNoCase(const QString& folder, const QString& name);
 // GB18030), so a run can name what it left out.
 QStringList ListFiles(const QString& folder, const QString& suffix = QString(),
                       QStringList* unusable = nullptr);
+
+// The files of folder that taken accepts, listed as ListFiles lists them; of the names that are
+// not valid UTF-8, those that taken accepts (read as GB18030) are appended to unusable, so a run
+// names only what it would have worked on.
+QStringList ListFilesWhere(const QString& folder, const std::function<bool(const QString&)>& taken,
+                           QStringList* unusable = nullptr);
+
+// Why a run left out a name that ListFiles could not list, as every tool tells it.
+extern const QString kUndecodableName;
 
 // The folders of folder (links to folders left out, so a loop of links ends), in the order of
 // ListFiles; names that are not valid UTF-8 are left out and reported as ListFiles does.
@@ -67,6 +77,12 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, int permissio
 
 // Whether folder exists and a new file can be created in it now.
 bool CanCreateFileIn(const QString& folder);
+
+// Whether this process may write the existing file path: its permission bits as they apply to
+// the process's user, and no read-only file system. A file the user picked is changed in place
+// only then (and when its folder takes the new file, see CanCreateFileIn), else opened
+// read-only.
+bool MayWriteFile(const QString& path);
 
 // Reads a whole file; false when it cannot be opened or read, or is refused (see above).
 bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes = kLargestWholeRead);

@@ -2,6 +2,7 @@
 
 #include "platform/text/Exception.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +39,17 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, const QString& 
                            QIODevice::OpenMode mode) {
     QFile file;
     OpenRegularFile(file, path, mode, maxBytes, what);
-    QByteArray bytes = file.read(maxBytes + 1);
+    // By the file's own size, checked against the limit on opening: a read of the limit at once
+    // reserves all of it (4 GiB of address space for a workbook of a few kilobytes). A byte more
+    // than the size tells a file grown since, whose rest comes in pieces up to the limit.
+    constexpr qint64 kPiece = 1024 * 1024;
+    QByteArray bytes;
+    for (qint64 wanted = file.size() + 1; bytes.size() <= maxBytes; wanted = kPiece) {
+        const QByteArray piece = file.read(std::min(wanted, maxBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         throw Exception(QStringLiteral("无法读取%1。").arg(what));
     return bytes;

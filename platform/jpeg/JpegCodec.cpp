@@ -89,19 +89,50 @@ bool StartReading(jpeg_decompress_struct& info, ErrorManager& errors, std::strin
     return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
 }
 
+bool HoldsInk(const jpeg_decompress_struct& info) {
+    return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// Ink as the common tools store it (Photoshop, Magick, scanners: Adobe's inverted form, 255 for
+// no ink) to light, with the black taken in as every viewer does: each colour times black.
+unsigned char Light(int ink, int black) {
+    return static_cast<unsigned char>((ink * black + 127) / 255);
+}
+
+void InkToLight(const JSAMPLE* ink, unsigned width, unsigned char* out, ChannelOrder order) {
+    const int red = order == ChannelOrder::Rgb ? 0 : 2;
+    const int blue = 2 - red;
+    for (unsigned x = 0; x < width; ++x, ink += 4, out += 3) {
+        out[red] = Light(ink[0], ink[3]);
+        out[1] = Light(ink[1], ink[3]);
+        out[blue] = Light(ink[2], ink[3]);
+    }
+}
+
 bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, unsigned char* top, std::ptrdiff_t stride,
                 ChannelOrder order) {
     if (setjmp(errors.jump))
         return false;
-    info.out_color_space = OutputSpace(order);
+    // libjpeg turns YCCK into CMYK, but neither into RGB: those rows come as ink and are turned
+    // here, through rows of libjpeg's own that go with the decompressor.
+    const bool ink = HoldsInk(info);
+    info.out_color_space = ink ? JCS_CMYK : OutputSpace(order);
     info.dct_method = kTransform;
     jpeg_start_decompress(&info);
+    JSAMPARRAY inkRows = ink ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                         info.output_width * 4, kRowsAtOnce)
+                             : nullptr;
     JSAMPROW rows[kRowsAtOnce];
     while (info.output_scanline < info.output_height) {
-        const JDIMENSION count = std::min(kRowsAtOnce, info.output_height - info.output_scanline);
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min(kRowsAtOnce, info.output_height - first);
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = top + stride * static_cast<std::ptrdiff_t>(info.output_scanline + i);
-        jpeg_read_scanlines(&info, rows, count);
+            rows[i] = ink ? inkRows[i] : top + stride * static_cast<std::ptrdiff_t>(first + i);
+        const JDIMENSION read = jpeg_read_scanlines(&info, rows, count);
+        if (ink)
+            for (JDIMENSION i = 0; i < read; ++i)
+                InkToLight(inkRows[i], info.output_width,
+                           top + stride * static_cast<std::ptrdiff_t>(first + i), order);
     }
     jpeg_finish_decompress(&info);
     return true;

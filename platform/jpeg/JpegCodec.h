@@ -76,8 +76,8 @@ public:
 
     // Decodes the picture into Header().height rows of 3 x Header().width bytes from top, each
     // the next stride bytes on (negative for rows stored bottom row first). Grey pictures give
-    // three equal channels; CMYK ones fail, libjpeg converts them to no RGB. Once, after
-    // ReadHeader.
+    // three equal channels; CMYK and YCCK ones (stored inverted, as Adobe's tools and Magick
+    // write them) their colours as viewers show them. Once, after ReadHeader.
     bool ReadPixels(unsigned char* top, std::ptrdiff_t stride, ChannelOrder order);
 
     // libjpeg's message for the last failure.

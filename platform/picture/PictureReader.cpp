@@ -2,6 +2,7 @@
 
 #include "platform/fs/RegularFile.h"
 #include "platform/picture/PictureLimits.h"
+#include "platform/picture/PngChunks.h"
 #include "platform/text/Exception.h"
 
 #include <QBuffer>
@@ -35,7 +36,21 @@ QSize CheckedSize(QImageReader& reader, const QString& label) {
     return QSize(int(width), int(height));
 }
 
+// A PNG file's chunks must lie within the file before Qt's reader (libpng) sees them, even
+// for the size alone.
+void CheckChunks(QIODevice& device, const QString& label) {
+    const bool fit = PngChunksFit(
+        [&device](uint64_t offset, void* out, size_t count) {
+            return device.seek(qint64(offset)) &&
+                   device.read(static_cast<char*>(out), qint64(count)) == qint64(count);
+        },
+        uint64_t(device.size()));
+    if (!device.seek(0) || !fit)
+        throw Exception(QStringLiteral("无法读取%1：文件已损坏").arg(label));
+}
+
 QImage Decode(QIODevice& device, const char* format, const QString& label) {
+    CheckChunks(device, label);
     QImageReader reader(&device, format);
     if (format == nullptr)
         reader.setDecideFormatFromContent(true);
@@ -71,6 +86,7 @@ QImage ReadPicture(const QString& path, const char* format) {
 QSize ReadPictureSize(const QString& path) {
     QFile file;
     OpenPicture(file, path);
+    CheckChunks(file, PictureLabel(path));
     QImageReader reader(&file);
     const QSize size = CheckedSize(reader, PictureLabel(path));
     if (!size.isValid() || size.isEmpty())

@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include "platform/fs/Folders.h"
 #include "platform/text/Exception.h"
 
 #include <QStringDecoder>
@@ -22,6 +23,10 @@ QString Trim(const QString& s) {
     while (last > first && s.at(last - 1).unicode() <= 0x20)
         --last;
     return s.mid(first, last - first);
+}
+
+QString FolderOfText(const QString& text) {
+    return fs::WithSlash(Trim(text));
 }
 
 qint64 StrToInt64(const QString& s) {

@@ -16,6 +16,10 @@ namespace zz::text {
 // QString::trimmed, which drops only Unicode white space).
 QString Trim(const QString& s);
 
+// The folder a typed or stored text names, as every tool takes it: trimmed as Trim does, then
+// ending in "/" ("" when the text is blank).
+QString FolderOfText(const QString& text);
+
 // Decimal integer with optional sign and surrounding blanks; "$" or "0x" prefix for hex.
 // Raises zz::Exception (NotAnIntegerMessage) on anything else or overflow.
 int StrToInt(const QString& s);

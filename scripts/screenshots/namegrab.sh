@@ -6,8 +6,9 @@ crop=900x540+0+0
 prepare() {
   cp "$root/build/bin/namegrab.mdb" "$work/namegrab.mdb"
   mkdir -p "$work/photos"
-  for name in 张伟 王芳 李娜 刘洋 陈静 杨磊 赵敏 黄强; do
-    : > "$work/photos/$name.jpg"
+  local person
+  for person in 张伟 王芳 李娜 刘洋 陈静 杨磊 赵敏 黄强; do
+    : > "$work/photos/$person.jpg"
   done
   : > "$work/photos/名单.xls"
 }

@@ -27,10 +27,13 @@ act() {
   xdotool type --delay 20 "$work/photo.jpg"
   xdotool key Return
   sleep 1
-  # "自动调整", then "确定".
+  # "自动调整", then "确定", and "是" to the question whether the result may replace the photo
+  # in its own folder.
   xdotool mousemove 511 324 click 1
   sleep 1
   xdotool mousemove 736 450 click 1
+  sleep 1
+  xdotool mousemove 535 222 click 1
   sleep 1
   xdotool mousemove 600 400
 }

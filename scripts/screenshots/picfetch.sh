@@ -21,8 +21,7 @@ for i, (number, name, card, dept) in enumerate(people, 1):
 db.commit()
 PY
   rm "$work"/[1-4].jpg
-  printf 'file\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Persist Security Info=False\r\nmdb\r\n人员\r\n' \
-    "$work/demo.mdb" > "$work/mvtool_picfetch.ini"
+  data_settings "$work/mvtool_picfetch.ini" "$work/demo.mdb" 人员
 }
 
 act() {

@@ -18,8 +18,7 @@ for row in [("0001", "张伟", "办公室"), ("0002", "王芳", "财务处"), ("
     db.execute("insert into 人员 (编号, 姓名, 部门) values (?, ?, ?)", row)
 db.commit()
 PY
-  printf 'file\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Persist Security Info=False\r\nmdb\r\n人员\r\n' \
-    "$work/demo.mdb" > "$work/mvtool_picload.ini"
+  data_settings "$work/mvtool_picload.ini" "$work/demo.mdb" 人员
 }
 
 act() {

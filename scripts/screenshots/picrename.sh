@@ -13,8 +13,7 @@ people = [("0001", "张伟", "办公室", "110101198001010011"), ("0002", "王�
 db.executemany("insert into 人员 values (?, ?, ?, ?)", people)
 db.commit()
 PY
-  printf 'file\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Persist Security Info=False\r\nmdb\r\n人员\r\n' \
-    "$work/demo.mdb" > "$work/mvtool_picrename.ini"
+  data_settings "$work/mvtool_picrename.ini" "$work/demo.mdb" 人员
 }
 
 act() {

@@ -41,10 +41,12 @@ for number, name, dept, shirt in people:
 db.commit()
 PY
   # 3 x 2 photos of 25 x 35 mm with captions on a 100 x 150 mm sheet at 300 dpi, JPEG sheets.
-  printf '%s \r\n' "$work/photos/" "$work/sheets/" BMP JPG 90 1 300 25 35 1 1 1 1 > "$work/printsheet_system.ini"
-  printf '%s\r\n' 1 3 2 >> "$work/printsheet_system.ini"
-  printf '%s \r\n' 1 100 150 10 8 30 6 7 >> "$work/printsheet_system.ini"
-  printf '%s\r\n' 1 0 >> "$work/printsheet_system.ini"
+  {
+    printf '%s \r\n' "$work/photos/" "$work/sheets/" BMP JPG 90 1 300 25 35 1 1 1 1
+    printf '%s\r\n' 1 3 2
+    printf '%s \r\n' 1 100 150 10 8 30 6 7
+    printf '%s\r\n' 1 0
+  } | settings_file "$work/printsheet_system.ini"
 }
 
 act() {

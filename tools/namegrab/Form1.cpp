@@ -1,6 +1,7 @@
 #include "tools/namegrab/Form1.h"
 
 #include "framework/DataModule.h"
+#include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Exception.h"
@@ -137,10 +138,10 @@ void TForm1::suiButton2Click() {
     if (unusable.isEmpty())
         zz::ui::ShowMessage(QStringLiteral("自动生成完毕！"));
     else
-        zz::ui::ShowMessage(
-            QStringLiteral("自动生成完毕！\n\n以下 %1 个文件的名称不是 UTF-8 编码，没有生成：%2")
-                .arg(unusable.size())
-                .arg(zz::text::ShortList(unusable)));
+        zz::ui::ShowMessage(QStringLiteral("自动生成完毕！\n\n以下 %1 个文件因%2而没有生成：%3")
+                                .arg(unusable.size())
+                                .arg(zz::fs::kUndecodableName)
+                                .arg(zz::text::ShortList(unusable)));
 }
 
 void TForm1::suiButton4Click() {

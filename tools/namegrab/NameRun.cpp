@@ -10,13 +10,11 @@
 namespace namegrab {
 namespace {
 
-// Appends the rows of names that pass type, numbered on from lastNo; returns the last number.
-int AppendRows(zz::ado::TADOTable& table, const QStringList& names, const QString& type, int lastNo) {
+// Appends the rows of names, numbered on from lastNo; returns the last number.
+int AppendRows(zz::ado::TADOTable& table, const QStringList& names, int lastNo) {
     int no = lastNo;
     table.Open();
     for (const QString& name : names) {
-        if (!MatchesType(name, type))
-            continue;
         table.Append();
         table.FieldByName(QStringLiteral("no")).SetAsString(QString::number(++no));
         table.FieldByName(QStringLiteral("name1")).SetAsString(NameWithoutExt(name));
@@ -37,30 +35,21 @@ bool MatchesType(const QString& name, const QString& type) {
     return type == QLatin1String("all") || type.toUpper() == imgprc::ExtractExt(name).toUpper();
 }
 
-std::optional<QStringList> ListFolder(const QString& folder, QStringList* unusable) {
+std::optional<QStringList> ListFolder(const QString& folder, const QString& type, QStringList* unusable) {
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
         return std::nullopt;
-    const auto hidden = [](const QString& name) { return name.startsWith(u'.'); };
-    QStringList undecodable;
-    QStringList names = zz::fs::ListFiles(folder, QString(), &undecodable);
-    names.removeIf(hidden);
-    undecodable.removeIf(hidden);
-    if (unusable)
-        *unusable << undecodable;
-    return names;
+    const QString wanted = zz::text::Trim(type);
+    return zz::fs::ListFilesWhere(
+        folder, [&](const QString& name) { return !name.startsWith(u'.') && MatchesType(name, wanted); },
+        unusable);
 }
 
 std::optional<int> AppendFileNames(zz::ado::TADOTable& table, const QString& folder, const QString& type,
                                    int lastNo, QStringList* unusable) {
-    QStringList undecodable;
-    const std::optional<QStringList> names = ListFolder(folder, &undecodable);
+    const std::optional<QStringList> names = ListFolder(folder, type, unusable);
     if (!names)
         return std::nullopt;
-    if (unusable)
-        for (const QString& name : undecodable)
-            if (MatchesType(name, zz::text::Trim(type)))
-                *unusable << name;
     // Each posted row would otherwise be a transaction of its own, with a disk sync each: many
     // minutes for a folder of some ten thousand files. One transaction a run keeps that to
     // one; it is committed however the run ends, so the rows appended before an error stay.
@@ -70,7 +59,7 @@ std::optional<int> AppendFileNames(zz::ado::TADOTable& table, const QString& fol
     connection.BeginTrans();
     int last = lastNo;
     try {
-        last = AppendRows(table, *names, zz::text::Trim(type), lastNo);
+        last = AppendRows(table, *names, lastNo);
     } catch (...) {
         table.Close();
         connection.CommitTrans();

@@ -5,6 +5,7 @@
 #include "imgtools/PreviewPair.h"
 #include "imgtools/RunFolders.h"
 #include "imgtools/WindowParts.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 
@@ -205,7 +206,7 @@ void TForm1::suiButton4Click() {
         return;
     }
     // A blank folder (the edit's design text after a cancelled folder dialog) counts as none.
-    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
+    OutDir = zz::text::FolderOfText(suiEdit2->text());
     if (OutDir.isEmpty()) {
         zz::ui::MessageBox(QStringLiteral("请先选择处理后导出路径!"), QStringLiteral("提示"));
         return;

@@ -1,7 +1,7 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
-#include "imgtools/RunFolders.h"
 #include "platform/fs/Files.h"
+#include "platform/text/Text.h"
 #include "tools/piccontrast/Form1.h"
 
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ QString Failed(const QString& name, const QString& reason) {
 } // namespace
 
 QString TForm1::OutputPath(const QString& name) const {
-    return imgtools::FolderOfEdit(OutDir) + name;
+    return zz::text::FolderOfText(OutDir) + name;
 }
 
 QString TForm1::AdjustFile(const QString& path, int32_t final) {

@@ -29,14 +29,7 @@ QStringList ListSources(const QString& folder, imgprc::ImageFormat sourceFormat,
                    ? type != imgprc::FormatUnknown && type != imgprc::FormatNoMatch
                    : type == sourceFormat;
     };
-    QStringList sources, unusable;
-    for (const QString& name : zz::fs::ListFiles(folder, QString(), leftOut ? &unusable : nullptr))
-        if (taken(name))
-            sources << name;
-    for (const QString& name : unusable)
-        if (taken(name))
-            *leftOut << name;
-    return sources;
+    return zz::fs::ListFilesWhere(folder, taken, leftOut);
 }
 
 QString DestinationOf(const ConvertJob& job, const QString& name) {

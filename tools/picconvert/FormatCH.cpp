@@ -4,6 +4,7 @@
 #include "imgtools/PictureFolder.h"
 #include "imgtools/RunFolders.h"
 #include "imgtools/WindowParts.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Prompter.h"
 #include "tools/picconvert/Tifoptiondlg.h"
@@ -163,8 +164,8 @@ void TFormatCH::suiButton5Click() {
 void TFormatCH::suiButton3Click() {
     // The folders as their edits show them now: trimmed, with their closing "/". A blank folder
     // counts as none, so outputs never land in the current folder.
-    SourceFolder = imgtools::FolderOfEdit(suiEdit1->text());
-    ExportFolder = imgtools::FolderOfEdit(suiEdit2->text());
+    SourceFolder = zz::text::FolderOfText(suiEdit1->text());
+    ExportFolder = zz::text::FolderOfText(suiEdit2->text());
     if (SourceFolder.isEmpty()) {
         Warn(QStringLiteral("原始相片路径不能为空!"));
         return;

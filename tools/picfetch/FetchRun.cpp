@@ -3,7 +3,6 @@
 #include "extlib/imgbridge/Binding.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "platform/fs/RunTargets.h"
 #include "platform/jpeg/JpegToBmp.h"
 #include "platform/text/Exception.h"
@@ -71,7 +70,7 @@ QString TakeOut(const QByteArray& photo, const WorkFiles& files, const QString& 
 
 FetchResult FetchPhotoFiles(zz::ado::TCustomADODataSet& query, const FetchRequest& request,
                             const imgbridge::Binding& bridge, const std::function<void()>& status) {
-    const QString folder = zz::fs::WithSlash(zz::text::Trim(request.folder));
+    const QString folder = zz::text::FolderOfText(request.folder);
     const QString nameField = zz::text::Trim(request.nameField);
     const QString photoField = zz::text::Trim(request.photoField);
     zz::ado::TField& nameColumn = query.FieldByName(nameField);

@@ -95,7 +95,7 @@ void TForm2::FetchPhotos() {
         return;
     }
     // A folder that cannot take the files is told before the run, not at its first record.
-    const QString folder = zz::fs::WithSlash(Trim(SavePath));
+    const QString folder = zz::text::FolderOfText(SavePath);
     if (!QFileInfo(folder).isDir()) {
         zz::ui::MessageBox(QStringLiteral("保存路径“%1”不存在，请重新选择保存路径！").arg(folder),
                            QStringLiteral("提示"));

@@ -123,15 +123,13 @@ ImportResult StorePhotos(zz::ado::TCustomADODataSet& query, const ImportRequest&
     QSet<int> filled; // records that received a photo in this run
     // Names that are not UTF-8 lead to no file we could open: told, never taken for another.
     QStringList unusable;
-    const QStringList names = zz::fs::ListFiles(request.folder, QString(), &unusable);
-    for (const QString& name : unusable) {
-        if (HasPhotoExtension(name, request.kind))
-            result.failed << ImportFailure{name, QStringLiteral("文件名的编码无法识别，无法打开")};
-    }
+    const QStringList names = zz::fs::ListFilesWhere(
+        request.folder, [&](const QString& name) { return HasPhotoExtension(name, request.kind); },
+        &unusable);
+    for (const QString& name : unusable)
+        result.failed << ImportFailure{name, zz::fs::kUndecodableName};
     int photo = 0;
     for (const QString& name : names) {
-        if (!HasPhotoExtension(name, request.kind))
-            continue;
         reportFilled();
         const QString stem = FileNameStem(name);
         if (stem.isEmpty()) {

@@ -11,10 +11,16 @@ namespace {
 
 const QChar kEndOfFolder(0);
 
+bool HasOneOf(const QString& name, const QStringList& types) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && types.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
 } // namespace
 
-PictureTree::PictureTree(const QString& folder, bool subfolders, const QString& saveFolder)
-    : root_(QFileInfo(folder).canonicalFilePath()), subfolders_(subfolders),
+PictureTree::PictureTree(const QString& folder, bool subfolders, const QString& saveFolder,
+                         const QStringList& types)
+    : root_(QFileInfo(folder).canonicalFilePath()), subfolders_(subfolders), types_(types),
       saveFolder_(zz::fs::WithSlash(saveFolder)) {
     if (root_.isEmpty())
         return;
@@ -23,7 +29,8 @@ PictureTree::PictureTree(const QString& folder, bool subfolders, const QString& 
 }
 
 void PictureTree::List(const QString& folder, const QString& order) {
-    for (const QString& name : zz::fs::ListFiles(folder, QString(), &unusable_))
+    const auto picture = [this](const QString& name) { return HasOneOf(name, types_); };
+    for (const QString& name : zz::fs::ListFilesWhere(folder, picture, &unusable_))
         Note(folder, order, name);
     if (!subfolders_)
         return;

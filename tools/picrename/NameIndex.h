@@ -11,19 +11,20 @@
 // compared ignoring case, as the photo folders were kept on Windows.
 namespace picrename {
 
-// The picture files of a folder, and with subfolders those of the whole tree below it. A name
+// The picture files of a folder (those with one of the run's extensions, case ignored), and with
+// subfolders those of the whole tree below it. A name
 // is found where a depth-first search would meet it first, every folder listed in NTFS order
 // (by upper-cased names, files and folders mixed); in the folder that holds it an exact match
 // wins over another case. Links to folders are not followed, so a loop of links still ends.
 class PictureTree {
 public:
-    // saveFolder: where the run writes its copies.
-    PictureTree(const QString& folder, bool subfolders, const QString& saveFolder);
+    // saveFolder: where the run writes its copies; types: the extensions of the pictures.
+    PictureTree(const QString& folder, bool subfolders, const QString& saveFolder, const QStringList& types);
 
     // The path of the file that name finds, or "" when there is none.
     QString Find(const QString& name) const;
 
-    // The names of the files and folders the tree left out because their names are not valid
+    // The names of the pictures and folders the tree left out because their names are not valid
     // UTF-8 (read as GB18030, a folder's with a closing "/"): nothing leads back to them.
     const QStringList& Unusable() const { return unusable_; }
 
@@ -48,6 +49,7 @@ private:
 
     QString root_; // canonical
     bool subfolders_;
+    QStringList types_;
     QString saveFolder_;
     std::optional<QString> saveOrder_;
     QHash<QString, Hit> first_; // by case-folded name

@@ -3,7 +3,6 @@
 #include "imgprc/Spaces.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "platform/picture/PictureLimits.h"
 #include "platform/text/Exception.h"
 #include "platform/text/Text.h"
@@ -15,23 +14,15 @@
 
 namespace picrename {
 
+using zz::text::FolderOfText;
 using zz::text::Trim;
 
 const QStringList kAllTypes{"BMP", "GIF", "JPG", "PNG", "TIF", "TGA", "PCX", "RAS"};
 
 namespace {
 
-QString Folder(const QString& typed) {
-    return zz::fs::WithSlash(Trim(typed));
-}
-
 QString MissingFolder(const QString& what, const QString& folder) {
     return QStringLiteral("%1路径“%2”不存在!!\n\n请在设置中指定%1路径!!").arg(what, folder);
-}
-
-bool HasOneOf(const QString& name, const QStringList& types) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot >= 0 && types.contains(name.mid(dot + 1), Qt::CaseInsensitive);
 }
 
 // What became of a record, from the least to the most it got: of its types' pictures the one
@@ -108,31 +99,29 @@ QString RefusalOf(const zz::ado::TCustomADODataSet& query, const RenameRequest& 
         return QStringLiteral("替换名称的前缀不能为空\n\n请选择替换名称的前缀!!");
     if (request.pictureType.contains(u'/') || request.pictureType.contains(QChar(0)))
         return QStringLiteral("命名照片格式“%1”不能用在文件名中!!").arg(request.pictureType);
-    if (!QFileInfo(Folder(request.sourceFolder)).isDir())
+    if (!QFileInfo(FolderOfText(request.sourceFolder)).isDir())
         return MissingFolder(QStringLiteral("原始"), Trim(request.sourceFolder));
-    if (!QFileInfo(Folder(request.saveFolder)).isDir())
+    if (!QFileInfo(FolderOfText(request.saveFolder)).isDir())
         return MissingFolder(QStringLiteral("存入"), Trim(request.saveFolder));
     return QString();
 }
 
 RenameResult RenamePictures(zz::ado::TCustomADODataSet& query, const RenameRequest& request) {
-    const QString source = Folder(request.sourceFolder);
-    const QString save = Folder(request.saveFolder);
+    const QString source = FolderOfText(request.sourceFolder);
+    const QString save = FolderOfText(request.saveFolder);
     for (const QString& column : Columns(request.oldName) + Columns(request.newName))
         if (query.FindField(column) == nullptr)
             throw zz::Exception(QStringLiteral("数据表中没有字段“%1”，图片名称转换没有开始").arg(column));
 
     imgprc::StripSpacesInSourceFolder(source);
-    PictureTree pictures(source, request.subfolders, save);
-    FolderNames targets(save);
     const QStringList types =
         request.pictureType == QStringLiteral("全部") ? kAllTypes : QStringList{request.pictureType};
+    PictureTree pictures(source, request.subfolders, save, types);
+    FolderNames targets(save);
     const auto value = [&query](const QString& column) { return query.FieldByName(column).AsString(); };
 
     RenameResult result;
-    for (const QString& name : pictures.Unusable())
-        if (name.endsWith(u'/') || HasOneOf(name, types))
-            result.undecodable << name;
+    result.undecodable = pictures.Unusable();
     result.undecodable.sort();
     for (query.First(); !query.Eof(); query.Next()) {
         const QString oldName = BuildName(request.oldName, value);
@@ -170,7 +159,8 @@ QString RenameReport(const RenameResult& result) {
          result.existing},
         {QStringLiteral("有 %1 条记录的名称不能用作文件名，没有复制："), result.unusable},
         {QStringLiteral("有 %1 个文件没能复制到存入路径："), result.failed},
-        {QStringLiteral("有 %1 个文件或文件夹的名称不是 UTF-8 编码，没有处理："), result.undecodable}};
+        {QStringLiteral("有 %1 个文件或文件夹因") + zz::fs::kUndecodableName + QStringLiteral("而没有处理："),
+         result.undecodable}};
     QStringList sections;
     for (const auto& [why, names] : reasons)
         if (!names.isEmpty())

@@ -219,7 +219,7 @@ bool TForm1::RequirePicture(const QString& caption, const QString& noFolderText)
         zz::ui::MessageBox(QStringLiteral("请先打开一张图片!"), caption);
         return false;
     }
-    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
+    OutDir = zz::text::FolderOfText(suiEdit2->text());
     if (OutDir.isEmpty()) {
         zz::ui::MessageBox(noFolderText, caption);
         return false;

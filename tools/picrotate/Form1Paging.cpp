@@ -1,7 +1,7 @@
 #include "imgprc/FileName.h"
 #include "imgtools/PreviewPair.h"
-#include "imgtools/RunFolders.h"
 #include "imgtools/RunProgress.h"
+#include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QFileInfo>
@@ -31,7 +31,7 @@ void TForm1::ShowCurrentPair() {
     const QString ext = imgprc::ExtractExt(name).toUpper();
     const imgprc::ImageFormat type = imgprc::ExtToImageFormat(ext);
     // The folder the worker wrote into: trimmed, with its closing "/".
-    const QString output = imgtools::FolderOfEdit(OutDir) + name;
+    const QString output = zz::text::FolderOfText(OutDir) + name;
     if (type == imgprc::FormatNoMatch || !QFileInfo::exists(output) || !QFileInfo::exists(Folder.CurrentFile))
         return;
     if (ext == QLatin1String("BMP")) {

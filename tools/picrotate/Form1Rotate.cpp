@@ -1,8 +1,8 @@
 #include "extlib/imgbridge/Binding.h"
 #include "imgprc/FileName.h"
-#include "imgtools/RunFolders.h"
 #include "imgtools/WorkingCopy.h"
 #include "platform/fs/Files.h"
+#include "platform/text/Text.h"
 #include "tools/picrotate/Form1.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ QString Failed(const QString& name, const QString& reason) {
 
 QString TForm1::RotateFile(int32_t angle, imgprc::C24BitMap& destination, int32_t write) {
     // A folder typed without its closing "/" still takes the outputs inside it.
-    OutDir = imgtools::FolderOfEdit(suiEdit2->text());
+    OutDir = zz::text::FolderOfText(suiEdit2->text());
     const QString name = imgprc::ExtractName(Folder.CurrentFile);
     const auto work = zz::fs::MakeWorkDir();
     if (!work)

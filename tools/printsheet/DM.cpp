@@ -45,7 +45,7 @@ void TDM::ADOQuery1AfterScroll(zz::ado::TCustomADODataSet& dataSet) {
     if (name.contains(u'/') || name.contains(QChar(0)))
         return;
     // Found as the designed system found it, letter case ignored.
-    const QString folder = UsedFolder(MainFrm->Setting.srcPath);
+    const QString folder = zz::text::FolderOfText(MainFrm->Setting.srcPath);
     const QString file = zz::fs::FindNoCase(folder, name + u'.' + zz::text::Trim(MainFrm->Setting.srcExt));
     if (file.isEmpty() || !QFileInfo(folder + file).isFile())
         return;

@@ -212,7 +212,7 @@ QString EndMessage(const RunResult& result, const QStringList& unusable) {
     const std::pair<QString, const QStringList&> kinds[] = {
         {QStringLiteral("无法读取或转换的相片"), result.unreadable},
         {QStringLiteral("未能生成版面的人员"), result.failed},
-        {QStringLiteral("文件名无法识别而未处理的文件"), unusable},
+        {QStringLiteral("%1而未处理的文件").arg(zz::fs::kUndecodableName), unusable},
         {QStringLiteral("与原始相片同名而未使用的版面名称"), result.passedOver},
         {QStringLiteral("无法保存的版面"), result.unsaved}};
     QStringList lines;

@@ -227,7 +227,8 @@ void TMainFrm::suiButton2Click() {
         return;
 
     const RunParts parts{
-        Setting, UsedFolder(Setting.destPath), composition, *bridge_, [this](qint64 done, qint64 total) {
+        Setting, zz::text::FolderOfText(Setting.destPath), composition, *bridge_,
+        [this](qint64 done, qint64 total) {
             suiProgressBar1->setValue(
                 int(qint64(suiProgressBar1->maximum() - suiProgressBar1->minimum()) * done / total));
             suiProgressBar1->repaint();
@@ -256,7 +257,7 @@ std::optional<RunResult> TMainFrm::RunFromDatabase(const RunParts& parts) {
     if (!SheetFolderAgreed())
         return std::nullopt;
     ClearNotFoundTable();
-    const QString source = UsedFolder(Setting.srcPath);
+    const QString source = zz::text::FolderOfText(Setting.srcPath);
     imgprc::StripSpacesInSourceFolder(source);
     QStringList unusable;
     const PhotoFolder photos(source, Trim(Setting.srcExt), &unusable);
@@ -274,13 +275,13 @@ std::optional<RunResult> TMainFrm::RunFromDatabase(const RunParts& parts) {
 }
 
 std::optional<RunResult> TMainFrm::RunFromFiles(const RunParts& parts) {
-    const QString source = UsedFolder(Setting.srcPath);
+    const QString source = zz::text::FolderOfText(Setting.srcPath);
     QStringList unusable;
     const QStringList files = zz::fs::ListFiles(source, Trim(Setting.srcExt), &unusable);
     if (files.isEmpty()) {
         QString warning = QStringLiteral("文找不到此类型文件,请重新设置！！！");
         if (!unusable.isEmpty())
-            warning += QStringLiteral("\n文件名无法识别而未处理的文件：") +
+            warning += QStringLiteral("\n%1而未处理的文件：").arg(zz::fs::kUndecodableName) +
                        zz::text::ShortList(unusable, QStringLiteral("；"));
         WarnIf(true, warning);
         return std::nullopt;
@@ -294,7 +295,8 @@ std::optional<RunResult> TMainFrm::RunFromFiles(const RunParts& parts) {
 }
 
 bool TMainFrm::SheetFolderAgreed() {
-    if (!zz::fs::IsSameFolder(UsedFolder(Setting.srcPath), UsedFolder(Setting.destPath)))
+    if (!zz::fs::IsSameFolder(zz::text::FolderOfText(Setting.srcPath),
+                              zz::text::FolderOfText(Setting.destPath)))
         return true;
     return zz::ui::AskYesNo(QStringLiteral("存入路径就是原始路径，生成的版面将覆盖原始相片，是否继续？"),
                             QStringLiteral("提示")) == zz::ui::IdYes;

@@ -3,7 +3,6 @@
 #include "imgprc/Spaces.h"
 #include "platform/ado/Query.h"
 #include "platform/fs/Files.h"
-#include "platform/fs/Folders.h"
 #include "platform/text/Text.h"
 
 namespace printsheet {
@@ -18,10 +17,6 @@ bool JoinsSuffix(const NamingRule& rule) {
 }
 
 } // namespace
-
-QString UsedFolder(const QString& text) {
-    return zz::fs::WithSlash(Trim(text));
-}
 
 QString PhotoName(zz::ado::TCustomADODataSet& query, const NamingRule& rule) {
     QString name = Trim(query.FieldByName(rule.prefixField).AsString());

@@ -19,10 +19,6 @@ struct NamingRule {
     QString suffixField;
 };
 
-// The folder that a setting's folder text names, as the run and the preview use it: trimmed,
-// with one closing "/".
-QString UsedFolder(const QString& text);
-
 // The photo name of the current record: the prefix field's trimmed value, followed by the
 // connector and the suffix field's trimmed value when both the connector and the suffix field
 // are given. Raises zz::Exception for a field the record does not have.

@@ -1,5 +1,6 @@
 #include "PictureFiles.h"
 #include "platform/picture/tests/DeclaredPictures.h"
+#include "tests/harness/Memory.h"
 
 #include "imgprc/FileName.h"
 
@@ -141,6 +142,37 @@ TEST_F(BadInputTest, AHugeDeclaredTiffIsRefusedBeforeItIsDecoded) {
         std::exit(converted ? 1 : clean ? 3 : 2);
     };
     EXPECT_EXIT(convertUnderAFileSizeLimit(), ::testing::ExitedWithCode(3), "");
+}
+
+// A PNG file's chunks are held to the bytes that the file has: a chunk declaring more, or a
+// compressed chunk unpacking to far more than any text or profile, is refused before the
+// decoder allocates for it. Each conversion runs in a child whose peak memory it measures.
+TEST_F(BadInputTest, APngDeclaringMoreThanItHoldsIsRefusedWithinBoundedMemory) {
+    constexpr long long kBound = 64LL << 20;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"long-text-after-data.png", zz::picture::test::LongChunkPng(true)},
+        {"long-text-before-data.png", zz::picture::test::LongChunkPng(false)},
+        {"packed-text.png", zz::picture::test::PackedTextPng(256)},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = Path(c.name);
+        WriteBytes(source, c.bytes);
+        for (const char* out : {"out.bmp", "out.png"}) {
+            const auto convertMeasured = [&] {
+                const long long before = zz::test::ResetPeakMemory() ? zz::test::PeakMemoryBytes() : -1;
+                const bool converted =
+                    bridge->ImgToImg(source, Path(out), FormatPng, ExtToImageFormat(QString(out).mid(4)), 0);
+                const long long growth = zz::test::PeakMemoryBytes() - before;
+                std::exit(converted ? 1 : before < 0 || growth > kBound ? 2 : 3);
+            };
+            EXPECT_EXIT(convertMeasured(), ::testing::ExitedWithCode(3), "") << out;
+        }
+    }
 }
 
 TEST_F(BadInputTest, PathsThatNameNoFileFail) {

@@ -1,13 +1,17 @@
 #include "PictureFiles.h"
 
+#include "extlib/imgbridge/tests/MagickLimits.h"
+
 #include "imgprc/BitMap.h"
 #include "imgprc/FileName.h"
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QtEndian>
 #include <atomic>
+#include <malloc.h>
 #include <thread>
 #include <vector>
 
@@ -194,6 +198,62 @@ TEST_F(ImgToImgTest, JpegInTiffCarriesTheQualityOfTheUpperBits) {
     }
 }
 
+// The chunk types of a PNG file in order.
+QByteArrayList PngChunkTypes(const QByteArray& png) {
+    QByteArrayList types;
+    for (qsizetype at = 8; at + 12 <= png.size(); at += 12 + qsizetype(BigEndianAt<uint32_t>(png, at)))
+        types.append(png.mid(at + 4, 4));
+    return types;
+}
+
+// Every byte of an output is set by the conversion, none left from the memory it was written
+// in: the same pictures converted while fresh memory holds one byte and then another (glibc's
+// perturbation of what malloc hands out and takes back) give the same files, a JPEG-compressed
+// TIFF included, whose tables end on an odd offset; and a PNG file carries no time of writing.
+TEST_F(ImgToImgTest, OutputsAreTheSameBytesWhateverTheMemoryHeld) {
+    const QStringList sources = {Path("photo.jpg"), Path("photo.bmp")};
+    WriteBytes(sources[0], MagickJpeg(Photo(), [](Magick::Image&) {}));
+    ASSERT_TRUE(Photo().save(sources[1], "BMP"));
+    const struct {
+        const char* name;
+        ImageFormat format;
+        int option;
+    } targets[] = {
+        {"jpeg.tif", FormatTif, 80 * 65536 + 7},
+        {"packbits.tif", FormatTif, 32773},
+        {"plain.tif", FormatTif, 1},
+        {"fax.tif", FormatTif, 4},
+        {"out.png", FormatPng, 0},
+        {"out.tga", FormatTga, 0},
+        {"out.pcx", FormatPcx, 0},
+        {"out.ras", FormatRas, 0},
+    };
+    const auto convertAll = [&](int perturbation, const QString& folder) {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        mallopt(M_PERTURB, perturbation);
+        for (const QString& source : sources)
+            for (const auto& target : targets)
+                EXPECT_TRUE(bridge->ImgToImg(source,
+                                             folder + QFileInfo(source).fileName() + "." + target.name,
+                                             FormatJpg, target.format, target.option));
+        mallopt(M_PERTURB, 0);
+    };
+    convertAll(0xA5, Path("a/"));
+    convertAll(0x3C, Path("b/"));
+    const QStringList outputs = QDir(Path("a")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(outputs.size(), sources.size() * qsizetype(std::size(targets)));
+    EXPECT_EQ(QDir(Path("b")).entryList(QDir::Files, QDir::Name), outputs);
+    for (const QString& name : outputs) {
+        const QByteArray file = ReadBytes(Path("a/" + name));
+        EXPECT_EQ(file, ReadBytes(Path("b/" + name))) << name.toStdString();
+        if (name.endsWith(".png")) {
+            const QByteArrayList types = PngChunkTypes(file);
+            EXPECT_FALSE(types.contains("tIME")) << name.toStdString();
+            EXPECT_FALSE(file.contains("date:")) << name.toStdString();
+        }
+    }
+}
+
 // The tools hand over type codes that do not match the file (a JPEG as BMP, a BMP picture in
 // a file named .jpg); the content decides. Only TGA, which has no signature, needs its code.
 TEST_F(ImgToImgTest, SourceIsRecognisedByContentNotByTheTypePassed) {
@@ -271,6 +331,27 @@ TEST_F(ImgToImgTest, ConversionsRunSideBySideOnSeveralThreads) {
         worker.join();
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(HasQuarters(QImage(Path("w3-4.bmp.jpg"), "JPG"), 30));
+}
+
+// A picture whose pixel cache fits Magick's limits once but not twice is written all the same:
+// the encoder works on the only reference to it instead of a copy that Magick would duplicate.
+// The limits are lowered as a strict system policy lowers them, for a 1.2-megapixel picture
+// standing in for the largest camera pictures under the real limits.
+TEST_F(ImgToImgTest, APictureWhoseCacheFitsOnlyOnceIsWritten) {
+    const QString source = Path("photo.jpg");
+    QImage picture(1200, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    ASSERT_TRUE(picture.save(source, "JPG", 95));
+    ASSERT_TRUE(
+        bridge->ImgToImg(source, Path("started.png"), FormatJpg, FormatPng, 0)); // Magick's own limits first
+    const imgbridge::test::LowerMagickLimits limits(1'000'000, 12'000'000);
+    for (const auto& [format, name] :
+         {std::pair{FormatPng, "photo.png"}, std::pair{FormatTif, "photo.tif"}}) {
+        EXPECT_TRUE(bridge->ImgToImg(source, Path(name), FormatJpg, format, 1)) << name;
+        EXPECT_EQ(BackThroughBmp(Path(name), format).size(), QSize(1200, 1000)) << name;
+    }
 }
 
 // The format tool's round trip: to JPEG at 100, through Mix2, then to the target type.

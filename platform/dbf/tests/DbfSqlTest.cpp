@@ -202,6 +202,8 @@ TEST_F(DbfSqlTest, OneUnusableTableLeavesTheOthersUsable) {
     const FolderTables tables = AttachFolder(db, folder);
     EXPECT_EQ(tables.names, QStringList({"people", "sqlite_x", "zeta", replaced, QStringLiteral("张三")}));
     EXPECT_EQ(tables.unusable.keys(), QStringList({"people", "sqlite_x", QStringLiteral("张三")}));
+    EXPECT_EQ(tables.unusable.value(QStringLiteral("张三")),
+              QStringLiteral("无法打开表“张三”：文件名的编码无法识别，请把文件改名后再打开。"));
     EXPECT_EQ(run("select N from \"" + replaced + "\""), Rows({{"9"}}));
     zz::test::RemoveNamed(folder, "\xD5\xC5\xC8\xFD.dbf");
     for (auto it = tables.unusable.begin(); it != tables.unusable.end(); ++it)

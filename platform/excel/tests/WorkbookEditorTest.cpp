@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace zz::excel {
@@ -149,6 +151,48 @@ TEST(WorkbookEditor, WorkbooksThatCannotBeRewrittenAreRefused) {
         } catch (const Exception& e) {
             EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
         }
+    }
+}
+
+// A container cut short, or with a stream on sectors past its end, is refused by the reader and
+// the writer alike: a table cut inside a sector must never be read with its missing half as
+// empty entries (and written so).
+TEST(WorkbookEditor, AContainerThatRunsPastTheFilesEndIsRefused) {
+    QTemporaryDir dir;
+    // The allocation table in sector 0, the mini stream's table in 2, the mini stream in 3 to 10,
+    // the directory in 11 and 12 (the file's last, ending at byte 7168).
+    const QByteArray people = Fixture("people.xls");
+    // xlwt writes its allocation table and directory last.
+    const QByteArray xlwt = XlwtWorkbook(dir.path());
+    // A second stream entry whose sectors lie past the end, beside a sound workbook stream.
+    QByteArray pastTheEnd = test::CompoundFile(WorkbookStream({}, CellRecord(0x0203, 0, 0, 0, LeDouble(1))));
+    pastTheEnd.replace(1024 + 256, 128, pastTheEnd.mid(1024 + 128, 128));
+    pastTheEnd.replace(1024 + 256 + 116, 8, Le32(100) + Le32(5000));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"one byte short of the last directory sector", people.left(7167)},
+        {"amid the last directory sector", people.left(7000)},
+        {"just into the last directory sector", people.left(6657)},
+        {"amid the first directory sector", people.left(6300)},
+        {"amid the mini stream", people.left(5000)},
+        {"amid the mini stream's table", people.left(1800)},
+        {"amid the allocation table", people.left(700)},
+        {"xlwt's, amid its last sector", xlwt.left(xlwt.size() - 100)},
+        {"xlwt's, amid its last sector but one", xlwt.left(xlwt.size() - 600)},
+        {"a stream past the end", pastTheEnd},
+    };
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        const auto expectRefused = [](const std::function<void()>& read) {
+            try {
+                read();
+                ADD_FAILURE() << "accepted";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("文件已损坏或不完整")))
+                    << e.message().toStdString();
+            }
+        };
+        expectRefused([&] { ParseWorkbook(file); });
+        expectRefused([&] { WorkbookEditor(file).Result({{0, 2, 5, "x"}}); });
     }
 }
 

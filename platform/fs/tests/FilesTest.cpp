@@ -1,11 +1,14 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
+#include "platform/fs/RegularFile.h"
+#include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,6 +86,11 @@ TEST(Files, NamesThatAreNotUtf8AreNeverListedButReported) {
     EXPECT_EQ(ListFiles(dir.path(), "jpg", &unusable), QStringList({"b.jpg", replaced}));
     EXPECT_EQ(unusable, QStringList({QStringLiteral("张三.jpg")}));
     EXPECT_EQ(ListFiles(dir.path()).size(), 2);
+    // The caller's own filter applies to both: only what a run would have taken is named.
+    unusable.clear();
+    const auto taken = [](const QString& name) { return name.endsWith(".txt") || name == "b.jpg"; };
+    EXPECT_EQ(ListFilesWhere(dir.path(), taken, &unusable), QStringList({"b.jpg"}));
+    EXPECT_EQ(unusable, QStringList({QStringLiteral("张.txt")}));
     // A lookup never lands on the undecodable name either.
     EXPECT_EQ(FindNoCase(dir.path(), QStringLiteral("\uFFFD\uFFFD.JPG")), replaced);
     ASSERT_TRUE(QFile::remove(dir.filePath(replaced)));
@@ -165,6 +173,29 @@ TEST(Files, WholeFileReadsAndCopiesTakeOnlyRegularFilesWithinTheirLimit) {
     EXPECT_EQ(Read(target), pieces);
     EXPECT_TRUE(CopyWholeFile(dir.filePath("pieces.jpg"), dir.filePath("again.jpg")));
     EXPECT_EQ(Read(dir.filePath("again.jpg")), pieces);
+}
+
+// A whole-file read takes memory by the file's size, not by its limit: with the address space
+// limited to 256 MiB beyond what the process maps, a 6.7 KB file under the workbooks' 2 GiB
+// limit reads whole, and so does a file of several mebibytes.
+TEST(Files, WholeFileReadsTakeMemoryByTheFileNotByItsLimit) {
+    constexpr qint64 kWorkbookLimit = 2LL * 1024 * 1024 * 1024;
+    QTemporaryDir dir;
+    QByteArray small(6900, '\0');
+    for (qsizetype i = 0; i < small.size(); ++i)
+        small[i] = char(i * 13);
+    Write(dir.filePath("book.xls"), small);
+    const QByteArray pieces(3 * 1024 * 1024 + 5, 'p');
+    Write(dir.filePath("pieces.bin"), pieces);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readLimited = [&] {
+        if (!zz::test::LimitAddressSpace(256LL << 20))
+            std::exit(4);
+        const bool whole = ReadRegularFile(dir.filePath("book.xls"), kWorkbookLimit, "book") == small &&
+                           ReadRegularFile(dir.filePath("pieces.bin"), kWorkbookLimit, "pieces") == pieces;
+        std::exit(whole ? 3 : 2);
+    };
+    EXPECT_EXIT(readLimited(), ::testing::ExitedWithCode(3), "");
 }
 
 TEST(Files, SecretFilesAreCreatedPrivate) {

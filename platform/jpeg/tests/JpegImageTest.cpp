@@ -1,17 +1,25 @@
 #include "platform/jpeg/JpegImage.h"
+#include "platform/jpeg/JpegToBmp.h"
 
 #include "platform/text/Exception.h"
+#include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
 #include "tests/harness/TestMain.h"
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace {
 
@@ -196,3 +204,116 @@ TEST_F(JpegImageTest, SavingReplacesAnExistingFile) {
 }
 
 } // namespace
+
+namespace {
+
+// What ImageMagick's convert writes on standard output for arguments; empty when it fails.
+QByteArray Convert(const QStringList& arguments) {
+    QProcess convert;
+    convert.start("convert", arguments);
+    if (!convert.waitForFinished(60000) || convert.exitCode() != 0)
+        return {};
+    return convert.readAllStandardOutput();
+}
+
+// ImageMagick's own rendering of the picture file at path, in sRGB.
+QImage RenderedByMagick(const QString& path) {
+    return QImage::fromData(Convert({path, "-colorspace", "sRGB", "ppm:-"}), "PPM");
+}
+
+// A JPEG file holding ink (four channels a pixel, 0 for no ink) as Adobe's tools store it:
+// inverted, under an Adobe marker, without the YCCK transform.
+QByteArray PlainCmykJpeg(const QByteArray& ink, int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 4);
+    while (info.next_scanline < info.image_height) {
+        const auto* stored =
+            reinterpret_cast<const unsigned char*>(ink.constData()) + row.size() * info.next_scanline;
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>(255 - stored[i]);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray file(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    free(buffer);
+    return file;
+}
+
+} // namespace
+
+// Print-shop and scanner JPEGs hold ink, in Adobe's inverted CMYK or YCCK (which is what
+// ImageMagick writes for "-colorspace CMYK"): the JPEG class decodes them to the colours that
+// ImageMagick itself renders, from a file, from bytes and through the conversion to BMP.
+TEST_F(JpegImageTest, CmykAndYcckPicturesDecodeToTheColoursMagickShows) {
+    const QImage ramps = Ramps(120, 90);
+    ASSERT_TRUE(ramps.save(Path("ramps.png"), "PNG"));
+    const QByteArray ycck = Convert({Path("ramps.png"), "-colorspace", "CMYK", "-quality", "95", "jpg:-"});
+    ASSERT_FALSE(ycck.isEmpty());
+    const QByteArray ink = Convert({Path("ramps.png"), "-colorspace", "CMYK", "-depth", "8", "cmyk:-"});
+    ASSERT_EQ(ink.size(), 120 * 90 * 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int transform; // the Adobe marker's colour transform: 2 for YCCK, 0 for CMYK
+    } cases[] = {
+        {"ycck.jpg", ycck, 2},
+        {"cmyk.jpg", PlainCmykJpeg(ink, 120, 90), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype adobe = c.bytes.indexOf("Adobe");
+        ASSERT_GT(adobe, 0);
+        ASSERT_EQ(int(c.bytes[adobe + 11]), c.transform);
+        WriteBytes(Path(c.name), c.bytes);
+        const QImage reference = RenderedByMagick(Path(c.name));
+        ASSERT_EQ(reference.size(), QSize(120, 90));
+        EXPECT_LE(LargestDifference(reference, ramps), 12); // the fixture holds the picture
+
+        TJPEGImage fromFile, fromBytes;
+        fromFile.LoadFromFile(Path(c.name));
+        fromBytes.LoadFromBytes(c.bytes);
+        zz::jpeg::JpegFileToBmpFile(Path(c.name), Path("out.bmp"));
+        const QImage bmp(Path("out.bmp"), "BMP");
+        for (const QImage& decoded : {fromFile.Bitmap(), fromBytes.Bitmap(), bmp}) {
+            ASSERT_EQ(decoded.size(), reference.size());
+            EXPECT_LE(LargestDifference(decoded, reference), 2);
+        }
+    }
+}
+
+// A photo read through the JPEG class takes memory by its file, not by the largest picture file
+// allowed (256 MiB): with the address space limited to 128 MiB beyond what the process maps, a
+// photo loads from its file and becomes a BMP file.
+TEST_F(JpegImageTest, PhotosReadWithinAnAddressSpaceFarBelowTheFileLimit) {
+    const QString photo = SaveRamps("photo.jpg", 90);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readLimited = [&] {
+        if (!zz::test::LimitAddressSpace(128LL << 20))
+            std::exit(4);
+        try {
+            TJPEGImage jpeg;
+            jpeg.LoadFromFile(photo);
+            zz::jpeg::JpegFileToBmpFile(photo, Path("photo.bmp"));
+            std::exit(jpeg.Width() == 120 && QImage(Path("photo.bmp"), "BMP").width() == 120 ? 3 : 2);
+        } catch (...) {
+            std::exit(1);
+        }
+    };
+    EXPECT_EXIT(readLimited(), ::testing::ExitedWithCode(3), "");
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QtEndian>
 #include <cstdint>
 #include <vector>
+#include <zlib.h>
 
 // Small picture files whose headers declare large pictures, for the tests and benchmarks of
 // the pixel limit.
@@ -98,6 +101,65 @@ inline QByteArray DeclaredTiff(uint32_t width, uint32_t height) {
         file.append(full);
     file.append(last);
     return file;
+}
+
+// A valid 1 x 1 PNG file without its IEND chunk.
+inline QByteArray PngWithoutEnd() {
+    QImage pixel(1, 1, QImage::Format_RGB888);
+    pixel.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "PNG");
+    return buffer.data().chopped(12);
+}
+
+// A PNG file cut short in a text chunk that declares 1.8 GB, after the picture's data or,
+// where even its size is not read yet, right after the header chunk.
+inline QByteArray LongChunkPng(bool afterData) {
+    constexpr uint32_t kDeclared = 0x6B49D200;
+    QByteArray head(8, '\0');
+    qToBigEndian(kDeclared, head.data());
+    head.replace(4, 4, "tEXt");
+    const QByteArray cut = head + "Comment" + QByteArray(1, '\0') + QByteArray(200, 'x');
+    const QByteArray png = PngWithoutEnd();
+    constexpr qsizetype kHeaderEnd = 8 + 25;
+    return afterData ? png + cut : png.left(kHeaderEnd) + cut;
+}
+
+// A chunk of type with data and its check sum.
+inline QByteArray PngChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk(4, '\0');
+    qToBigEndian(uint32_t(data.size()), chunk.data());
+    chunk += QByteArray(type, 4) + data;
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(chunk.constData() + 4);
+    const uLong sum = crc32(crc32(0, nullptr, 0), typeAndData, uInt(chunk.size() - 4));
+    QByteArray tail(4, '\0');
+    qToBigEndian(uint32_t(sum), tail.data());
+    return chunk + tail;
+}
+
+// A whole PNG file whose compressed text chunk of a few hundred kilobytes unpacks to
+// unpackedMiB mebibytes of zeros.
+inline QByteArray PackedTextPng(int unpackedMiB) {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray packed;
+    char out[1 << 16];
+    for (int mebibyte = 0; mebibyte <= unpackedMiB; ++mebibyte) {
+        const bool last = mebibyte == unpackedMiB;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = last ? 0 : uInt(zeros.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    const QByteArray text = QByteArray("Comment") + '\0' + '\0' + packed;
+    return PngWithoutEnd() + PngChunk("zTXt", text) + PngChunk("IEND", {});
 }
 
 } // namespace zz::picture::test

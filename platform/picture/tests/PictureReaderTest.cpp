@@ -1,14 +1,17 @@
 #include "platform/picture/PictureReader.h"
 
 #include "platform/picture/PictureLimits.h"
+#include "platform/picture/PngChunks.h"
 #include "platform/picture/tests/DeclaredPictures.h"
 #include "platform/text/Exception.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -128,4 +131,69 @@ TEST(PictureReader, ReadsOnlyRegularFiles) {
                 if (fd >= 0)
                     close(fd);
             });
+}
+
+// Whole PNG files pass, with text and a compressed text of a mebibyte; a file cut anywhere, a
+// chunk longer than the bytes left, or compressed chunks unpacking to more than the bound do not.
+// Bytes that are no PNG are not this check's to judge.
+TEST(PngChunks, EveryChunkLiesWithinTheFile) {
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    picture.setText("Comment", "证照");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray whole = buffer.data();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool fits;
+    } cases[] = {
+        {"whole", whole, true},
+        {"packed text of 1 MiB", zz::picture::test::PackedTextPng(1), true},
+        {"bytes after the end", whole + "trailing", true},
+        {"not a PNG", QByteArray("BM and so on"), true},
+        {"cut by a byte", whole.chopped(1), false},
+        {"cut before the end chunk", whole.chopped(12), false},
+        {"signature alone", whole.left(8), false},
+        {"long text after the data", zz::picture::test::LongChunkPng(true), false},
+        {"long text before the data", zz::picture::test::LongChunkPng(false), false},
+        {"packed text of 17 MiB", zz::picture::test::PackedTextPng(17), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zz::picture::PngChunksFit(std::string_view(c.bytes.constData(), size_t(c.bytes.size()))),
+                  c.fits)
+            << c.name;
+}
+
+// A PNG file cut short in a chunk that declares 1.8 GB is refused, as a file or as bytes, before
+// Qt's reader allocates for the chunk: each read runs in a child whose peak memory it measures.
+TEST(PictureReader, RefusesAPngDeclaringMoreThanItHoldsWithinBoundedMemory) {
+    constexpr long long kBound = 64LL << 20;
+    QTemporaryDir dir;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool afterData : {true, false}) {
+        const QByteArray bytes = zz::picture::test::LongChunkPng(afterData);
+        const QString path = dir.filePath("long.png");
+        zz::test::WriteBytes(path, bytes);
+        const std::function<void()> reads[] = {
+            [&] { ReadPicture(path); },
+            [&] { ReadPictureSize(path); },
+            [&] { ReadPicture(bytes, "PNG", QStringLiteral("相片")); },
+        };
+        for (const auto& read : reads) {
+            const auto readMeasured = [&] {
+                const long long before = zz::test::ResetPeakMemory() ? zz::test::PeakMemoryBytes() : -1;
+                bool refused = false;
+                try {
+                    read();
+                } catch (const zz::Exception&) {
+                    refused = true;
+                }
+                const long long growth = zz::test::PeakMemoryBytes() - before;
+                std::exit(!refused ? 1 : before < 0 || growth > kBound ? 2 : 3);
+            };
+            EXPECT_EXIT(readMeasured(), ::testing::ExitedWithCode(3), "") << afterData;
+        }
+    }
 }

@@ -12,6 +12,13 @@ TEST(Trim, DropsEveryControlCharacterAndBlankAtBothEnds) {
     EXPECT_EQ(Trim("   "), "");
 }
 
+TEST(FolderOfText, TrimsAndEndsInOneSlash) {
+    const std::pair<QString, QString> cases[] = {
+        {" /a/b ", "/a/b/"}, {"/a/b/", "/a/b/"}, {"\t/a b\r\n", "/a b/"}, {" ", ""}, {"", ""}};
+    for (const auto& [text, folder] : cases)
+        EXPECT_EQ(FolderOfText(text), folder) << text.toStdString();
+}
+
 TEST(StrToInt, AcceptsWhatThePlatformAcceptsAndRaisesOnTheRest) {
     EXPECT_EQ(StrToInt(" 42 "), 42);
     EXPECT_EQ(StrToInt("-7"), -7);

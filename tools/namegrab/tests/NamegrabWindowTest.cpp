@@ -80,7 +80,7 @@ TEST(NamegrabWindow, NamesThatAreNotUtf8AreLeftOutAndNamedAtTheEnd) {
     EXPECT_EQ(app.Rows(), QStringList{QStringLiteral("1|\uFFFD\uFFFD|\uFFFD\uFFFD.jpg")});
     EXPECT_EQ(zz::test::Fake().Texts(),
               QStringList{QStringLiteral(
-                  "自动生成完毕！\n\n以下 1 个文件的名称不是 UTF-8 编码，没有生成：张三.jpg")});
+                  "自动生成完毕！\n\n以下 1 个文件因文件名的编码无法识别而没有生成：张三.jpg")});
     for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xC0\xEE.png"})
         zz::test::RemoveNamed(dir.path(), name);
 }

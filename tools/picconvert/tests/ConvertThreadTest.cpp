@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "extlib/imgbridge/tests/MagickLimits.h"
+
 #include "imgtools/RunFolders.h"
 #include "imgtools/tests/LanesCheck.h"
 #include "tools/picconvert/Conversion.h"
@@ -251,10 +253,71 @@ TEST(ConvertThread, NeverReplacesAnotherSourceOrWhatItWroteItself) {
 
 TEST(ConvertThread, SeveralFilesAtOnceGiveTheSameOutputsAndReports) {
     const std::vector<std::tuple<imgprc::ImageFormat, QString, int>> targets = {
-        {imgprc::FormatPng, "PNG", 0}, {imgprc::FormatTif, "TIF", 32773}, {imgprc::FormatJpg, "JPG", 75}};
+        {imgprc::FormatPng, "PNG", 0},
+        {imgprc::FormatTif, "TIF", 32773},
+        {imgprc::FormatTif, "TIF", 80 * 65536 + 7},
+        {imgprc::FormatJpg, "JPG", 75}};
     for (const auto& [format, ext, option] : targets)
         imgtools::test::ExpectLanesChangeOnlyTheSpeed<ConvertJob, ConvertReport>(
             ConvertThread,
             [&](const QString& src, const QString& out) { return JobOf(src, out, format, ext, option); },
             [](const ConvertReport& r) { return r.DoneFiles; });
+}
+
+// The lanes share Magick's limits of the whole process (lowered here as a strict system policy
+// lowers them, so that a few 1.2-megapixel pictures exhaust them where a camera's pictures would
+// exhaust the real ones): on eight lanes every file is written, the same as on one lane, for
+// the targets Magick writes and the sources it reads.
+TEST(ConvertThread, LanesShareTheLibrarysLimitsAndEveryFileIsWritten) {
+    struct Case {
+        const char* sourceFormat;
+        imgprc::ImageFormat target;
+        QString targetExt;
+    };
+    for (const Case& c : {Case{"JPG", imgprc::FormatPng, "PNG"}, Case{"TIF", imgprc::FormatJpg, "JPG"}}) {
+        SCOPED_TRACE(c.sourceFormat);
+        Folders folders;
+        MakePicture(folders.src + "started.jpg", "JPG"); // Magick sets its own limits first
+        ASSERT_TRUE(imgbridge::Binding({imgbridge::Entry::ImgToImg})
+                        .ImgToImg(folders.src + "started.jpg", folders.out + "started.png", imgprc::FormatJpg,
+                                  imgprc::FormatPng, 0));
+        QFile::remove(folders.src + "started.jpg");
+        const QString first = folders.src + "p00." + QString(c.sourceFormat).toLower();
+        if (QByteArray(c.sourceFormat) == "TIF") {
+            const QString bmp = MakePicture(folders.src + "p.bmp", 1200, 1000, "BMP");
+            ASSERT_TRUE(imgbridge::Binding({imgbridge::Entry::ImgToImg})
+                            .ImgToImg(bmp, first, imgprc::FormatBmp, imgprc::FormatTif, 1));
+            QFile::remove(bmp);
+        } else {
+            MakePicture(first, 1200, 1000, c.sourceFormat);
+        }
+        for (int i = 1; i < 12; ++i)
+            QFile::copy(first, folders.src + QStringLiteral("p%1.").arg(i, 2, 10, QChar('0')) +
+                                   QString(c.sourceFormat).toLower());
+        const imgbridge::test::LowerMagickLimits limits(12'000'000, 24'000'000);
+        const auto run = [&](int lanes, const QString& out) {
+            QThreadPool::globalInstance()->setMaxThreadCount(lanes);
+            QStringList failed;
+            imgtools::StopFlag stop{false};
+            ConvertThread(
+                JobOf(folders.src, out, c.target, c.targetExt, 0),
+                [&](const ConvertReport& r) {
+                    if (!r.Error.isEmpty())
+                        failed << r.Name;
+                },
+                stop);
+            QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+            return failed.join(u' ').toStdString();
+        };
+        QTemporaryDir one, eight;
+        EXPECT_EQ(run(1, one.path() + "/"), "");
+        EXPECT_EQ(run(8, eight.path() + "/"), "");
+        const QStringList outputs = Entries(one.path());
+        EXPECT_EQ(outputs.size(), 12);
+        EXPECT_EQ(Entries(eight.path()).join(u' ').toStdString(), outputs.join(u' ').toStdString());
+        for (const QString& name : outputs)
+            EXPECT_TRUE(WithoutTimes(ReadBytes(eight.filePath(name))) ==
+                        WithoutTimes(ReadBytes(one.filePath(name))))
+                << name.toStdString();
+    }
 }

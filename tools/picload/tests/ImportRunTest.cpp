@@ -237,6 +237,7 @@ TEST(ImportRun, PhotoNamesThatAreNotUtf8AreNamedAtTheEnd) {
     EXPECT_EQ(result.stored, 1);
     ASSERT_EQ(result.failed.size(), 1) << "only photos of the type are named";
     EXPECT_EQ(result.failed[0].name, QStringLiteral("张三.jpg"));
+    EXPECT_EQ(result.failed[0].reason, QStringLiteral("文件名的编码无法识别"));
     EXPECT_TRUE(ImportReport(result).contains(QStringLiteral("张三.jpg")));
     run.query.Locate("id", QStringLiteral("张三"));
     EXPECT_TRUE(run.query.FieldByName("photo").IsNull());

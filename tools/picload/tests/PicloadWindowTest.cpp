@@ -1,10 +1,12 @@
 #include "Picload.h"
 
 #include "platform/dbf/DbfTable.h"
+#include "tests/harness/OrdinaryUser.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <sys/stat.h>
 
 using picload::TForm5;
 
@@ -289,6 +291,30 @@ TEST(PicloadWindow, SourcesThatCannotBeWrittenAreRefusedBeforeAnythingIsStored) 
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("以只读方式打开"))) << e.message().toStdString();
     }
+}
+
+// A workbook this user may not write is refused as the Access file is, before any photo is
+// stored, and stays as it was.
+TEST(PicloadWindow, AWorkbookThatCannotBeWrittenIsRefusedBeforeAnythingIsStored) {
+    if (!zz::test::AsOrdinaryUser())
+        return;
+    Picload app;
+    QTemporaryDir data;
+    const QString workbook = data.filePath("people.xls");
+    ASSERT_TRUE(QFile::copy(zz::test::SourceDir() + "/platform/excel/tests/data/people.xls", workbook));
+    ASSERT_EQ(chmod(QFile::encodeName(workbook).constData(), 0444), 0);
+    const QByteArray before = zz::test::ReadBytes(workbook);
+    WritePhoto(app.Photo("110101199001011234.jpg"), 8, 8, "JPG");
+    app.Open(workbook);
+    try {
+        app.Import(QStringLiteral("身份证号"), QStringLiteral("照片"));
+        ADD_FAILURE() << "nothing refused the write";
+    } catch (const zz::Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("数据表不能写入，没有导入像片：工作簿“people.xls”以只读方式打开，不能修改："
+                                 "文件是只读的。"));
+    }
+    EXPECT_EQ(zz::test::ReadBytes(workbook), before);
 }
 
 TEST(PicloadWindow, AWorkbookOpensInPlaceWithEverySheetATable) {

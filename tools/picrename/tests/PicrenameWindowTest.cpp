@@ -391,7 +391,7 @@ TEST(PicrenameWindow, NamesThatAreNotUtf8AreNamedAtTheEndAndNeverTakenForAnother
               QStringList{QStringLiteral(
                   "复制 1 个文件，1 条记录没有复制。\n\n"
                   "有 1 条记录在原始路径中找不到相片，没有复制：\n张三 → gb\n\n"
-                  "有 3 个文件或文件夹的名称不是 UTF-8 编码，没有处理：\n张 三.jpg\n张三.jpg\n李/")});
+                  "有 3 个文件或文件夹因文件名的编码无法识别而没有处理：\n张 三.jpg\n张三.jpg\n李/")});
     for (const char* name : {"\xD5\xC5\xC8\xFD.jpg", "\xD5\xC5 \xC8\xFD.jpg", "\xC0\xEE.txt", "\xC0\xEE"})
         zz::test::RemoveNamed(app.src, name);
 }

@@ -180,7 +180,7 @@ TEST(PrintsheetSafety, NamesThatAreNotUtf8AreLeftOutAndNamed) {
     ASSERT_EQ(std::rename((folder + "gb.jpg").constData(), (folder + "\xb0\xa1.jpg").constData()), 0);
     app.main->suiButton2Click();
     EXPECT_EQ(Told(), QStringList{QStringLiteral("已放入版面 1 人，未能放入 0 人。\n"
-                                                 "文件名无法识别而未处理的文件（1 个）：啊.jpg")});
+                                                 "文件名的编码无法识别而未处理的文件（1 个）：啊.jpg")});
     EXPECT_EQ(app.Sheets(), QStringList{"MV00001.JPG"});
 
     zz::test::Fake().Reset();
@@ -188,7 +188,7 @@ TEST(PrintsheetSafety, NamesThatAreNotUtf8AreLeftOutAndNamed) {
     app.main->suiButton2Click();
     EXPECT_EQ(app.stat->lbTip->text(), Summary(1, 1, 0));
     EXPECT_EQ(Told(), QStringList{QStringLiteral("已放入版面 1 人，未能放入 0 人。\n"
-                                                 "文件名无法识别而未处理的文件（1 个）：啊.jpg")});
+                                                 "文件名的编码无法识别而未处理的文件（1 个）：啊.jpg")});
     // The temporary folder's removal cannot name it either.
     EXPECT_EQ(std::remove((folder + "\xb0\xa1.jpg").constData()), 0);
 }
