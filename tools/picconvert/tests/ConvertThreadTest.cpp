@@ -316,8 +316,7 @@ TEST(ConvertThread, LanesShareTheLibrarysLimitsAndEveryFileIsWritten) {
         EXPECT_EQ(outputs.size(), 12);
         EXPECT_EQ(Entries(eight.path()).join(u' ').toStdString(), outputs.join(u' ').toStdString());
         for (const QString& name : outputs)
-            EXPECT_TRUE(WithoutTimes(ReadBytes(eight.filePath(name))) ==
-                        WithoutTimes(ReadBytes(one.filePath(name))))
+            EXPECT_TRUE(ReadBytes(eight.filePath(name)) == ReadBytes(one.filePath(name)))
                 << name.toStdString();
     }
 }
