@@ -36,7 +36,7 @@ TEST(RunFolders, TheSourceFolderAsOutputIsAskedAboutWithNoAsTheDefault) {
         fake.Reset();
         EXPECT_FALSE(ConfirmOverwrite(f.src, same, QStringLiteral("提示"))) << same.toStdString();
         ASSERT_EQ(fake.Messages().size(), 1u);
-        const zz::ui::Message& asked = fake.Messages()[0].message;
+        const zz::ui::Message asked = fake.Messages()[0].message;
         EXPECT_TRUE(asked.text.endsWith(QStringLiteral("将覆盖原始相片，是否继续？")));
         EXPECT_EQ(asked.buttons, zz::ui::Buttons::YesNo);
         EXPECT_EQ(asked.defaultResult, zz::ui::IdNo);

@@ -74,6 +74,10 @@ QStringList InstalledDrivers() {
 }
 
 QString DriverLibrary(const QString& registeredName) {
+    // unixODBC reads an empty section name as the first one of the file: a data source that
+    // names no driver would take the first registered driver's syntax.
+    if (registeredName.isEmpty())
+        return QString();
     const QString library = Ini(registeredName, "Driver64", "ODBCINST.INI");
     return library.isEmpty() ? Ini(registeredName, "Driver", "ODBCINST.INI") : library;
 }

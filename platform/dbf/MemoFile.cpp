@@ -104,13 +104,11 @@ QByteArray MemoFile::read(std::uint32_t block) {
 std::uint32_t MemoFile::write(const QByteArray& data, bool binary) {
     if (data.isEmpty())
         return 0;
-    const QByteArray header = readAt(0, kHeaderSize);
-    const std::uint32_t nextFree = kind_ == MemoKind::Fpt ? ReadBe32(header, 0) : ReadLe32(header, 0);
-    // Never write over what the file holds, whatever its "next free block" says.
+    // The first block past the end of the file, whatever its "next free block" says: never over
+    // what the file holds, and never past a gap that a damaged header points across (a block
+    // number near 2^32 would make the file terabytes long).
     const std::uint64_t size = static_cast<std::uint64_t>(file_.size());
-    const std::uint64_t firstFree =
-        (std::max<std::uint64_t>(size, kHeaderSize) + blockSize_ - 1) / blockSize_;
-    const std::uint64_t block = std::max<std::uint64_t>(nextFree, firstFree);
+    const std::uint64_t block = (std::max<std::uint64_t>(size, kHeaderSize) + blockSize_ - 1) / blockSize_;
 
     QByteArray bytes;
     if (kind_ == MemoKind::Fpt) {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <cstdlib>
+
 namespace zz::picture {
 namespace {
 
@@ -20,12 +22,18 @@ void OpenPicture(QFile& file, const QString& path) {
     fs::OpenRegularFile(file, path, QIODevice::ReadOnly, kMaxFileBytes, PictureLabel(path));
 }
 
-// The declared size, refused above the limit.
+// The declared size, refused above the limit; an invalid size when the reader cannot tell.
 QSize CheckedSize(QImageReader& reader, const QString& label) {
-    const QSize size = reader.size();
-    if (size.isValid() && !SizeAllowed(size.width(), size.height()))
-        throw Exception(TooLargeText(label, size.width(), size.height()));
-    return size;
+    const QSize declared = reader.size();
+    if (declared == QSize())
+        return declared;
+    // Qt gives a top-down BMP's height as the file stores it, negative: the picture is as tall
+    // as its magnitude.
+    const long long width = std::llabs(declared.width());
+    const long long height = std::llabs(declared.height());
+    if (!SizeAllowed(width, height))
+        throw Exception(TooLargeText(label, width, height));
+    return QSize(int(width), int(height));
 }
 
 // A PNG file's chunks must lie within the file before Qt's reader (libpng) sees them, even
@@ -52,6 +60,10 @@ QImage Decode(QIODevice& device, const char* format, const QString& label) {
     const QImage picture = reader.read();
     if (picture.isNull())
         throw Exception(QStringLiteral("无法读取%1：%2").arg(label, reader.errorString()));
+    // A reader may declare less than it decodes (Qt's GIF reader gives the first frame's size and
+    // paints it on the larger screen the file declares): the picture itself is held to the limit.
+    if (!SizeAllowed(picture.width(), picture.height()))
+        throw Exception(TooLargeText(label, picture.width(), picture.height()));
     return picture;
 }
 

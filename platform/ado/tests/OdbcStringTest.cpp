@@ -53,6 +53,17 @@ TEST_F(OdbcString, BuildsTheStringFromParsedKeysInEachDriversSyntax) {
     }
 }
 
+// A data source that names no driver (none in odbc.ini) has no driver's syntax: its values are
+// written bare, and one that a bare reader would split is refused, as for the SQLite drivers.
+TEST_F(OdbcString, ADataSourceWithoutADriverTakesNoDriversBraces) {
+    EXPECT_THROW(
+        BuildOdbcConnect(ConnectionString::Parse(QStringLiteral("Provider=MSDASQL;DSN=No Dsn;PWD=\"a;b\""))),
+        Exception);
+    EXPECT_EQ(BuildOdbcConnect(ConnectionString::Parse(QStringLiteral("Provider=MSDASQL;DSN=No Dsn;PWD=a")))
+                  .connectString,
+              QStringLiteral("DSN=No Dsn;PWD=a"));
+}
+
 TEST(OdbcPairs, ReadsBracedValuesAndRefusesBrokenOnes) {
     EXPECT_EQ(ParseOdbcPairs(QStringLiteral(" DSN = x ;PWD={a;}}b} ; ;UID=")),
               (QList<QPair<QString, QString>>{{"DSN", "x"}, {"PWD", "a;}b"}, {"UID", ""}}));

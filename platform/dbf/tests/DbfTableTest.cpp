@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -225,6 +226,28 @@ TEST_F(DbfTableTest, DBaseFourMemoFileLayout) {
     Table ours(path, Table::Mode::ReadOnly);
     EXPECT_EQ(ours.value(0, 0), QVariant(QString("abc")));
     EXPECT_EQ(ours.value(1, 0), QVariant(QString()));
+}
+
+// A memo file whose "next free block" points far past its end (damage) gets a new memo right
+// after its end: the file grows by that memo, not to the block the header names.
+TEST_F(DbfTableTest, AMemoGoesRightAfterTheEndWhateverTheHeaderSays) {
+    for (const Flavor flavor : {Flavor::FoxPro, Flavor::DBase4, Flavor::DBase3}) {
+        const QString path = pathOf("far.dbf");
+        const QString memoPath = pathOf(flavor == Flavor::FoxPro ? "far.fpt" : "far.dbt");
+        CreateTable(path, flavor, {{"NOTE", 'M', 0, 0}}, {{QString("abc")}});
+        QByteArray memo = FileBytes(memoPath);
+        const qsizetype before = memo.size();
+        memo.replace(0, 4, QByteArray("\x00\xFF\xFF\x00", 4)); // block 16 776 960 in either byte order
+        WriteBytes(memoPath, memo);
+        {
+            Table table(path, Table::Mode::ReadWrite);
+            table.setValue(0, 0, QString("def"));
+            EXPECT_EQ(table.value(0, 0), QVariant(QString("def")));
+        }
+        EXPECT_LE(QFileInfo(memoPath).size(), before + 512) << int(flavor);
+        QFile::remove(path);
+        QFile::remove(memoPath);
+    }
 }
 
 TEST_F(DbfTableTest, DatesAndTimesTakeTheUsualTexts) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,47 @@ TEST(PictureReader, RefusesByTheHeaderBeforeDecoding) {
     EXPECT_THROW(ReadPictureSize(huge), zz::Exception);
     EXPECT_THROW(ReadPicture(DeclaredBmp(11000, 11000), "BMP", QStringLiteral("相片")), zz::Exception);
     EXPECT_THROW(ReadPicture(QByteArray("not a picture"), nullptr, QStringLiteral("相片")), zz::Exception);
+}
+
+// A BMP stored top-down declares a negative height, which Qt hands on as it is: the picture is
+// as tall as its magnitude, held to the limit and told as such.
+TEST(PictureReader, HoldsTopDownBmpsToTheLimitByTheirHeight) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath("top-down.bmp");
+    zz::test::WriteBytes(small, DeclaredBmp(4, -3));
+    EXPECT_EQ(ReadPictureSize(small), QSize(4, 3));
+    EXPECT_EQ(ReadPicture(small).size(), QSize(4, 3));
+
+    const QString tall = dir.filePath("tall.bmp");
+    zz::test::WriteBytes(tall, DeclaredBmp(40, -20000));
+    for (const auto& read : {std::function<void()>([&] { ReadPicture(tall); }),
+                             std::function<void()>([&] { ReadPictureSize(tall); })}) {
+        try {
+            read();
+            ADD_FAILURE() << "a picture above the limit was read";
+        } catch (const zz::Exception& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("图片“%1”太大（40×20000 像素），超过了 6710 万像素的上限。").arg(tall));
+        }
+    }
+    EXPECT_THROW(ReadPicture(DeclaredBmp(40, -20000), "BMP", QStringLiteral("相片")), zz::Exception);
+}
+
+// Qt's GIF reader declares the first frame's size and decodes the whole screen the file
+// declares: the decoded picture is held to the limit too.
+TEST(PictureReader, HoldsWhatADecoderMadeToTheLimit) {
+    QByteArray gif("GIF89a\x40\x00\x20\x4e\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00"
+                   "\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                   35); // a 1 x 1 frame on a 64 x 20000 screen
+    try {
+        ReadPicture(gif, nullptr, QStringLiteral("相片"));
+        ADD_FAILURE() << "a picture above the limit was read";
+    } catch (const zz::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("相片太大（64×20000 像素），超过了 6710 万像素的上限。"));
+    }
+    gif[8] = 20; // a 64 x 20 screen
+    gif[9] = 0;
+    EXPECT_EQ(ReadPicture(gif, nullptr, QStringLiteral("相片")).size(), QSize(64, 20));
 }
 
 // A FIFO, a device or a folder named like a picture is refused at once, never read.

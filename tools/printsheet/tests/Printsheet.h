@@ -181,8 +181,9 @@ struct Printsheet {
         main->TipText1->setEditText("xm");
         main->TipText2->setEditText("dept");
     }
-    // A photo in the source folder the setting file names.
-    void Photo(const QString& name, int w = 30, int h = 40) { PutPhoto(layout.srcPath + name, w, h); }
+    // A photo in the fixture's source folder, which the setting file names unless a test changed
+    // it (to a blank, say: the photo must not land in the working folder then).
+    void Photo(const QString& name, int w = 30, int h = 40) { PutPhoto(src.filePath(name), w, h); }
     QStringList Sheets() const { return Listing(dest.path()); }
     static QStringList Listing(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);

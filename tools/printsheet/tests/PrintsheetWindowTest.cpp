@@ -2,6 +2,7 @@
 
 #include "../../../platform/dbf/tests/PythonDbf.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -247,6 +248,8 @@ TEST(PrintsheetRun, ChecksStopTheRunBeforeAnythingIsWritten) {
         EXPECT_TRUE(app.Sheets().isEmpty()) << c.warning;
         EXPECT_NE(app.main->lblState->text(), done);
     }
+    // The blank source folder of the first case is no folder to put its photo in: the working one.
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(" a.jpg")));
 
     // Database mode: no table, no first caption field, no name field.
     zz::test::Fake().Reset();
