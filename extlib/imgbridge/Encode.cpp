@@ -3,6 +3,7 @@
 #include "extlib/imgbridge/Decode.h"
 #include "extlib/imgbridge/JpegOutput.h"
 #include "extlib/imgbridge/PictureFormat.h"
+#include "extlib/imgbridge/PngOutput.h"
 #include "extlib/imgbridge/TiffPads.h"
 #include "platform/fs/ReplaceFile.h"
 
@@ -39,10 +40,16 @@ void PrepareTiff(Magick::Image& picture, int option) {
     }
 }
 
-// The formats Magick writes: PNG, TIFF, TGA, PCX and Sun raster. The picture is changed: a
-// copy would share its pixels until the first change and then make Magick copy them all, which
-// for a large picture its limits do not allow.
+// The formats Magick writes: PNG (where the library's own writer does not cover the picture),
+// TIFF, TGA, PCX and Sun raster. The picture is changed: a copy would share its pixels until the
+// first change and then make Magick copy them all, which for a large picture its limits do not
+// allow.
 std::string EncodeWithMagick(Magick::Image& picture, imgprc::ImageFormat format, int option) {
+    if (format == imgprc::FormatPng) {
+        std::string bytes = EncodePng(picture);
+        if (!bytes.empty())
+            return bytes;
+    }
     try {
         if (format == imgprc::FormatTif)
             PrepareTiff(picture, option);

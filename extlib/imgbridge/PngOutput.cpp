@@ -1,0 +1,317 @@
+#include "extlib/imgbridge/PngOutput.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <array>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <optional>
+#include <strings.h>
+#include <vector>
+
+namespace imgbridge {
+namespace {
+
+using MagickCore::Quantum; // QuantumRange names it unqualified
+
+// What Magick's coder sets for its default quality of 75: deflate level 7 (the tens), adaptive
+// filtering (the units, 5), zlib's filtered strategy and memory level 9, and IDAT chunks of
+// 32 KiB. libpng then picks the same window for the same rows.
+constexpr int kDeflateLevel = 7;
+constexpr int kMemoryLevel = 9;
+constexpr size_t kIdatBytes = 32768;
+
+// Up to this many colours the coder writes a palette (or grey) instead of RGB.
+constexpr size_t kPaletteColours = 256;
+
+// Longer texts go into compressed text chunks.
+constexpr size_t kLongestPlainText = 127;
+
+// The coder leaves out these properties (case aside): its own, JPEG's and, as asked, the
+// file's dates.
+constexpr std::array kOmittedPrefixes{"png:", "jpeg:", "date:"};
+
+// The JPEG reader's properties that the coder writes as text chunks.
+bool IsKeptProperty(const char* name) {
+    return std::strcmp(name, "comment") == 0 || std::strncmp(name, "exif:", 5) == 0;
+}
+
+bool IsOmittedProperty(const char* name) {
+    for (const char* prefix : kOmittedPrefixes)
+        if (strncasecmp(name, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+
+bool IsWhite(const MagickCore::PixelPacket& colour) {
+    return colour.red == QuantumRange && colour.green == QuantumRange && colour.blue == QuantumRange &&
+           colour.opacity == OpaqueOpacity;
+}
+
+// Magick holds these settings in single precision.
+bool Near(double value, double expected) {
+    return std::abs(value - expected) < 1e-6;
+}
+
+// The values Magick gives every picture that its file does not set otherwise; the coder writes
+// them as gAMA, cHRM and bKGD, and others change what it writes (sRGB, a palette index).
+bool HasDefaultColourSettings(const MagickCore::Image& image) {
+    const MagickCore::ChromaticityInfo& primaries = image.chromaticity;
+    return Near(image.gamma, 1.0 / 2.2) && Near(primaries.red_primary.x, 0.64) &&
+           Near(primaries.red_primary.y, 0.33) && Near(primaries.green_primary.x, 0.3) &&
+           Near(primaries.green_primary.y, 0.6) && Near(primaries.blue_primary.x, 0.15) &&
+           Near(primaries.blue_primary.y, 0.06) && Near(primaries.white_point.x, 0.3127) &&
+           Near(primaries.white_point.y, 0.329) && image.rendering_intent == MagickCore::PerceptualIntent &&
+           IsWhite(image.background_color);
+}
+
+bool IsPlainRgb(const MagickCore::Image& image) {
+    const MagickCore::RectangleInfo& page = image.page;
+    return image.storage_class == MagickCore::DirectClass && image.colorspace == MagickCore::sRGBColorspace &&
+           image.matte == MagickCore::MagickFalse && image.depth == 8 && page.x == 0 && page.y == 0 &&
+           (page.width == 0 || page.width == image.columns) &&
+           (page.height == 0 || page.height == image.rows);
+}
+
+struct Resolution {
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
+};
+
+// The pHYs chunk's pixels per metre as the coder rounds them; nothing when the picture has no
+// resolution. False for resolutions without a unit or given on one axis only.
+bool ResolutionOf(const MagickCore::Image& image, std::optional<Resolution>& resolution) {
+    const double x = image.x_resolution;
+    const double y = image.y_resolution;
+    if (x == 0 && y == 0)
+        return true;
+    if (!(x > 0 && y > 0 && x < 1e7 && y < 1e7))
+        return false;
+    if (image.units == MagickCore::PixelsPerInchResolution)
+        resolution = Resolution{png_uint_32((100.0 * x + 0.5) / 2.54), png_uint_32((100.0 * y + 0.5) / 2.54)};
+    else if (image.units == MagickCore::PixelsPerCentimeterResolution)
+        resolution = Resolution{png_uint_32(100.0 * x + 0.5), png_uint_32(100.0 * y + 0.5)};
+    return resolution.has_value();
+}
+
+// The EXIF profile as the eXIf chunk holds it (without JPEG's "Exif" header); empty when the
+// picture has none. False when it holds another profile or an EXIF profile in another form.
+bool ExifOf(MagickCore::Image* listed, std::string& exif) {
+    static constexpr char kHeader[] = "Exif\0\0";
+    constexpr size_t kHeaderBytes = sizeof kHeader - 1;
+    MagickCore::ResetImageProfileIterator(listed);
+    for (const char* name = MagickCore::GetNextImageProfile(listed); name != nullptr;
+         name = MagickCore::GetNextImageProfile(listed)) {
+        if (std::strcmp(name, "exif") != 0)
+            return false;
+        const MagickCore::StringInfo* profile = MagickCore::GetImageProfile(listed, name);
+        const auto* bytes = reinterpret_cast<const char*>(MagickCore::GetStringInfoDatum(profile));
+        const size_t length = MagickCore::GetStringInfoLength(profile);
+        if (length <= kHeaderBytes || std::memcmp(bytes, kHeader, kHeaderBytes) != 0)
+            return false;
+        exif.assign(bytes + kHeaderBytes, length - kHeaderBytes);
+    }
+    return true;
+}
+
+struct Text {
+    std::string keyword;
+    std::string value;
+};
+
+// The properties that the coder writes as text chunks, in its order; false when the picture has
+// one this writer does not cover.
+bool TextsOf(MagickCore::Image* listed, std::vector<Text>& texts) {
+    MagickCore::ResetImagePropertyIterator(listed);
+    for (const char* name = MagickCore::GetNextImageProperty(listed); name != nullptr;
+         name = MagickCore::GetNextImageProperty(listed)) {
+        if (IsOmittedProperty(name))
+            continue;
+        const char* value = MagickCore::GetImageProperty(listed, name);
+        if (!IsKeptProperty(name) || value == nullptr)
+            return false;
+        texts.push_back({name, value});
+    }
+    return true;
+}
+
+// Whether the picture has more than 256 colours, read a row at a time and stopping as soon as
+// it has: a photo shows that within its first rows.
+bool HasManyColours(Magick::Image& picture, std::vector<uint8_t>& row) {
+    constexpr size_t kSlots = 1024; // a power of two well above the colours counted
+    std::array<uint32_t, kSlots> seen;
+    seen.fill(UINT32_MAX); // no 24-bit colour
+    size_t colours = 0;
+    const size_t width = picture.columns();
+    for (size_t y = 0; y < picture.rows(); ++y) {
+        picture.write(0, ssize_t(y), width, 1, "RGB", Magick::CharPixel, row.data());
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = row.data() + 3 * x;
+            const uint32_t colour = uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
+            size_t slot = (colour * 2654435761u) & (kSlots - 1);
+            while (seen[slot] != UINT32_MAX && seen[slot] != colour)
+                slot = (slot + 1) & (kSlots - 1);
+            if (seen[slot] == colour)
+                continue;
+            seen[slot] = colour;
+            if (++colours > kPaletteColours)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Everything the coder writes besides the rows.
+struct Chunks {
+    std::optional<Resolution> resolution;
+    std::string exif;
+    std::vector<Text> texts;
+};
+
+bool Covered(Magick::Image& picture, Chunks& chunks, std::vector<uint8_t>& row) {
+    MagickCore::Image* image = picture.image();
+    return IsPlainRgb(*image) && HasDefaultColourSettings(*image) &&
+           ResolutionOf(*image, chunks.resolution) && ExifOf(image, chunks.exif) &&
+           TextsOf(image, chunks.texts) && HasManyColours(picture, row);
+}
+
+// libpng's state for one file, written into memory.
+class PngFile {
+public:
+    PngFile()
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning)),
+          info_(png_ ? png_create_info_struct(png_) : nullptr) {
+        if (info_)
+            png_set_write_fn(png_, this, Append, nullptr);
+    }
+    ~PngFile() { png_destroy_write_struct(&png_, &info_); }
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+
+    // libpng reports a failure by a long jump back into the function that called it; the
+    // functions below call it from frames that hold nothing to destroy.
+    bool Start(const MagickCore::Image& image, const std::optional<Resolution>& resolution) {
+        if (!info_)
+            return false;
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        png_set_IHDR(png_, info_, png_uint_32(image.columns), png_uint_32(image.rows), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        const MagickCore::ChromaticityInfo& primaries = image.chromaticity;
+        png_set_gAMA(png_, info_, image.gamma);
+        png_set_cHRM(png_, info_, primaries.white_point.x, primaries.white_point.y, primaries.red_primary.x,
+                     primaries.red_primary.y, primaries.green_primary.x, primaries.green_primary.y,
+                     primaries.blue_primary.x, primaries.blue_primary.y);
+        png_color_16 white{};
+        white.red = white.green = white.blue = 0xFF;
+        png_set_bKGD(png_, info_, &white);
+        if (resolution)
+            png_set_pHYs(png_, info_, resolution->x, resolution->y, PNG_RESOLUTION_METER);
+        png_set_compression_buffer_size(png_, kIdatBytes);
+        png_set_compression_level(png_, kDeflateLevel);
+        png_set_compression_mem_level(png_, kMemoryLevel);
+        png_set_compression_strategy(png_, Z_FILTERED);
+        png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        png_write_info(png_, info_);
+        return true;
+    }
+
+    bool Row(const uint8_t* pixels) {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        png_write_row(png_, pixels);
+        return true;
+    }
+
+    // The EXIF chunk and then the texts follow the rows, as the coder puts them (libpng on its
+    // own would put the texts first).
+    bool Finish(const std::string& exif, const std::vector<png_text>& texts) {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        if (!exif.empty())
+            png_write_chunk(png_, reinterpret_cast<png_const_bytep>("eXIf"),
+                            reinterpret_cast<png_const_bytep>(exif.data()), exif.size());
+        if (!texts.empty())
+            png_set_text(png_, info_, texts.data(), int(texts.size()));
+        png_write_end(png_, info_);
+        return !failed_;
+    }
+
+    std::string& Bytes() { return bytes_; }
+
+private:
+    static void IgnoreWarning(png_structp, png_const_charp) {}
+
+    static void Append(png_structp png, png_bytep data, size_t length) {
+        auto* file = static_cast<PngFile*>(png_get_io_ptr(png));
+        try {
+            file->bytes_.append(reinterpret_cast<const char*>(data), length);
+        } catch (const std::bad_alloc&) {
+            file->failed_ = true;
+        }
+        if (file->failed_)
+            png_error(png, "out of memory");
+    }
+
+    png_structp png_;
+    png_infop info_;
+    std::string bytes_;
+    bool failed_ = false;
+};
+
+std::vector<png_text> TextChunks(std::vector<Text>& texts) {
+    std::vector<png_text> chunks;
+    for (Text& text : texts) {
+        png_text chunk{};
+        chunk.compression =
+            text.value.size() > kLongestPlainText ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = text.keyword.data();
+        chunk.text = text.value.data();
+        chunk.text_length = text.value.size();
+        chunks.push_back(chunk);
+    }
+    return chunks;
+}
+
+// Row y of the picture in 8-bit samples; false when a sample lies between two 8-bit values (a
+// picture that Magick flattened or converted), whose rounding only the coder knows.
+bool EightBitRow(Magick::Image& picture, size_t y, std::vector<uint16_t>& samples,
+                 std::vector<uint8_t>& row) {
+    constexpr uint16_t kStep = 65535 / 255;
+    picture.write(0, ssize_t(y), picture.columns(), 1, "RGB", Magick::ShortPixel, samples.data());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] % kStep != 0)
+            return false;
+        row[i] = uint8_t(samples[i] / kStep);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string EncodePng(Magick::Image& picture) {
+    try {
+        const size_t width = picture.columns();
+        const size_t height = picture.rows();
+        std::vector<uint8_t> row(width * 3);
+        Chunks chunks;
+        if (!Covered(picture, chunks, row))
+            return {};
+        PngFile file;
+        if (!file.Start(*picture.constImage(), chunks.resolution))
+            return {};
+        std::vector<uint16_t> samples(width * 3);
+        for (size_t y = 0; y < height; ++y)
+            if (!EightBitRow(picture, y, samples, row) || !file.Row(row.data()))
+                return {};
+        if (!file.Finish(chunks.exif, TextChunks(chunks.texts)))
+            return {};
+        return std::move(file.Bytes());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace imgbridge
