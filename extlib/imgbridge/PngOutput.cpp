@@ -67,10 +67,18 @@ bool HasDefaultColourSettings(const MagickCore::Image& image) {
            IsWhite(image.background_color);
 }
 
+// The photos the suite meets most; other readers set more of what the coder writes (a PNG
+// source's colour chunks, a TIFF's tags).
+bool IsFromJpegOrBmp(const MagickCore::Image& image) {
+    return std::strcmp(image.magick, "JPEG") == 0 ||
+           std::strncmp(image.magick, "BMP", 3) == 0; // BMP2, BMP3 by header version
+}
+
 bool IsPlainRgb(const MagickCore::Image& image) {
     const MagickCore::RectangleInfo& page = image.page;
-    return image.storage_class == MagickCore::DirectClass && image.colorspace == MagickCore::sRGBColorspace &&
-           image.matte == MagickCore::MagickFalse && image.depth == 8 && page.x == 0 && page.y == 0 &&
+    return IsFromJpegOrBmp(image) && image.storage_class == MagickCore::DirectClass &&
+           image.colorspace == MagickCore::sRGBColorspace && image.matte == MagickCore::MagickFalse &&
+           image.depth == 8 && page.x == 0 && page.y == 0 &&
            (page.width == 0 || page.width == image.columns) &&
            (page.height == 0 || page.height == image.rows);
 }
@@ -81,11 +89,13 @@ struct Resolution {
 };
 
 // The pHYs chunk's pixels per metre as the coder rounds them; nothing when the picture has no
-// resolution. False for resolutions without a unit or given on one axis only.
+// resolution, or one on a single axis without a unit (a JFIF header giving the aspect alone, an
+// EXIF block giving one axis). False for the other forms.
 bool ResolutionOf(const MagickCore::Image& image, std::optional<Resolution>& resolution) {
     const double x = image.x_resolution;
     const double y = image.y_resolution;
-    if (x == 0 && y == 0)
+    if ((x == 0 && y == 0) ||
+        (image.units == MagickCore::UndefinedResolution && (x == 0 || y == 0) && x >= 0 && y >= 0))
         return true;
     if (!(x > 0 && y > 0 && x < 1e7 && y < 1e7))
         return false;

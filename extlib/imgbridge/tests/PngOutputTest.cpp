@@ -50,21 +50,44 @@ QImage Colours(int colours, bool grey = false) {
     return picture;
 }
 
-// A small EXIF block: little-endian TIFF header, one directory with Make and Orientation.
+// An EXIF block as cameras write it: little-endian TIFF header, one directory with a long
+// description, the maker, the orientation and a resolution; values longer than four bytes
+// after the directory.
 QByteArray Exif() {
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    const auto entry = [](uint16_t tag, uint16_t type, uint32_t count, QByteArray value) {
-        QByteArray e(8, '\0');
-        qToLittleEndian(tag, e.data());
-        qToLittleEndian(type, e.data() + 2);
-        qToLittleEndian(count, e.data() + 4);
-        return e + value.leftJustified(4, '\0');
+    struct Entry {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        QByteArray value;
     };
-    tiff += QByteArray("\x02\0", 2);
-    tiff += entry(0x010F, 2, 4, QByteArray("Cam\0", 4));
-    tiff += entry(0x0112, 3, 1, QByteArray("\x01\0", 2));
-    tiff += QByteArray(4, '\0');
-    return QByteArray("Exif\0\0", 6) + tiff;
+    const QByteArray description = QByteArray(150, 'd') + '\0';
+    QByteArray rational(8, '\0');
+    qToLittleEndian<uint32_t>(300, rational.data());
+    qToLittleEndian<uint32_t>(1, rational.data() + 4);
+    const Entry entries[] = {{0x010E, 2, uint32_t(description.size()), description},
+                             {0x010F, 2, 4, QByteArray("Cam\0", 4)},
+                             {0x0112, 3, 1, QByteArray("\x01\0", 2)},
+                             {0x011A, 5, 1, rational}};
+    constexpr int kCount = int(std::size(entries));
+    QByteArray directory(2, '\0');
+    qToLittleEndian<uint16_t>(kCount, directory.data());
+    QByteArray values;
+    const uint32_t valuesAt = 8 + 2 + 12 * kCount + 4;
+    for (const Entry& e : entries) {
+        QByteArray field(12, '\0');
+        qToLittleEndian(e.tag, field.data());
+        qToLittleEndian(e.type, field.data() + 2);
+        qToLittleEndian(e.count, field.data() + 4);
+        if (e.value.size() <= 4) {
+            field.replace(8, int(e.value.size()), e.value);
+        } else {
+            qToLittleEndian<uint32_t>(valuesAt + uint32_t(values.size()), field.data() + 8);
+            values += e.value;
+        }
+        directory += field;
+    }
+    directory += QByteArray(4, '\0');
+    return QByteArray("Exif\0\0II*\0\x08\0\0\0", 14) + directory + values;
 }
 
 QByteArray Jpeg(const QImage& picture, const std::function<void(Magick::Image&)>& prepare = {}) {
@@ -145,6 +168,9 @@ TEST_F(PngOutputTest, FilesAreMagicksOwnAndOnlyCoveredPicturesAreWrittenByUs) {
         {"grey JPEG", Jpeg(NoisyPhoto(120, 90).convertToFormat(QImage::Format_Grayscale8)), FormatJpg, false},
         {"1 x 1", Encoded(NoisyPhoto(1, 1), "BMP"), FormatBmp, false},
         {"PNG with transparency", Encoded(translucent, "PNG"), FormatPng, false},
+        {"opaque PNG", Encoded(NoisyPhoto(120, 90), "PNG"), FormatPng, false},
+        {"32-bit BMP, opaque", Encoded(NoisyPhoto(120, 90).convertToFormat(QImage::Format_ARGB32), "BMP"),
+         FormatBmp, true},
         {"large photo", Encoded(NoisyPhoto(2000, 1500), "BMP"), FormatBmp, true},
     };
     for (const auto& c : cases) {
