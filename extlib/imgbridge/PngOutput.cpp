@@ -1,5 +1,7 @@
 #include "extlib/imgbridge/PngOutput.h"
 
+#include "platform/fs/ReplaceFile.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -22,6 +24,9 @@ using MagickCore::Quantum; // QuantumRange names it unqualified
 constexpr int kDeflateLevel = 7;
 constexpr int kMemoryLevel = 9;
 constexpr size_t kIdatBytes = 32768;
+
+// The file is written in pieces of this size.
+constexpr size_t kFlushBytes = 256 * 1024;
 
 // Up to this many colours the coder writes a palette (or grey) instead of RGB.
 constexpr size_t kPaletteColours = 256;
@@ -149,7 +154,8 @@ bool TextsOf(MagickCore::Image* listed, std::vector<Text>& texts) {
 
 // Whether the picture has more than 256 colours, read a row at a time and stopping as soon as
 // it has: a photo shows that within its first rows.
-bool HasManyColours(Magick::Image& picture, std::vector<uint8_t>& row) {
+bool HasManyColours(Magick::Image& picture) {
+    std::vector<uint8_t> row(picture.columns() * 3);
     constexpr size_t kSlots = 1024; // a power of two well above the colours counted
     std::array<uint32_t, kSlots> seen;
     seen.fill(UINT32_MAX); // no 24-bit colour
@@ -180,18 +186,18 @@ struct Chunks {
     std::vector<Text> texts;
 };
 
-bool Covered(Magick::Image& picture, Chunks& chunks, std::vector<uint8_t>& row) {
+bool Covered(Magick::Image& picture, Chunks& chunks) {
     MagickCore::Image* image = picture.image();
     return IsPlainRgb(*image) && HasDefaultColourSettings(*image) &&
            ResolutionOf(*image, chunks.resolution) && ExifOf(image, chunks.exif) &&
-           TextsOf(image, chunks.texts) && HasManyColours(picture, row);
+           TextsOf(image, chunks.texts) && HasManyColours(picture);
 }
 
-// libpng's state for one file, written into memory.
+// libpng's state for one file, whose bytes go to a sink.
 class PngFile {
 public:
-    PngFile()
-        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning)),
+    explicit PngFile(const PngSink& sink)
+        : sink_(sink), png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning)),
           info_(png_ ? png_create_info_struct(png_) : nullptr) {
         if (info_)
             png_set_write_fn(png_, this, Append, nullptr);
@@ -246,31 +252,30 @@ public:
         if (!texts.empty())
             png_set_text(png_, info_, texts.data(), int(texts.size()));
         png_write_end(png_, info_);
-        return !failed_;
+        return true;
     }
-
-    std::string& Bytes() { return bytes_; }
 
 private:
     static void IgnoreWarning(png_structp, png_const_charp) {}
 
+    // A sink's exception must not cross libpng's frames: it becomes libpng's error.
     static void Append(png_structp png, png_bytep data, size_t length) {
         auto* file = static_cast<PngFile*>(png_get_io_ptr(png));
+        bool taken = false;
         try {
-            file->bytes_.append(reinterpret_cast<const char*>(data), length);
-        } catch (const std::bad_alloc&) {
-            file->failed_ = true;
+            taken = file->sink_(reinterpret_cast<const char*>(data), length);
+        } catch (const std::exception&) {
         }
-        if (file->failed_)
-            png_error(png, "out of memory");
+        if (!taken)
+            png_error(png, "output failed");
     }
 
+    const PngSink& sink_;
     png_structp png_;
     png_infop info_;
-    std::string bytes_;
-    bool failed_ = false;
 };
 
+// libpng's view of texts, which must outlive it.
 std::vector<png_text> TextChunks(std::vector<Text>& texts) {
     std::vector<png_text> chunks;
     for (Text& text : texts) {
@@ -299,28 +304,63 @@ bool EightBitRow(Magick::Image& picture, size_t y, std::vector<uint16_t>& sample
     return true;
 }
 
+// Writes a covered picture; LeftToMagick when a row shows that it is not covered after all.
+PngOutcome Encode(Magick::Image& picture, const Chunks& chunks, const PngSink& sink) {
+    const size_t width = picture.columns();
+    std::vector<uint8_t> row(width * 3);
+    std::vector<uint16_t> samples(width * 3);
+    PngFile file(sink);
+    if (!file.Start(*picture.constImage(), chunks.resolution))
+        return PngOutcome::Failed;
+    for (size_t y = 0; y < picture.rows(); ++y) {
+        if (!EightBitRow(picture, y, samples, row))
+            return PngOutcome::LeftToMagick;
+        if (!file.Row(row.data()))
+            return PngOutcome::Failed;
+    }
+    std::vector<Text> texts = chunks.texts;
+    return file.Finish(chunks.exif, TextChunks(texts)) ? PngOutcome::Written : PngOutcome::Failed;
+}
+
 } // namespace
 
-std::string EncodePng(Magick::Image& picture) {
+PngOutcome EncodePng(Magick::Image& picture, const PngSink& sink) {
     try {
-        const size_t width = picture.columns();
-        const size_t height = picture.rows();
-        std::vector<uint8_t> row(width * 3);
         Chunks chunks;
-        if (!Covered(picture, chunks, row))
-            return {};
-        PngFile file;
-        if (!file.Start(*picture.constImage(), chunks.resolution))
-            return {};
-        std::vector<uint16_t> samples(width * 3);
-        for (size_t y = 0; y < height; ++y)
-            if (!EightBitRow(picture, y, samples, row) || !file.Row(row.data()))
-                return {};
-        if (!file.Finish(chunks.exif, TextChunks(chunks.texts)))
-            return {};
-        return std::move(file.Bytes());
+        if (!Covered(picture, chunks))
+            return PngOutcome::LeftToMagick;
+        return Encode(picture, chunks, sink);
     } catch (const std::exception&) {
-        return {};
+        return PngOutcome::Failed;
+    }
+}
+
+PngOutcome WritePng(Magick::Image& picture, const std::string& path) {
+    try {
+        Chunks chunks;
+        if (!Covered(picture, chunks))
+            return PngOutcome::LeftToMagick;
+        PngOutcome outcome = PngOutcome::Failed;
+        const bool written = zz::fs::ReplaceFile(path, [&](int fd) {
+            // libpng hands over a chunk's header, data and check separately.
+            std::string pending;
+            pending.reserve(kFlushBytes);
+            const auto flush = [&] {
+                const bool done = zz::fs::WriteAll(fd, pending.data(), pending.size());
+                pending.clear();
+                return done;
+            };
+            outcome = Encode(picture, chunks, [&](const char* bytes, size_t length) {
+                pending.append(bytes, length);
+                return pending.size() < kFlushBytes || flush();
+            });
+            return outcome == PngOutcome::Written && flush();
+        });
+        return outcome == PngOutcome::LeftToMagick ? outcome
+               : written                           ? PngOutcome::Written
+                                                   : PngOutcome::Failed;
+    } catch (const std::exception&) {
+        return PngOutcome::Failed;
     }
 }
 

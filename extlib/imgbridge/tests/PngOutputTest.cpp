@@ -97,6 +97,25 @@ QByteArray Jpeg(const QImage& picture, const std::function<void(Magick::Image&)>
     });
 }
 
+// A picture with a translucent pixel as Magick writes it in format (BMP keeps the alpha then).
+QByteArray Translucent(const char* format) {
+    const QImage photo = NoisyPhoto(64, 48);
+    Magick::Image image(Magick::Geometry(64, 48), Magick::Color("white"));
+    image.matte(true);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QRgb p = photo.pixel(x, y);
+            image.pixelColor(size_t(x), size_t(y),
+                             Magick::ColorRGB(qRed(p) / 255.0, qGreen(p) / 255.0, qBlue(p) / 255.0));
+        }
+    Magick::ColorRGB seeThrough(0.1, 0.2, 0.3);
+    seeThrough.alpha(0.6);
+    image.pixelColor(3, 3, seeThrough);
+    Magick::Blob blob;
+    image.write(&blob, format);
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
 void Density(Magick::Image& image, double dots, Magick::ResolutionType units) {
     image.resolutionUnits(units);
     image.density(Magick::Geometry(size_t(dots), size_t(dots)));
@@ -115,13 +134,19 @@ QByteArray MagickPng(const QByteArray& source, ImageFormat format) {
     return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
 
+// Nothing when the library leaves the picture to Magick.
 QByteArray OurPng(const QByteArray& source, ImageFormat format) {
     std::optional<Picture> picture =
         DecodePicture(std::string_view(source.constData(), size_t(source.size())), format, FormatPng);
     if (!picture || !picture->image)
         return {};
-    const std::string bytes = EncodePng(*picture->image);
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    QByteArray file;
+    const PngOutcome outcome = EncodePng(*picture->image, [&](const char* bytes, size_t length) {
+        file.append(bytes, qsizetype(length));
+        return true;
+    });
+    EXPECT_NE(outcome, PngOutcome::Failed);
+    return outcome == PngOutcome::Written ? file : QByteArray();
 }
 
 class PngOutputTest : public LibraryTest {};
@@ -168,6 +193,10 @@ TEST_F(PngOutputTest, FilesAreMagicksOwnAndOnlyCoveredPicturesAreWrittenByUs) {
         {"grey JPEG", Jpeg(NoisyPhoto(120, 90).convertToFormat(QImage::Format_Grayscale8)), FormatJpg, false},
         {"1 x 1", Encoded(NoisyPhoto(1, 1), "BMP"), FormatBmp, false},
         {"PNG with transparency", Encoded(translucent, "PNG"), FormatPng, false},
+        {"BMP with transparency", Translucent("BMP"), FormatBmp, false},
+        {"CMYK JPEG",
+         Jpeg(NoisyPhoto(120, 90), [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }), FormatJpg,
+         false},
         {"opaque PNG", Encoded(NoisyPhoto(120, 90), "PNG"), FormatPng, false},
         {"32-bit BMP, opaque", Encoded(NoisyPhoto(120, 90).convertToFormat(QImage::Format_ARGB32), "BMP"),
          FormatBmp, true},
@@ -187,6 +216,7 @@ TEST_F(PngOutputTest, FilesAreMagicksOwnAndOnlyCoveredPicturesAreWrittenByUs) {
         WriteBytes(source, c.source);
         ASSERT_TRUE(bridge->ImgToImg(source, target, c.format, FormatPng, 0));
         EXPECT_EQ(ReadBytes(target), reference);
+        EXPECT_EQ(FolderEntries(), QStringList({"source.pic", "target.png"}));
     }
 }
 
