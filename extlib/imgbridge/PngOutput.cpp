@@ -305,7 +305,7 @@ bool EightBitRow(Magick::Image& picture, size_t y, std::vector<uint16_t>& sample
 }
 
 // Writes a covered picture; LeftToMagick when a row shows that it is not covered after all.
-PngOutcome Encode(Magick::Image& picture, const Chunks& chunks, const PngSink& sink) {
+PngOutcome Encode(Magick::Image& picture, Chunks& chunks, const PngSink& sink) {
     const size_t width = picture.columns();
     std::vector<uint8_t> row(width * 3);
     std::vector<uint16_t> samples(width * 3);
@@ -318,8 +318,7 @@ PngOutcome Encode(Magick::Image& picture, const Chunks& chunks, const PngSink& s
         if (!file.Row(row.data()))
             return PngOutcome::Failed;
     }
-    std::vector<Text> texts = chunks.texts;
-    return file.Finish(chunks.exif, TextChunks(texts)) ? PngOutcome::Written : PngOutcome::Failed;
+    return file.Finish(chunks.exif, TextChunks(chunks.texts)) ? PngOutcome::Written : PngOutcome::Failed;
 }
 
 } // namespace
