@@ -50,30 +50,28 @@ QImage Colours(int colours, bool grey = false) {
     return picture;
 }
 
-// An EXIF block as cameras write it: little-endian TIFF header, one directory with a long
-// description, the maker, the orientation and a resolution; values longer than four bytes
-// after the directory.
-QByteArray Exif() {
-    struct Entry {
-        uint16_t tag;
-        uint16_t type;
-        uint32_t count;
-        QByteArray value;
-    };
-    const QByteArray description = QByteArray(150, 'd') + '\0';
+struct ExifEntry {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    QByteArray value;
+};
+
+QByteArray Rational(uint32_t numerator) {
     QByteArray rational(8, '\0');
-    qToLittleEndian<uint32_t>(300, rational.data());
+    qToLittleEndian<uint32_t>(numerator, rational.data());
     qToLittleEndian<uint32_t>(1, rational.data() + 4);
-    const Entry entries[] = {{0x010E, 2, uint32_t(description.size()), description},
-                             {0x010F, 2, 4, QByteArray("Cam\0", 4)},
-                             {0x0112, 3, 1, QByteArray("\x01\0", 2)},
-                             {0x011A, 5, 1, rational}};
-    constexpr int kCount = int(std::size(entries));
+    return rational;
+}
+
+// An EXIF block as cameras write it: little-endian TIFF header, one directory of entries (in tag
+// order), values longer than four bytes after the directory.
+QByteArray Exif(const std::vector<ExifEntry>& entries) {
     QByteArray directory(2, '\0');
-    qToLittleEndian<uint16_t>(kCount, directory.data());
+    qToLittleEndian<uint16_t>(uint16_t(entries.size()), directory.data());
     QByteArray values;
-    const uint32_t valuesAt = 8 + 2 + 12 * kCount + 4;
-    for (const Entry& e : entries) {
+    const auto valuesAt = uint32_t(8 + 2 + 12 * entries.size() + 4);
+    for (const ExifEntry& e : entries) {
         QByteArray field(12, '\0');
         qToLittleEndian(e.tag, field.data());
         qToLittleEndian(e.type, field.data() + 2);
@@ -88,6 +86,31 @@ QByteArray Exif() {
     }
     directory += QByteArray(4, '\0');
     return QByteArray("Exif\0\0II*\0\x08\0\0\0", 14) + directory + values;
+}
+
+// A long description, the maker, the orientation of a photo taken upright (turned a quarter)
+// and a horizontal resolution alone.
+QByteArray DescribedExif() {
+    const QByteArray description = QByteArray(150, 'd') + '\0';
+    return Exif({{0x010E, 2, uint32_t(description.size()), description},
+                 {0x010F, 2, 4, QByteArray("Cam\0", 4)},
+                 {0x0112, 3, 1, QByteArray("\x06\0", 2)},
+                 {0x011A, 5, 1, Rational(300)}});
+}
+
+// What a camera writes: the maker, the orientation and 72 dots per inch both ways.
+QByteArray CameraExif() {
+    return Exif({{0x010F, 2, 4, QByteArray("Cam\0", 4)},
+                 {0x0112, 3, 1, QByteArray("\x06\0", 2)},
+                 {0x011A, 5, 1, Rational(72)},
+                 {0x011B, 5, 1, Rational(72)},
+                 {0x0128, 3, 1, QByteArray("\x02\0", 2)}});
+}
+
+// jpeg with its JFIF header replaced by segments, as cameras write their files.
+QByteArray WithoutJfif(const QByteArray& jpeg, const QByteArray& segments) {
+    const int jfifLength = qFromBigEndian<uint16_t>(jpeg.constData() + 4);
+    return jpeg.left(2) + segments + jpeg.mid(4 + jfifLength);
 }
 
 QByteArray Jpeg(const QImage& picture, const std::function<void(Magick::Image&)>& prepare = {}) {
@@ -180,8 +203,10 @@ TEST_F(PngOutputTest, FilesAreMagicksOwnAndOnlyCoveredPicturesAreWrittenByUs) {
          FormatJpg, true},
         {"JPEG with EXIF and a comment",
          WithSegments(Jpeg(NoisyPhoto(120, 90), [](Magick::Image& i) { i.comment("Studio 3"); }),
-                      Segment(0xE1, Exif())),
+                      Segment(0xE1, DescribedExif())),
          FormatJpg, true},
+        {"camera JPEG: EXIF alone, 72 per inch",
+         WithoutJfif(Jpeg(NoisyPhoto(120, 90)), Segment(0xE1, CameraExif())), FormatJpg, true},
         {"JPEG with a long comment",
          Jpeg(NoisyPhoto(120, 90), [&](Magick::Image& i) { i.comment(longComment.toStdString()); }),
          FormatJpg, true},
