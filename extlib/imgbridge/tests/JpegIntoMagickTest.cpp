@@ -49,7 +49,8 @@ QImage PhotoAt(int dotsPerMetre) {
     return photo;
 }
 
-const QByteArray kExif("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0", 20);
+// Exif of a camera held upright: one tag, the orientation (6: turned right).
+const QByteArray kExif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
 // An RGB display profile of a header and no tags, as the ICC marker carries it.
 QByteArray IccMarker() {
     QByteArray profile(132, '\0');
