@@ -1,6 +1,8 @@
 #include "extlib/imgbridge/MagickPicture.h"
 
 #include "extlib/imgbridge/Decode.h"
+#include "extlib/imgbridge/JpegIntoMagick.h"
+#include "extlib/imgbridge/PictureFormat.h"
 
 #include <mutex>
 
@@ -50,13 +52,19 @@ bool FirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::str
 
 // The header is read first: a small file declaring a huge picture is refused before a single
 // pixel is decoded or a cache file is made for it, and the picture waits for its share of the
-// limits before it takes any.
-bool ReadFirstFrame(Magick::Image& picture, const Magick::Blob& blob, const std::string& coder,
+// limits before it takes any. A JPEG file's pixels then go into the pinged picture where our
+// reader can put them; Magick reads the rest.
+bool ReadFirstFrame(Magick::Image& picture, std::string_view bytes, const std::string& coder,
                     MagickShare& share) {
+    const Magick::Blob blob(bytes.data(), bytes.size());
     Magick::Image header;
     if (!FirstFrame(header, blob, coder, &Magick::Image::ping))
         return false;
     share = MagickShare(header.columns(), header.rows());
+    if (coder == CoderName(imgprc::FormatJpg) && FillFromJpeg(header, bytes)) {
+        picture = std::move(header);
+        return true;
+    }
     return FirstFrame(picture, blob, coder, &Magick::Image::read) && picture.isValid();
 }
 
@@ -92,7 +100,7 @@ std::optional<Magick::Image> ReadWithMagick(std::string_view bytes, const std::s
     StartMagick();
     try {
         Magick::Image picture;
-        if (!ReadFirstFrame(picture, Magick::Blob(bytes.data(), bytes.size()), coder, share))
+        if (!ReadFirstFrame(picture, bytes, coder, share))
             return std::nullopt;
         Normalise(picture);
         return picture;

@@ -10,6 +10,15 @@
 #include <jerror.h>
 
 namespace zz::jpeg {
+
+// Where decoded rows go: into the caller's rows (top, stride) or, with a sink, through rows of
+// libjpeg's own handed to the sink one by one.
+struct RowTarget {
+    unsigned char* top = nullptr;
+    std::ptrdiff_t stride = 0;
+    const RowSink* sink = nullptr;
+};
+
 namespace {
 
 // Rows handed to libjpeg in one call: fewer calls, and room for the two rows that some of its
@@ -109,7 +118,7 @@ void InkToLight(const JSAMPLE* ink, unsigned width, unsigned char* out, ChannelO
     }
 }
 
-bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, unsigned char* top, std::ptrdiff_t stride,
+bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, const RowTarget& target,
                 ChannelOrder order) {
     if (setjmp(errors.jump))
         return false;
@@ -119,20 +128,31 @@ bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, unsigned cha
     info.out_color_space = ink ? JCS_CMYK : OutputSpace(order);
     info.dct_method = kTransform;
     jpeg_start_decompress(&info);
-    JSAMPARRAY inkRows = ink ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                         info.output_width * 4, kRowsAtOnce)
-                             : nullptr;
+    const auto ownRows = [&info](JDIMENSION bytesPerRow) {
+        return (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, bytesPerRow,
+                                         kRowsAtOnce);
+    };
+    JSAMPARRAY inkRows = ink ? ownRows(info.output_width * 4) : nullptr;
+    JSAMPARRAY sinkRows = target.sink ? ownRows(info.output_width * 3) : nullptr;
     JSAMPROW rows[kRowsAtOnce];
     while (info.output_scanline < info.output_height) {
         const JDIMENSION first = info.output_scanline;
         const JDIMENSION count = std::min(kRowsAtOnce, info.output_height - first);
+        const auto light = [&](JDIMENSION i) {
+            return sinkRows ? sinkRows[i]
+                            : target.top + target.stride * static_cast<std::ptrdiff_t>(first + i);
+        };
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = ink ? inkRows[i] : top + stride * static_cast<std::ptrdiff_t>(first + i);
+            rows[i] = ink ? inkRows[i] : light(i);
         const JDIMENSION read = jpeg_read_scanlines(&info, rows, count);
-        if (ink)
-            for (JDIMENSION i = 0; i < read; ++i)
-                InkToLight(inkRows[i], info.output_width,
-                           top + stride * static_cast<std::ptrdiff_t>(first + i), order);
+        for (JDIMENSION i = 0; i < read; ++i) {
+            if (ink)
+                InkToLight(inkRows[i], info.output_width, light(i), order);
+            if (sinkRows && !(*target.sink)(first + i, sinkRows[i])) {
+                std::snprintf(errors.message, sizeof errors.message, "%s", "像素未能交给接收方");
+                return false;
+            }
+        }
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -273,12 +293,20 @@ bool JpegReader::ReadHeader(bool keepMarkers) {
 }
 
 bool JpegReader::ReadPixels(unsigned char* top, std::ptrdiff_t stride, ChannelOrder order) {
+    return Decode({top, stride, nullptr}, order);
+}
+
+bool JpegReader::ReadRows(ChannelOrder order, const RowSink& sink) {
+    return Decode({nullptr, 0, &sink}, order);
+}
+
+bool JpegReader::Decode(const RowTarget& target, ChannelOrder order) {
     if (!state_->headerRead || state_->pixelsRead) {
         state_->error = "像素只能在读取文件头之后读取一次";
         return false;
     }
     state_->pixelsRead = true;
-    if (!Decompress(state_->info, state_->errors, top, stride, order)) {
+    if (!Decompress(state_->info, state_->errors, target, order)) {
         state_->error = state_->errors.message;
         return false;
     }

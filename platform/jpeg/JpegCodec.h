@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,12 @@ struct JpegHeader {
     std::vector<Marker> markers;    // APP1 to APP13, APP15 and comments in file order, when asked
 };
 
+// Takes decoded row y (3 x width bytes, valid during the call), the rows coming top row first;
+// false stops decoding, which then fails.
+using RowSink = std::function<bool(unsigned y, const unsigned char* row)>;
+
+struct RowTarget;
+
 // Decodes one JPEG file held in memory.
 class JpegReader {
 public:
@@ -79,11 +86,16 @@ public:
     // three equal channels; CMYK and YCCK ones (stored inverted, as Adobe's tools and Magick
     // write them) their colours as viewers show them. Once, after ReadHeader.
     bool ReadPixels(unsigned char* top, std::ptrdiff_t stride, ChannelOrder order);
+    // The same pixels handed to sink row by row, for a caller that keeps them in a layout of
+    // its own. Once, after ReadHeader, instead of ReadPixels.
+    bool ReadRows(ChannelOrder order, const RowSink& sink);
 
     // libjpeg's message for the last failure.
     const std::string& Error() const;
 
 private:
+    bool Decode(const RowTarget& target, ChannelOrder order);
+
     struct State;
     std::unique_ptr<State> state_;
     JpegHeader header_;
