@@ -48,6 +48,11 @@ extern const QString kUnsupported;
 // The JPEG quality of the outputs.
 inline constexpr int kOutputQuality = 90;
 
+// The most memory a folder run's work on a picture holds for each of its pixels, as measured: the
+// picture as a 24-bit bitmap, and a 24-bit BMP of the adjusted picture that the conversion library
+// reads back whole while it encodes the JPEG (or a BMP output in memory at once).
+inline constexpr long long kHeldBytesPerPixel = 8;
+
 // Adjusts a BMP or JPG picture into workDir: its working copy, shrunk to previewWidth wide with
 // its height in proportion when previewWidth is not 0, adjusted, then passed through Mix2 in
 // the picture's own kind (a JPG at quality 90, a BMP through a quality-100 JPEG).

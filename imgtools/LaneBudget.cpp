@@ -1,0 +1,44 @@
+#include "imgtools/LaneBudget.h"
+
+#include "platform/picture/PictureReader.h"
+#include "platform/text/Exception.h"
+
+#include <atomic>
+
+namespace imgtools {
+namespace {
+
+// One figure, the same on every machine, so what a run holds never depends on where it runs.
+// 1.5 GiB: two pictures at the pixel limit fit it in every worker (the rotation worker holds
+// about 650 MB for one), so even the largest pictures go two at a time, and with the program and
+// the conversion library beside them a run stays within 2 GB.
+constexpr long long kDefaultBudget = 3LL << 29;
+
+std::atomic<long long> budget{kDefaultBudget};
+
+} // namespace
+
+long long LaneBudget() {
+    return budget;
+}
+
+void SetLaneBudget(long long bytes) {
+    budget = bytes;
+}
+
+long long PictureWeight(const QString& path, long long bytesPerPixel) {
+    try {
+        const QSize size = zz::picture::ReadPictureSize(path);
+        return static_cast<long long>(size.width()) * size.height() * bytesPerPixel;
+    } catch (const zz::Exception&) {
+        return 0;
+    }
+}
+
+LaneWeights WeighPictures(const QString& folder, long long bytesPerPixel) {
+    return {
+        [folder, bytesPerPixel](const QString& name) { return PictureWeight(folder + name, bytesPerPixel); },
+        LaneBudget()};
+}
+
+} // namespace imgtools
