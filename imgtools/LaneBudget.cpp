@@ -10,8 +10,8 @@ namespace {
 
 // One figure, the same on every machine, so what a run holds never depends on where it runs.
 // 1.5 GiB: two pictures at the pixel limit fit it in every worker (the rotation worker holds
-// about 650 MB for one), so even the largest pictures go two at a time, and with the program and
-// the conversion library beside them a run stays within 2 GB.
+// 12 bytes a pixel, about 800 MB for one), so even the largest pictures go two at a time, and
+// smaller ones (24 Mpx photos, about 290 MB) five at a time.
 constexpr long long kDefaultBudget = 3LL << 29;
 
 std::atomic<long long> budget{kDefaultBudget};
