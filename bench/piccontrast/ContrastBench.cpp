@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -78,15 +77,11 @@ bench::Side WorkerSide() {
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == "--peak") {
-        const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + "/";
-        double ms = -1;
-        const long kib =
-            bench::PeakExtraKiB([&] { ms = StretchFolder(folder, imgtools::ListPictures(folder).size()); });
-        std::printf("ContrastThread on %d lanes: %.0f ms, peak %ld MiB\n", imgtools::PictureLanes(), ms,
-                    kib / 1024);
-        return ms < 0 ? 1 : 0;
-    }
+    if (argc == 3 && std::string_view(argv[1]) == "--peak")
+        return bench::PrintFolderPeak("ContrastThread", argv[2], imgtools::PictureLanes(),
+                                      [](const QString& folder) {
+                                          return StretchFolder(folder, imgtools::ListPictures(folder).size());
+                                      });
     const bench::SideTimes times = bench::Interleave(
         {WorkerSide(), bench::MogrifySide("mogrify", Photos(), QStringLiteral("jpg"),
                                           {"-intensity", "Rec601Luma", "-contrast-stretch", "0.33%x0.33%",

@@ -8,9 +8,7 @@
 #include "imgtools/PictureFolder.h"
 #include "tools/picrotate/Rotation.h"
 
-#include <QDir>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -49,15 +47,10 @@ bench::Side WorkerSide() {
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == "--peak") {
-        const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + "/";
-        double ms = -1;
-        const long kib =
-            bench::PeakExtraKiB([&] { ms = TurnFolder(folder, imgtools::ListPictures(folder).size()); });
-        std::printf("RotateThread on %d lanes: %.0f ms, peak %ld MiB\n", imgtools::PictureLanes(), ms,
-                    kib / 1024);
-        return ms < 0 ? 1 : 0;
-    }
+    if (argc == 3 && std::string_view(argv[1]) == "--peak")
+        return bench::PrintFolderPeak(
+            "RotateThread", argv[2], imgtools::PictureLanes(),
+            [](const QString& folder) { return TurnFolder(folder, imgtools::ListPictures(folder).size()); });
     const bench::SideTimes times =
         bench::Interleave({WorkerSide(), bench::MogrifySide("mogrify", Photos(), QStringLiteral("jpg"),
                                                             {"-rotate", "90", "-quality", "80"})});
