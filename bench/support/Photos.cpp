@@ -79,6 +79,10 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments) {
 int PrintFolderPeak(const char* worker, const char* folder, int lanes,
                     const std::function<double(const QString&)>& work) {
     const QString path = QDir(QString::fromLocal8Bit(folder)).absolutePath() + "/";
+    if (!QDir(path).exists()) {
+        std::printf("%s: no folder %s\n", worker, folder);
+        return 1;
+    }
     double ms = -1;
     const long kib = PeakExtraKiB([&] { ms = work(path); });
     std::printf("%s on %d lanes: %.0f ms, peak %ld MiB\n", worker, lanes, ms, kib / 1024);
