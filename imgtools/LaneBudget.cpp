@@ -9,10 +9,11 @@ namespace imgtools {
 namespace {
 
 // One figure, the same on every machine, so what a run holds never depends on where it runs.
-// 1.5 GiB: two pictures at the pixel limit fit it in every worker (the rotation worker holds
-// 12 bytes a pixel, about 800 MB for one), so even the largest pictures go two at a time, and
-// smaller ones (24 Mpx photos, about 290 MB) five at a time.
-constexpr long long kDefaultBudget = 3LL << 29;
+// 2 GiB: two pictures at the pixel limit fit it in every worker (the rotation worker holds 12
+// bytes a pixel, about 800 MB for one), so even the largest pictures go two at a time, and 24 Mpx
+// photos (about 290 MB) seven at a time. The weights are each picture's peak, which the pictures
+// in hand seldom reach together: a run holds well under the budget.
+constexpr long long kDefaultBudget = 2LL << 30;
 
 std::atomic<long long> budget{kDefaultBudget};
 
