@@ -15,7 +15,7 @@ packages=(
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
   postgresql odbc-postgresql
   libjpeg62-turbo-dev
-  libmagick++-6.q16-dev imagemagick libopencv-imgproc-dev
+  libmagick++-6.q16-dev imagemagick libpng-dev libopencv-imgproc-dev
   fonts-wqy-zenhei
   zbar-tools zxing-cpp-tools
   python3-dbf python3-xlwt python3-xlrd libreoffice-calc-nogui

@@ -3,6 +3,7 @@
 #include "extlib/imgbridge/Decode.h"
 #include "extlib/imgbridge/JpegOutput.h"
 #include "extlib/imgbridge/PictureFormat.h"
+#include "extlib/imgbridge/PngOutput.h"
 #include "extlib/imgbridge/TiffPads.h"
 #include "platform/fs/ReplaceFile.h"
 
@@ -39,9 +40,10 @@ void PrepareTiff(Magick::Image& picture, int option) {
     }
 }
 
-// The formats Magick writes: PNG, TIFF, TGA, PCX and Sun raster. The picture is changed: a
-// copy would share its pixels until the first change and then make Magick copy them all, which
-// for a large picture its limits do not allow.
+// The formats Magick writes: PNG (the pictures that the library's own writer leaves to it),
+// TIFF, TGA, PCX and Sun raster. The picture is changed: a copy would share its pixels until the
+// first change and then make Magick copy them all, which for a large picture its limits do not
+// allow.
 std::string EncodeWithMagick(Magick::Image& picture, imgprc::ImageFormat format, int option) {
     try {
         if (format == imgprc::FormatTif)
@@ -89,8 +91,16 @@ bool CanWrite(imgprc::ImageFormat format) {
 bool WritePicture(Picture& picture, imgprc::ImageFormat format, int option, const std::string& path) {
     if (!CanWrite(format))
         return false;
-    if (!WrittenFromRows(format))
-        return picture.image && WriteBytes(EncodeWithMagick(*picture.image, format, option), path);
+    if (!WrittenFromRows(format)) {
+        if (!picture.image)
+            return false;
+        if (format == imgprc::FormatPng) {
+            const PngOutcome outcome = WritePng(*picture.image, path);
+            if (outcome != PngOutcome::LeftToMagick)
+                return outcome == PngOutcome::Written;
+        }
+        return WriteBytes(EncodeWithMagick(*picture.image, format, option), path);
+    }
     if (picture.pixels.bottom == nullptr)
         return false;
     if (format == imgprc::FormatJpg)
