@@ -29,13 +29,13 @@ template <class Report> using Reporter = std::function<void(const Report&)>;
 // The loop of the folder workers: every name of files in order, numbered from 1, processed by
 // work(name, index), which returns the picture's report. With one lane each picture is reported
 // before the next one starts; with more, up to that many pictures are worked on at once by
-// threads of their own (work must allow it) and reported in the same order (PictureLanes.h).
-// Nothing more starts once stop is set.
+// threads of their own (work must allow it) and reported in the same order (PictureLanes.h),
+// as many at once as fit weights' budget. Nothing more starts once stop is set.
 template <class Report, class Work>
 void ForEachPicture(const QStringList& files, const StopFlag& stop, const Reporter<Report>& report,
-                    Work&& work, int lanes = 1) {
+                    Work&& work, int lanes = 1, const LaneWeights& weights = {}) {
     if (lanes > 1 && files.size() > 1) {
-        ForEachPictureInLanes<Report>(files, stop, report, work, lanes);
+        ForEachPictureInLanes<Report>(files, stop, report, work, lanes, weights);
         return;
     }
     int32_t index = 0;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,16 +18,28 @@
 // sequence a one-picture-at-a-time run gives. A lane starts a picture only while fewer than
 // `lanes` pictures are started and not yet reported (fewer still before the first reports), so
 // a stop leaves at most one picture per lane to finish, and a slow window holds the lanes back
-// instead of letting them run ahead.
+// instead of letting them run ahead. When the pictures are weighed, a lane also starts one only
+// while it fits beside the pictures in hand within the run's memory budget.
 namespace imgtools {
 
 // How many pictures a folder run works on at once: one per core, as Qt's global thread pool
 // counts them.
 int PictureLanes();
 
+// What the pictures of a run weigh, and how much of it the lanes may hold at once. weigh(name)
+// gives the memory the work on a picture takes at its peak, in bytes; it is called once for each
+// picture a lane is about to start, on that lane, and must not throw. A picture starts only
+// while the weights of the pictures in hand (started, their work not yet returned) and its own
+// stay within budget, or when no other picture is in hand: a picture heavier than the budget
+// runs alone rather than never. Without weigh, the lanes start pictures by their count alone.
+struct LaneWeights {
+    std::function<long long(const QString& name)> weigh;
+    long long budget = 0;
+};
+
 template <class Report, class ReportTo, class Work>
 void ForEachPictureInLanes(const QStringList& files, const std::atomic_bool& stop, const ReportTo& report,
-                           Work& work, int lanes) {
+                           Work& work, int lanes, const LaneWeights& weights = {}) {
     const int count = static_cast<int>(files.size());
     struct Done {
         std::optional<Report> report;
@@ -39,6 +52,12 @@ void ForEachPictureInLanes(const QStringList& files, const std::atomic_bool& sto
     int reported = 0; // pictures handed to report
     bool ended = false;
     int lanesLeft = 0; // lanes still able to start a picture
+    // The weight of the next picture once a lane has weighed it; a lane weighs it outside the
+    // lock (it reads the picture's header) while the others wait.
+    std::optional<long long> nextWeight;
+    bool weighing = false;
+    int inHand = 0; // pictures started whose work has not returned
+    long long weightInHand = 0;
 
     // The stop flag is set from outside without a notification: waits look at it now and then.
     constexpr auto kLook = std::chrono::milliseconds(20);
@@ -56,7 +75,30 @@ void ForEachPictureInLanes(const QStringList& files, const std::atomic_bool& sto
                 changed.notify_all();
                 return;
             }
+            if (weights.weigh && !nextWeight) {
+                if (weighing) {
+                    changed.wait_for(lock, kLook);
+                    continue;
+                }
+                weighing = true;
+                const QString& name = files[next];
+                lock.unlock();
+                const long long weight = weights.weigh(name);
+                lock.lock();
+                nextWeight = weight;
+                weighing = false;
+                changed.notify_all();
+                continue;
+            }
+            const long long weight = nextWeight.value_or(0);
+            if (inHand > 0 && weightInHand + weight > weights.budget) {
+                changed.wait_for(lock, kLook);
+                continue;
+            }
             const int index = next++;
+            nextWeight.reset();
+            ++inHand;
+            weightInHand += weight;
             lock.unlock();
             Done result;
             try {
@@ -65,6 +107,8 @@ void ForEachPictureInLanes(const QStringList& files, const std::atomic_bool& sto
                 result.error = std::current_exception();
             }
             lock.lock();
+            --inHand;
+            weightInHand -= weight;
             done[static_cast<size_t>(index)] = std::move(result);
             changed.notify_all();
         }

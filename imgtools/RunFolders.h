@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgtools/ImageWorker.h"
+#include "imgtools/LaneBudget.h"
 #include "platform/text/Text.h"
 
 #include <QList>
@@ -33,9 +34,11 @@ QString TargetTaken(const QString& target);
 // The loop of the rotation and contrast workers over job (strSrcDir, strDstDir as the window's
 // edit holds it, Files): the output folder taken from the edit, every picture's output claimed
 // in file order before any work, then one(outputFolder, name, index, claimed) for each picture
-// on every lane (ForEachPicture).
+// on every lane (ForEachPicture), as many at once as fit the run's memory budget when one holds
+// bytesPerPixel for each pixel of its picture (WeighPictures).
 template <class Job, class Report, class One>
-void ForEachPictureInto(const Job& job, const StopFlag& stop, const Reporter<Report>& report, One&& one) {
+void ForEachPictureInto(const Job& job, const StopFlag& stop, const Reporter<Report>& report,
+                        long long bytesPerPixel, One&& one) {
     const QString outputFolder = zz::text::FolderOfText(job.strDstDir);
     const QList<bool> claimed = ClaimOutputs(job.strSrcDir, job.Files, outputFolder);
     ForEachPicture(
@@ -43,7 +46,7 @@ void ForEachPictureInto(const Job& job, const StopFlag& stop, const Reporter<Rep
         [&](const QString& name, int32_t index) {
             return one(outputFolder, name, index, claimed[index - 1]);
         },
-        PictureLanes());
+        PictureLanes(), WeighPictures(job.strSrcDir, bytesPerPixel));
 }
 
 } // namespace imgtools

@@ -6,6 +6,8 @@
 // by the same line, then taken to the worker's margins: -20 / 40 maps level lo to 60 and hi to
 // 235 (`+level 23.53%,92.16%`). One difference remains: the worker carries tones beyond hi on up
 // to 255 where mogrify stops at 235. Run from anywhere: build/bench/piccontrast_bench
+// With `--peak FOLDER` it stretches the pictures of FOLDER once, on every lane, and prints the
+// memory the run took at its peak.
 #include "bench/support/Mogrify.h"
 #include "bench/support/Photos.h"
 #include "imgtools/PictureFolder.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <string_view>
 
 namespace {
 
@@ -45,34 +48,40 @@ QString Photos() {
     return photos.Path();
 }
 
+// One run over the pictures of source into a fresh folder: the milliseconds it took, or -1 when
+// a picture failed or the count differs from expected.
+double StretchFolder(const QString& source, qsizetype expected) {
+    QTemporaryDir out;
+    piccontrast::IMG_INFO_IN job;
+    job.strSrcDir = source;
+    job.strDstDir = out.path() + "/";
+    job.bAuto = true;
+    job.nParamA = -20;
+    job.nParamB = 40;
+    job.Files = imgtools::ListPictures(source);
+    int failed = 0;
+    imgtools::StopFlag stop{false};
+    const double ms = bench::TimeMs([&] {
+        piccontrast::ContrastThread(
+            job, [&](const piccontrast::IMG_INFO_OUT& r) { failed += !r.strError.isEmpty(); }, stop);
+    });
+    return failed > 0 || job.Files.size() != expected || QDir(out.path()).count() != expected + 2 ? -1 : ms;
+}
+
 // The worker's side: one run over the photos into a fresh folder.
 bench::Side WorkerSide() {
-    return {
-        "worker", [] {
-            const QString source = Photos();
-            QTemporaryDir out;
-            piccontrast::IMG_INFO_IN job;
-            job.strSrcDir = source;
-            job.strDstDir = out.path() + "/";
-            job.bAuto = true;
-            job.nParamA = -20;
-            job.nParamB = 40;
-            job.Files = imgtools::ListPictures(source);
-            int failed = 0;
-            imgtools::StopFlag stop{false};
-            const double ms = bench::TimeMs([&] {
-                piccontrast::ContrastThread(
-                    job, [&](const piccontrast::IMG_INFO_OUT& r) { failed += !r.strError.isEmpty(); }, stop);
-            });
-            return failed > 0 || job.Files.size() != kPhotos || QDir(out.path()).count() != kPhotos + 2 ? -1
-                                                                                                        : ms;
-        }};
+    return {"worker", [] { return StretchFolder(Photos(), kPhotos); }};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const auto gui = bench::StartGui(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--peak")
+        return bench::PrintFolderPeak("ContrastThread", argv[2], imgtools::PictureLanes(),
+                                      [](const QString& folder) {
+                                          return StretchFolder(folder, imgtools::ListPictures(folder).size());
+                                      });
     const bench::SideTimes times = bench::Interleave(
         {WorkerSide(), bench::MogrifySide("mogrify", Photos(), QStringLiteral("jpg"),
                                           {"-intensity", "Rec601Luma", "-contrast-stretch", "0.33%x0.33%",

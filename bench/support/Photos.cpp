@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <cstdio>
 
 namespace bench {
 
@@ -73,6 +74,19 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments) {
     for (const QString& argument : arguments)
         argv.push_back(QFile::encodeName(argument).toStdString());
     return RunProgram(argv);
+}
+
+int PrintFolderPeak(const char* worker, const char* folder, int lanes,
+                    const std::function<double(const QString&)>& work) {
+    const QString path = QDir(QString::fromLocal8Bit(folder)).absolutePath() + "/";
+    if (!QDir(path).exists()) {
+        std::printf("%s: no folder %s\n", worker, folder);
+        return 1;
+    }
+    double ms = -1;
+    const long kib = PeakExtraKiB([&] { ms = work(path); });
+    std::printf("%s on %d lanes: %.0f ms, peak %ld MiB\n", worker, lanes, ms, kib / 1024);
+    return ms < 0 ? 1 : 0;
 }
 
 } // namespace bench

@@ -51,4 +51,10 @@ QImage TexturedPicture(int seed);
 // system's encoding).
 ProgramRun RunProgram(const QString& program, const QStringList& arguments);
 
+// The peak run of a folder worker's bench: work(folder) once (folder as a command line gives it,
+// made absolute and ending in "/"), its milliseconds and peak memory printed beside the lanes it
+// had. The program's exit status: 1 when work failed (gave -1).
+int PrintFolderPeak(const char* worker, const char* folder, int lanes,
+                    const std::function<double(const QString&)>& work);
+
 } // namespace bench

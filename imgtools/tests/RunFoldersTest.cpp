@@ -44,3 +44,39 @@ TEST(RunFolders, TheSourceFolderAsOutputIsAskedAboutWithNoAsTheDefault) {
     fake.results.push_back(zz::ui::IdYes);
     EXPECT_TRUE(ConfirmOverwrite(f.src, f.src, QStringLiteral("提示")));
 }
+
+// A picture weighs its header's pixels times the bytes its work holds for each; a file whose
+// header cannot be read, or declares more than the pixel limit, weighs nothing, as its work
+// fails before it takes memory.
+TEST(RunFolders, APictureWeighsThePixelsItsHeaderDeclares) {
+    Folders f;
+    MakePicture(f.src + "photo.jpg", 40, 30, "JPG");
+    MakePicture(f.src + "scan.bmp", 17, 9, "BMP");
+    WriteBytes(f.src + "broken.jpg", "not a picture");
+    // A BMP header of 20000 x 20000 pixels at 24 bits and no pixels.
+    QByteArray huge("BM");
+    const auto append32 = [&huge](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            huge.append(char((value >> shift) & 0xFF));
+    };
+    append32(54);
+    append32(0);
+    append32(54);
+    append32(40);
+    append32(20000);
+    append32(20000);
+    huge.append("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i)
+        append32(0);
+    WriteBytes(f.src + "huge.bmp", huge);
+    struct Case {
+        QString name;
+        long long weight;
+    };
+    for (const Case& c : std::vector<Case>{{"photo.jpg", 40 * 30 * 7},
+                                           {"scan.bmp", 17 * 9 * 7},
+                                           {"broken.jpg", 0},
+                                           {"missing.jpg", 0},
+                                           {"huge.bmp", 0}})
+        EXPECT_EQ(WeighPictures(f.src, 7).weigh(c.name), c.weight) << c.name.toStdString();
+}

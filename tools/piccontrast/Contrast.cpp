@@ -80,7 +80,7 @@ IMG_INFO_OUT ContrastOne(const IMG_INFO_IN& job, const QString& outputFolder, co
 void ContrastThread(IMG_INFO_IN job, const imgtools::Reporter<IMG_INFO_OUT>& report,
                     const imgtools::StopFlag& stop) {
     imgtools::ForEachPictureInto(
-        job, stop, report,
+        job, stop, report, kHeldBytesPerPixel,
         [&](const QString& outputFolder, const QString& name, int32_t index, bool claimed) {
             return ContrastOne(job, outputFolder, name, index, claimed);
         });

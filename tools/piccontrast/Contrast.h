@@ -48,6 +48,11 @@ extern const QString kUnsupported;
 // The JPEG quality of the outputs.
 inline constexpr int kOutputQuality = 90;
 
+// The most memory a folder run's work on a picture holds for each of its pixels: the picture as a
+// 24-bit bitmap, beside the files the conversion library reads and writes whole. Measured on 24
+// Mpx pictures: 7.2 bytes a pixel from a JPEG, 8.9 from a BMP.
+inline constexpr long long kHeldBytesPerPixel = 9;
+
 // Adjusts a BMP or JPG picture into workDir: its working copy, shrunk to previewWidth wide with
 // its height in proportion when previewWidth is not 0, adjusted, then passed through Mix2 in
 // the picture's own kind (a JPG at quality 90, a BMP through a quality-100 JPEG).

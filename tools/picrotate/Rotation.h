@@ -26,6 +26,11 @@ extern const QString kCannotWrite;
 // The JPEG quality of turned outputs.
 inline constexpr int kOutputQuality = 80;
 
+// The most memory a folder run's work on a picture holds for each of its pixels: the picture and
+// its turned copy as 24-bit bitmaps, beside the files the conversion library reads and writes
+// whole. Measured on 24 Mpx pictures: 9.8 bytes a pixel from a JPEG, 11.9 from a BMP.
+inline constexpr long long kHeldBytesPerPixel = 12;
+
 // The picture's ImageFormat code, by the extension of its name.
 int TypeOf(const QString& picture);
 

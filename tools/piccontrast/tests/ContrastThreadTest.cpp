@@ -184,3 +184,12 @@ TEST(ContrastThread, SeveralPicturesAtOnceGiveTheSameOutputsAndReports) {
             [params](const QString& src, const QString& out) { return Job(src, out, params); },
             [](const IMG_INFO_OUT& r) { return r.nIndex; });
 }
+
+TEST(ContrastThread, PicturesAdmittedByTheirWeightGiveTheSameOutputs) {
+    ExpectABudgetChangesOnlyTheSpeed<IMG_INFO_IN, IMG_INFO_OUT>(
+        ContrastThread,
+        [](const QString& src, const QString& out) {
+            return Job(src, out, ContrastParams{true, -20, 40});
+        },
+        [](const IMG_INFO_OUT& r) { return r.nIndex; }, kHeldBytesPerPixel);
+}

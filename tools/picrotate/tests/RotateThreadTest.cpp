@@ -136,17 +136,32 @@ TEST(RotateThread, AnOutputTheRunHasWrittenIsNeverReplaced) {
     EXPECT_EQ(QImage(run.out + "a.jpg").size(), QSize(30, 40)); // turned once, not twice
 }
 
+namespace {
+
+// The job of a run turning every picture of src by angle into out.
+std::function<IMG_INFO_IN(const QString&, const QString&)> Turning(int angle) {
+    return [angle](const QString& src, const QString& out) {
+        IMG_INFO_IN job;
+        job.strSrcDir = src;
+        job.strDstDir = out;
+        job.nAngle = angle;
+        job.Files = imgtools::ListPictures(src);
+        return job;
+    };
+}
+
+int32_t IndexOf(const IMG_INFO_OUT& r) {
+    return r.nIndex;
+}
+
+} // namespace
+
 TEST(RotateThread, SeveralPicturesAtOnceGiveTheSameOutputsAndReports) {
     for (const int angle : {90, 30})
-        ExpectLanesChangeOnlyTheSpeed<IMG_INFO_IN, IMG_INFO_OUT>(
-            RotateThread,
-            [angle](const QString& src, const QString& out) {
-                IMG_INFO_IN job;
-                job.strSrcDir = src;
-                job.strDstDir = out;
-                job.nAngle = angle;
-                job.Files = imgtools::ListPictures(src);
-                return job;
-            },
-            [](const IMG_INFO_OUT& r) { return r.nIndex; });
+        ExpectLanesChangeOnlyTheSpeed<IMG_INFO_IN, IMG_INFO_OUT>(RotateThread, Turning(angle), IndexOf);
+}
+
+TEST(RotateThread, PicturesAdmittedByTheirWeightGiveTheSameOutputs) {
+    ExpectABudgetChangesOnlyTheSpeed<IMG_INFO_IN, IMG_INFO_OUT>(RotateThread, Turning(90), IndexOf,
+                                                                kHeldBytesPerPixel);
 }
