@@ -314,12 +314,13 @@ public:
         png_set_compression_buffer_size(png_, kIdatBytes);
         png_set_compression_level(png_, kDeflateLevel);
         png_set_compression_mem_level(png_, kMemoryLevel);
-        // Samples packed below a byte are neither filtered nor compressed as filtered rows.
+        // For samples packed below a byte the coder turns filtering off, and deflate's strategy
+        // for filtered rows with it.
         const bool packed = layout.bitDepth < 8;
         png_set_compression_strategy(png_, packed ? Z_DEFAULT_STRATEGY : Z_FILTERED);
         png_set_filter(png_, PNG_FILTER_TYPE_BASE, packed ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
         png_write_info(png_, info_);
-        if (layout.bitDepth < 8)
+        if (packed)
             png_set_packing(png_);
         return true;
     }
