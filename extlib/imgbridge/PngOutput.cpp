@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -60,16 +61,30 @@ bool Near(double value, double expected) {
     return std::abs(value - expected) < 1e-6;
 }
 
-// The values Magick gives every picture that its file does not set otherwise; the coder writes
-// them as gAMA, cHRM and bKGD, and others change what it writes (sRGB, a palette index).
+bool HasDefaultPrimaries(const MagickCore::ChromaticityInfo& primaries) {
+    return Near(primaries.red_primary.x, 0.64) && Near(primaries.red_primary.y, 0.33) &&
+           Near(primaries.green_primary.x, 0.3) && Near(primaries.green_primary.y, 0.6) &&
+           Near(primaries.blue_primary.x, 0.15) && Near(primaries.blue_primary.y, 0.06) &&
+           Near(primaries.white_point.x, 0.3127) && Near(primaries.white_point.y, 0.329);
+}
+
+bool HasNoPrimaries(const MagickCore::ChromaticityInfo& primaries) {
+    return primaries.red_primary.x == 0 && primaries.red_primary.y == 0 && primaries.green_primary.x == 0 &&
+           primaries.green_primary.y == 0 && primaries.blue_primary.x == 0 && primaries.blue_primary.y == 0 &&
+           primaries.white_point.x == 0 && primaries.white_point.y == 0;
+}
+
+// The values Magick gives every picture that its file does not set otherwise: an RGB picture
+// gets sRGB's primaries and perceptual intent, a grey one (a one-component JPEG) neither. The
+// coder writes them as gAMA, cHRM (when there are primaries) and bKGD; other values change
+// what it writes (sRGB, a palette index).
 bool HasDefaultColourSettings(const MagickCore::Image& image) {
-    const MagickCore::ChromaticityInfo& primaries = image.chromaticity;
-    return Near(image.gamma, 1.0 / 2.2) && Near(primaries.red_primary.x, 0.64) &&
-           Near(primaries.red_primary.y, 0.33) && Near(primaries.green_primary.x, 0.3) &&
-           Near(primaries.green_primary.y, 0.6) && Near(primaries.blue_primary.x, 0.15) &&
-           Near(primaries.blue_primary.y, 0.06) && Near(primaries.white_point.x, 0.3127) &&
-           Near(primaries.white_point.y, 0.329) && image.rendering_intent == MagickCore::PerceptualIntent &&
-           IsWhite(image.background_color);
+    const bool defaultsOfItsColourSpace =
+        image.colorspace == MagickCore::GRAYColorspace
+            ? HasNoPrimaries(image.chromaticity) && image.rendering_intent == MagickCore::UndefinedIntent
+            : HasDefaultPrimaries(image.chromaticity) &&
+                  image.rendering_intent == MagickCore::PerceptualIntent;
+    return defaultsOfItsColourSpace && Near(image.gamma, 1.0 / 2.2) && IsWhite(image.background_color);
 }
 
 // The photos the suite meets most; other readers set more of what the coder writes (a PNG
@@ -79,10 +94,14 @@ bool IsFromJpegOrBmp(const MagickCore::Image& image) {
            std::strncmp(image.magick, "BMP", 3) == 0; // BMP2, BMP3 by header version
 }
 
-bool IsPlainRgb(const MagickCore::Image& image) {
+// A grey picture may be indexed (a BMP with a palette) or keep the greys it was decoded from
+// beside plain pixels (a one-component JPEG).
+bool IsPlainPicture(const MagickCore::Image& image) {
     const MagickCore::RectangleInfo& page = image.page;
-    return IsFromJpegOrBmp(image) && image.storage_class == MagickCore::DirectClass &&
-           image.colorspace == MagickCore::sRGBColorspace && image.matte == MagickCore::MagickFalse &&
+    const bool rgb = image.colorspace == MagickCore::sRGBColorspace;
+    const bool grey =
+        image.colorspace == MagickCore::GRAYColorspace && image.storage_class == MagickCore::DirectClass;
+    return IsFromJpegOrBmp(image) && (rgb || grey) && image.matte == MagickCore::MagickFalse &&
            image.depth == 8 && page.x == 0 && page.y == 0 &&
            (page.width == 0 || page.width == image.columns) &&
            (page.height == 0 || page.height == image.rows);
@@ -152,35 +171,92 @@ bool TextsOf(MagickCore::Image* listed, std::vector<Text>& texts) {
     return true;
 }
 
-// Whether the picture has more than 256 colours, read a row at a time and stopping as soon as
-// it has: a photo shows that within its first rows.
-bool HasManyColours(Magick::Image& picture) {
-    std::vector<uint8_t> row(picture.columns() * 3);
-    constexpr size_t kSlots = 1024; // a power of two well above the colours counted
-    std::array<uint32_t, kSlots> seen;
-    seen.fill(UINT32_MAX); // no 24-bit colour
-    size_t colours = 0;
+// How the coder stores the samples: 8-bit RGB, or grey in the fewest bits that hold each level.
+struct Layout {
+    bool grey = false;
+    int bitDepth = 8;
+};
+
+constexpr uint16_t kEightBitStep = 65535 / 255;
+
+// The distinct colours of a picture, counted up to one more than a palette holds.
+class ColourCount {
+public:
+    ColourCount() { seen_.fill(kEmpty); }
+    // False once the picture has more colours than a palette holds.
+    bool Add(uint32_t colour) {
+        size_t slot = (colour * 2654435761u) & (kSlots - 1);
+        while (seen_[slot] != kEmpty && seen_[slot] != colour)
+            slot = (slot + 1) & (kSlots - 1);
+        if (seen_[slot] != colour) {
+            seen_[slot] = colour;
+            ++colours_;
+        }
+        return colours_ <= kPaletteColours;
+    }
+
+private:
+    static constexpr size_t kSlots = 1024;         // a power of two well above the colours counted
+    static constexpr uint32_t kEmpty = UINT32_MAX; // no 24-bit colour
+    std::array<uint32_t, kSlots> seen_;
+    size_t colours_ = 0;
+};
+
+// The fewest bits (1, 2, 4 or 8) whose levels, spread evenly over 0-255, include every level.
+int GreyDepth(const std::bitset<256>& levels) {
+    for (int depth : {1, 2, 4}) {
+        const int step = 255 / ((1 << depth) - 1);
+        bool fits = true;
+        for (int level = 0; level < 256 && fits; ++level)
+            fits = !levels[size_t(level)] || level % step == 0;
+        if (fits)
+            return depth;
+    }
+    return 8;
+}
+
+// The layout of the picture, read a row at a time: grey when every pixel is, RGB when it has
+// more colours than a palette holds (a photo shows that within its first rows, where the
+// reading stops); nothing for a picture the coder writes as a palette, or whose samples lie
+// between two 8-bit values (flattened or converted by Magick), whose rounding only the coder
+// knows.
+std::optional<Layout> LayoutOf(Magick::Image& picture) {
     const size_t width = picture.columns();
+    std::vector<uint16_t> samples(width * 3);
+    std::bitset<256> levels;
+    std::optional<ColourCount> colours; // from the first pixel that is not grey
     for (size_t y = 0; y < picture.rows(); ++y) {
-        picture.write(0, ssize_t(y), width, 1, "RGB", Magick::CharPixel, row.data());
+        picture.write(0, ssize_t(y), width, 1, "RGB", Magick::ShortPixel, samples.data());
         for (size_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = row.data() + 3 * x;
-            const uint32_t colour = uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
-            size_t slot = (colour * 2654435761u) & (kSlots - 1);
-            while (seen[slot] != UINT32_MAX && seen[slot] != colour)
-                slot = (slot + 1) & (kSlots - 1);
-            if (seen[slot] == colour)
+            const uint16_t* pixel = samples.data() + 3 * x;
+            if (pixel[0] % kEightBitStep != 0 || pixel[1] % kEightBitStep != 0 ||
+                pixel[2] % kEightBitStep != 0)
+                return std::nullopt;
+            const uint32_t red = pixel[0] / kEightBitStep;
+            const uint32_t green = pixel[1] / kEightBitStep;
+            const uint32_t blue = pixel[2] / kEightBitStep;
+            if (!colours && red == green && green == blue) {
+                levels.set(red);
                 continue;
-            seen[slot] = colour;
-            if (++colours > kPaletteColours)
-                return true;
+            }
+            if (!colours) {
+                colours.emplace();
+                for (uint32_t level = 0; level < 256; ++level)
+                    if (levels[level])
+                        colours->Add(level << 16 | level << 8 | level);
+            }
+            if (!colours->Add(red << 16 | green << 8 | blue))
+                return Layout{};
         }
     }
-    return false;
+    if (colours)
+        return std::nullopt;
+    return Layout{true, GreyDepth(levels)};
 }
 
 // Everything the coder writes besides the rows.
 struct Chunks {
+    Layout layout;
     std::optional<Resolution> resolution;
     std::string exif;
     std::vector<Text> texts;
@@ -188,9 +264,14 @@ struct Chunks {
 
 bool Covered(Magick::Image& picture, Chunks& chunks) {
     MagickCore::Image* image = picture.image();
-    return IsPlainRgb(*image) && HasDefaultColourSettings(*image) &&
-           ResolutionOf(*image, chunks.resolution) && ExifOf(image, chunks.exif) &&
-           TextsOf(image, chunks.texts) && HasManyColours(picture);
+    if (!(IsPlainPicture(*image) && HasDefaultColourSettings(*image) &&
+          ResolutionOf(*image, chunks.resolution) && ExifOf(image, chunks.exif) &&
+          TextsOf(image, chunks.texts)))
+        return false;
+    const std::optional<Layout> layout = LayoutOf(picture);
+    if (layout)
+        chunks.layout = *layout;
+    return layout.has_value();
 }
 
 // libpng's state for one file, whose bytes go to a sink.
@@ -208,29 +289,39 @@ public:
 
     // libpng reports a failure by a long jump back into the function that called it; the
     // functions below call it from frames that hold nothing to destroy.
-    bool Start(const MagickCore::Image& image, const std::optional<Resolution>& resolution) {
+    bool Start(const MagickCore::Image& image, const Chunks& chunks) {
         if (!info_)
             return false;
         if (setjmp(png_jmpbuf(png_)))
             return false;
-        png_set_IHDR(png_, info_, png_uint_32(image.columns), png_uint_32(image.rows), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        const Layout& layout = chunks.layout;
+        png_set_IHDR(png_, info_, png_uint_32(image.columns), png_uint_32(image.rows), layout.bitDepth,
+                     layout.grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
         const MagickCore::ChromaticityInfo& primaries = image.chromaticity;
         png_set_gAMA(png_, info_, image.gamma);
-        png_set_cHRM(png_, info_, primaries.white_point.x, primaries.white_point.y, primaries.red_primary.x,
-                     primaries.red_primary.y, primaries.green_primary.x, primaries.green_primary.y,
-                     primaries.blue_primary.x, primaries.blue_primary.y);
+        if (primaries.white_point.x != 0)
+            png_set_cHRM(png_, info_, primaries.white_point.x, primaries.white_point.y,
+                         primaries.red_primary.x, primaries.red_primary.y, primaries.green_primary.x,
+                         primaries.green_primary.y, primaries.blue_primary.x, primaries.blue_primary.y);
         png_color_16 white{};
         white.red = white.green = white.blue = 0xFF;
+        white.gray = png_uint_16((1 << layout.bitDepth) - 1);
         png_set_bKGD(png_, info_, &white);
+        const std::optional<Resolution>& resolution = chunks.resolution;
         if (resolution)
             png_set_pHYs(png_, info_, resolution->x, resolution->y, PNG_RESOLUTION_METER);
         png_set_compression_buffer_size(png_, kIdatBytes);
         png_set_compression_level(png_, kDeflateLevel);
         png_set_compression_mem_level(png_, kMemoryLevel);
-        png_set_compression_strategy(png_, Z_FILTERED);
-        png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        // For samples packed below a byte the coder turns filtering off, and deflate's strategy
+        // for filtered rows with it.
+        const bool packed = layout.bitDepth < 8;
+        png_set_compression_strategy(png_, packed ? Z_DEFAULT_STRATEGY : Z_FILTERED);
+        png_set_filter(png_, PNG_FILTER_TYPE_BASE, packed ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
         png_write_info(png_, info_);
+        if (packed)
+            png_set_packing(png_);
         return true;
     }
 
@@ -290,30 +381,32 @@ std::vector<png_text> TextChunks(std::vector<Text>& texts) {
     return chunks;
 }
 
-// Row y of the picture in 8-bit samples; false when a sample lies between two 8-bit values (a
-// picture that Magick flattened or converted), whose rounding only the coder knows.
-bool EightBitRow(Magick::Image& picture, size_t y, std::vector<uint16_t>& samples,
-                 std::vector<uint8_t>& row) {
-    constexpr uint16_t kStep = 65535 / 255;
-    picture.write(0, ssize_t(y), picture.columns(), 1, "RGB", Magick::ShortPixel, samples.data());
+// Row y of the picture in the layout's samples, one byte each; false when a sample lies between
+// two 8-bit values (a picture that Magick flattened or converted, found after the rows that
+// told its layout).
+bool LaidOutRow(Magick::Image& picture, size_t y, const Layout& layout, std::vector<uint16_t>& samples,
+                std::vector<uint8_t>& row) {
+    picture.write(0, ssize_t(y), picture.columns(), 1, layout.grey ? "R" : "RGB", Magick::ShortPixel,
+                  samples.data());
+    const auto step = uint16_t(65535 / ((1 << layout.bitDepth) - 1));
     for (size_t i = 0; i < samples.size(); ++i) {
-        if (samples[i] % kStep != 0)
+        if (samples[i] % kEightBitStep != 0)
             return false;
-        row[i] = uint8_t(samples[i] / kStep);
+        row[i] = uint8_t(samples[i] / step);
     }
     return true;
 }
 
 // Writes a covered picture; LeftToMagick when a row shows that it is not covered after all.
 PngOutcome Encode(Magick::Image& picture, Chunks& chunks, const PngSink& sink) {
-    const size_t width = picture.columns();
-    std::vector<uint8_t> row(width * 3);
-    std::vector<uint16_t> samples(width * 3);
+    const size_t samples = picture.columns() * (chunks.layout.grey ? 1 : 3);
+    std::vector<uint8_t> row(samples);
+    std::vector<uint16_t> wide(samples);
     PngFile file(sink);
-    if (!file.Start(*picture.constImage(), chunks.resolution))
+    if (!file.Start(*picture.constImage(), chunks))
         return PngOutcome::Failed;
     for (size_t y = 0; y < picture.rows(); ++y) {
-        if (!EightBitRow(picture, y, samples, row))
+        if (!LaidOutRow(picture, y, chunks.layout, wide, row))
             return PngOutcome::LeftToMagick;
         if (!file.Row(row.data()))
             return PngOutcome::Failed;

@@ -104,7 +104,7 @@ void ConvertThread(ConvertJob job, const imgtools::Reporter<ConvertReport>& repo
     imgtools::ForEachPicture(
         job.Files, stop, report,
         [&](const QString& name, int32_t done) { return ConvertOne(job, name, done, plans[done - 1]); },
-        imgtools::PictureLanes());
+        imgtools::PictureLanes(), imgtools::WeighPictures(job.SourceFolder, kHeldBytesPerPixel));
 }
 
 } // namespace picconvert

@@ -45,6 +45,11 @@ struct ConvertReport {
     QString Error;     // why the file was not converted; empty when it was done
 };
 
+// The most memory the conversion of a file holds for each of its pixels beside Magick's pixel
+// cache (which the conversion library admits by Magick's own limits): the source file read
+// whole and the 24-bit rows of a BMP or JPEG output. Measured on a 60 Mpx JPEG to BMP: 3.8 bytes.
+inline constexpr long long kHeldBytesPerPixel = 4;
+
 // Why a file failed, as the window's final status names it.
 extern const QString kCannotConvert;
 extern const QString kCannotCopy;

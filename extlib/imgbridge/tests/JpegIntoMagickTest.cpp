@@ -175,28 +175,38 @@ TEST_F(JpegIntoMagickTest, EveryOutputIsWhatMagicksOwnReadWrites) {
 }
 
 // Magick's decoder would hold a grey picture's cache twice, plain and then indexed; ours opens
-// it once. The limits are lowered as a strict system policy lowers them, for a 0.8-megapixel
-// grey photo standing in for the largest camera pictures under the real limits: the indexed
-// cache (10 bytes a pixel) fits, the two together (18) do not.
+// it once, and the PNG writer reads it, of one component or three, without an indexed copy.
+// The limits are lowered as a strict system policy lowers them, for a 0.8-megapixel grey photo
+// standing in for the largest camera pictures under the real limits: the indexed cache (10
+// bytes a pixel) fits, the two together (18) do not.
 TEST_F(JpegIntoMagickTest, AGreyPictureWhoseCacheFitsOnlyOnceConverts) {
     QImage grey(1000, 800, QImage::Format_Grayscale8);
     for (int y = 0; y < grey.height(); ++y)
         for (int x = 0; x < grey.width(); ++x)
             grey.scanLine(y)[x] = uchar((x / 7 * 31 + y / 5 * 17 + (x * y) % 23) & 0xFF);
-    const QString source = Path("grey.jpg");
-    WriteBytes(source, QtJpeg(grey, 95));
-    const Target targets[] = {kTargets[1], kTargets[2], kTargets[3], kTargets[5], kTargets[6], kTargets[7]};
-    std::vector<QByteArray> expected;
-    for (const Target& target : targets) { // under Magick's own limits
-        EXPECT_TRUE(bridge->ImgToImg(source, Path("expected"), FormatJpg, target.format, target.option));
-        expected.push_back(ReadBytes(Path("expected")));
-    }
-    const LowerMagickLimits limits(3'600'000, 14'300'000);
-    for (size_t i = 0; i < std::size(targets); ++i) {
-        SCOPED_TRACE(targets[i].name);
-        const QString converted = Path(QStringLiteral("converted%1").arg(i));
-        EXPECT_TRUE(bridge->ImgToImg(source, converted, FormatJpg, targets[i].format, targets[i].option));
-        EXPECT_TRUE(ReadBytes(converted) == expected[i]);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {{"one component", QtJpeg(grey, 95)},
+                 {"three components", QtJpeg(grey.convertToFormat(QImage::Format_RGB32), 95)}};
+    const Target targets[] = {kTargets[0], kTargets[1], kTargets[2], kTargets[3],
+                              kTargets[5], kTargets[6], kTargets[7]};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString source = Path("grey.jpg");
+        WriteBytes(source, file.bytes);
+        std::vector<QByteArray> expected;
+        for (const Target& target : targets) { // under Magick's own limits
+            EXPECT_TRUE(bridge->ImgToImg(source, Path("expected"), FormatJpg, target.format, target.option));
+            expected.push_back(ReadBytes(Path("expected")));
+        }
+        const LowerMagickLimits limits(3'600'000, 14'300'000);
+        for (size_t i = 0; i < std::size(targets); ++i) {
+            SCOPED_TRACE(targets[i].name);
+            const QString converted = Path(QStringLiteral("converted%1").arg(i));
+            EXPECT_TRUE(bridge->ImgToImg(source, converted, FormatJpg, targets[i].format, targets[i].option));
+            EXPECT_TRUE(ReadBytes(converted) == expected[i]);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// The library writes PNG itself for the pictures Magick's PNG coder writes as plain RGB; those
-// files must be the coder's own, byte for byte, and every other picture still goes to the coder.
+// The library writes PNG itself for the pictures Magick's PNG coder writes as plain RGB or grey;
+// those files must be the coder's own, byte for byte, and every other picture still goes to the
+// coder.
 #include "PictureFiles.h"
 
 #include "extlib/imgbridge/Decode.h"
@@ -47,6 +48,32 @@ QImage Colours(int colours, bool grey = false) {
         const int c = i % colours;
         picture.setPixel(i % 40, i / 40, grey ? qRgb(c, c, c) : qRgb(c % 256, 60 + c / 256 * 40, 90));
     }
+    return picture;
+}
+
+QImage Greys(int width, int height, const std::function<int(int x, int y)>& level) {
+    QImage picture(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.scanLine(y)[x] = uchar(level(x, y));
+    return picture;
+}
+
+// Grey levels scattered without a pattern, count of them spaced step apart.
+QImage ScatteredGreys(int width, int height, int count, int step) {
+    return Greys(width, height, [=](int x, int y) { return (x * 7919 + y * 104729) % 31 % count * step; });
+}
+
+// An indexed picture showing greys only, whose palette also holds colours no pixel uses.
+QImage GreyWithUnusedColours() {
+    QImage picture(40, 30, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(i < 8 ? qRgb(i * 30, 200, 10) : qRgb(i, i, i));
+    picture.setColorTable(palette);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, uint(8 + x * y % 200));
     return picture;
 }
 
@@ -181,6 +208,7 @@ TEST_F(PngOutputTest, FilesAreMagicksOwnAndOnlyCoveredPicturesAreWrittenByUs) {
     QImage translucent = NoisyPhoto(64, 48).convertToFormat(QImage::Format_ARGB32);
     translucent.setPixel(3, 3, qRgba(10, 20, 30, 100));
     const QByteArray longComment(300, 'c');
+    const QImage noisyGrey = NoisyPhoto(120, 90).convertToFormat(QImage::Format_Grayscale8);
     const struct {
         const char* name;
         QByteArray source;
@@ -214,8 +242,32 @@ TEST_F(PngOutputTest, FilesAreMagicksOwnAndOnlyCoveredPicturesAreWrittenByUs) {
         {"257 colours", Encoded(Colours(257), "BMP"), FormatBmp, true},
         {"256 colours", Encoded(Colours(256), "BMP"), FormatBmp, false},
         {"200 colours", Encoded(Colours(200), "BMP"), FormatBmp, false},
-        {"grey", Encoded(Colours(256, true), "BMP"), FormatBmp, false},
-        {"grey JPEG", Jpeg(NoisyPhoto(120, 90).convertToFormat(QImage::Format_Grayscale8)), FormatJpg, false},
+        {"grey BMP, 256 levels", Encoded(Colours(256, true), "BMP"), FormatBmp, true},
+        {"grey JPEG", Jpeg(noisyGrey), FormatJpg, true},
+        {"grey JPEG at 300 per inch",
+         Jpeg(noisyGrey, [](Magick::Image& i) { Density(i, 300, Magick::PixelsPerInchResolution); }),
+         FormatJpg, true},
+        {"grey JPEG of three components", Encoded(noisyGrey.convertToFormat(QImage::Format_RGB32), "JPG"),
+         FormatJpg, true},
+        {"grey JPEG with EXIF and a comment",
+         WithSegments(Encoded(noisyGrey, "JPG"), Segment(0xE1, DescribedExif()) + Segment(0xFE, "grey")),
+         FormatJpg, true},
+        {"smooth grey JPEG",
+         Encoded(Greys(200, 150, [](int x, int y) { return (x + y) * 255 / 350; }), "JPG"), FormatJpg, true},
+        {"large noisy grey JPEG", Jpeg(NoisyPhoto(1999, 1501).convertToFormat(QImage::Format_Grayscale8)),
+         FormatJpg, true},
+        {"white grey JPEG (1 bit)", Encoded(Greys(40, 30, [](int, int) { return 255; }), "JPG"), FormatJpg,
+         true},
+        {"black and white (1 bit)", Encoded(ScatteredGreys(301, 203, 2, 255), "BMP"), FormatBmp, true},
+        {"4 levels (2 bits)", Encoded(ScatteredGreys(299, 201, 4, 85), "BMP"), FormatBmp, true},
+        {"16 levels (4 bits)", Encoded(ScatteredGreys(297, 199, 16, 17), "BMP"), FormatBmp, true},
+        {"3 levels off the 4-bit ones", Encoded(ScatteredGreys(40, 30, 3, 100), "BMP"), FormatBmp, true},
+        {"one level off the 4-bit ones, 1 x 1", Encoded(Greys(1, 1, [](int, int) { return 77; }), "BMP"),
+         FormatBmp, true},
+        {"grey 24-bit BMP",
+         Encoded(ScatteredGreys(40, 30, 31, 8).convertToFormat(QImage::Format_RGB888), "BMP"), FormatBmp,
+         true},
+        {"grey with unused palette colours", Encoded(GreyWithUnusedColours(), "BMP"), FormatBmp, true},
         {"1 x 1", Encoded(NoisyPhoto(1, 1), "BMP"), FormatBmp, false},
         {"PNG with transparency", Encoded(translucent, "PNG"), FormatPng, false},
         {"BMP with transparency", Translucent("BMP"), FormatBmp, false},

@@ -322,6 +322,13 @@ TEST(ConvertThread, SeveralFilesAtOnceGiveTheSameOutputsAndReports) {
             [](const ConvertReport& r) { return r.DoneFiles; });
 }
 
+TEST(ConvertThread, FilesAdmittedByTheirWeightGiveTheSameOutputs) {
+    imgtools::test::ExpectABudgetChangesOnlyTheSpeed<ConvertJob, ConvertReport>(
+        ConvertThread,
+        [](const QString& src, const QString& out) { return JobOf(src, out, imgprc::FormatPng, "PNG", 0); },
+        [](const ConvertReport& r) { return r.DoneFiles; }, kHeldBytesPerPixel);
+}
+
 // The lanes share Magick's limits of the whole process (lowered here as a strict system policy
 // lowers them, so that a few 1.2-megapixel pictures exhaust them where a camera's pictures would
 // exhaust the real ones): on eight lanes every file is written, the same as on one lane, for
