@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -89,7 +90,7 @@ void MakeBilevel(Magick::Image& picture) {
             throw std::bad_alloc();
         // Magick reduces the colours again, to the same two; without dithering, which for
         // colours already in the map changes nothing, it goes a row rather than a pixel at a
-        // time, which on a cache kept on disk takes minutes instead of hours.
+        // time: seconds instead of many minutes on a cache kept on disk.
         indexed->dither = MagickCore::MagickFalse;
     }
     picture.type(Magick::BilevelType);
