@@ -1,5 +1,6 @@
 #include "extlib/imgbridge/Encode.h"
 
+#include "extlib/imgbridge/Bilevel.h"
 #include "extlib/imgbridge/Decode.h"
 #include "extlib/imgbridge/JpegOutput.h"
 #include "extlib/imgbridge/PictureFormat.h"
@@ -28,7 +29,7 @@ void PrepareTiff(Magick::Image& picture, int option) {
         using MagickCore::Quantum; // QuantumRange names it unqualified
         picture.colorSpace(Magick::GRAYColorspace);
         picture.threshold(QuantumRange / 2.0);
-        picture.type(Magick::BilevelType);
+        MakeBilevel(picture);
         picture.compressType(Magick::Group4Compression);
     } else if ((option & 0xFFFF) == kTiffJpeg) {
         picture.compressType(Magick::JPEGCompression);
