@@ -3,6 +3,7 @@
 #include "imgtools/ImageWorker.h"
 #include "platform/fs/Folders.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/TemporaryFolder.h"
 #include "tests/harness/TestMain.h"
 
 #include <QAbstractButton>
@@ -107,7 +108,7 @@ inline bool HasTones(const QImage& image, int left, int right, int tolerance = 3
 // A source and an output folder of the test's own (src and out end in "/"); the conversion
 // library is found in the build's program folder.
 struct Folders {
-    QTemporaryDir srcDir, outDir;
+    zz::test::TemporaryDir srcDir, outDir;
     QString src = srcDir.path() + "/";
     QString out = outDir.path() + "/";
     Folders() { zz::fs::SetProgramDir(zz::test::BinDir()); }

@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 #include "platform/picture/tests/DeclaredPictures.h"
 #include "tests/harness/Memory.h"
+#include "tests/harness/TemporaryFolder.h"
 
 #include "imgprc/FileName.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
-#include <cstdlib>
 #include <sys/resource.h>
 
 namespace imgbridge::test {
@@ -139,7 +139,7 @@ TEST_F(BadInputTest, AHugeDeclaredTiffIsRefusedBeforeItIsDecoded) {
                                bridge->ImgToImg(source, Path("out.jpg"), FormatTif, FormatJpg, 90) ||
                                bridge->Mix2(source, Path("out.png"));
         const bool clean = QDir(cache.path()).isEmpty() && FolderEntries() == QStringList{"huge.tif"};
-        std::exit(converted ? 1 : clean ? 3 : 2);
+        zz::test::ExitRemoving(converted ? 1 : clean ? 3 : 2, {dir.path(), cache.path()});
     };
     EXPECT_EXIT(convertUnderAFileSizeLimit(), ::testing::ExitedWithCode(3), "");
 }
@@ -168,7 +168,7 @@ TEST_F(BadInputTest, APngDeclaringMoreThanItHoldsIsRefusedWithinBoundedMemory) {
                 const bool converted =
                     bridge->ImgToImg(source, Path(out), FormatPng, ExtToImageFormat(QString(out).mid(4)), 0);
                 const long long growth = zz::test::PeakMemoryBytes() - before;
-                std::exit(converted ? 1 : before < 0 || growth > kBound ? 2 : 3);
+                zz::test::ExitRemoving(converted ? 1 : before < 0 || growth > kBound ? 2 : 3, {dir.path()});
             };
             EXPECT_EXIT(convertMeasured(), ::testing::ExitedWithCode(3), "") << out;
         }

@@ -6,6 +6,7 @@
 #include "tests/harness/Files.h"
 #include "tests/harness/Memory.h"
 #include "tests/harness/OrdinaryUser.h"
+#include "tests/harness/TemporaryFolder.h"
 #include "tests/harness/TestMain.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ TEST(WorkbookSource, APostStoresItsTextWithinALimitedAddressSpace) {
         try {
             People people;
             people.Post("110101199001011234", QStringLiteral("照片"), QStringLiteral("/照片/a.jpg"));
-            std::exit(people.Photos().value(0) == "/照片/a.jpg" ? 3 : 2);
+            zz::test::ExitRemoving(people.Photos().value(0) == "/照片/a.jpg" ? 3 : 2, {people.dir.path()});
         } catch (...) {
             std::exit(1);
         }

@@ -1,14 +1,15 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Folders.h"
 #include "platform/fs/RegularFile.h"
+#include "tests/harness/Files.h"
 #include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
+#include "tests/harness/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,7 +71,7 @@ TEST(Files, ListingIsSortedByUpperCasedNameAndFilteredByExtension) {
 }
 
 TEST(Files, NamesThatAreNotUtf8AreNeverListedButReported) {
-    QTemporaryDir dir;
+    zz::test::TemporaryDir dir;
     // "张三.jpg" in GB18030, and a file genuinely named with replacement characters.
     const QByteArray gbName = QByteArray("\xD5\xC5\xC8\xFD.jpg");
     const QString replaced = QStringLiteral("\uFFFD\uFFFD.jpg");
@@ -190,10 +191,10 @@ TEST(Files, WholeFileReadsTakeMemoryByTheFileNotByItsLimit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto readLimited = [&] {
         if (!zz::test::LimitAddressSpace(256LL << 20))
-            std::exit(4);
+            zz::test::ExitRemoving(4, {dir.path()});
         const bool whole = ReadRegularFile(dir.filePath("book.xls"), kWorkbookLimit, "book") == small &&
                            ReadRegularFile(dir.filePath("pieces.bin"), kWorkbookLimit, "pieces") == pieces;
-        std::exit(whole ? 3 : 2);
+        zz::test::ExitRemoving(whole ? 3 : 2, {dir.path()});
     };
     EXPECT_EXIT(readLimited(), ::testing::ExitedWithCode(3), "");
 }
@@ -235,6 +236,34 @@ TEST(Folders, SameFolderThroughLinksDotsAndClosingSlashes) {
                  {base + "none/", base + "none", true}, {base + "none", base + "a", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsSameFolder(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
+}
+
+// The tests' own folders go whole, names that are not UTF-8 and folders in them included, also
+// from a death test's child, which leaves by exit.
+TEST(TestFolders, AreRemovedWholeHoweverTheTestEnds) {
+    QString path;
+    {
+        zz::test::TemporaryDir dir;
+        path = dir.path();
+        ASSERT_TRUE(QDir(path).mkdir("sub"));
+        zz::test::WriteBytesNamed(path, "\xD5\xC5\xC8\xFD.jpg", "gb");
+        zz::test::WriteBytesNamed(path + "/sub", "\xC0\xEE.txt", "gb");
+    }
+    EXPECT_FALSE(QDir(path).exists());
+    // The child runs this test again up to its exit; its folder is named by the test's process,
+    // so that the test sees whether it went.
+    const auto folderOf = [](pid_t test) {
+        return QDir::temp().filePath(QStringLiteral("exit-removing-%1").arg(test));
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto makeAndExit = [&] {
+        const QString folder = folderOf(getppid());
+        QDir().mkpath(folder + "/sub");
+        zz::test::WriteBytesNamed(folder + "/sub", "\xC0\xEE.txt", "gb");
+        zz::test::ExitRemoving(3, {folder});
+    };
+    EXPECT_EXIT(makeAndExit(), ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(QDir(folderOf(getpid())).exists());
 }
 
 TEST(Files, WorkDirIsRemovedWithItsObject) {

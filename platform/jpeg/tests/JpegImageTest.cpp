@@ -4,6 +4,7 @@
 #include "platform/text/Exception.h"
 #include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
+#include "tests/harness/TemporaryFolder.h"
 #include "tests/harness/TestMain.h"
 
 #include <QFile>
@@ -305,14 +306,15 @@ TEST_F(JpegImageTest, PhotosReadWithinAnAddressSpaceFarBelowTheFileLimit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto readLimited = [&] {
         if (!zz::test::LimitAddressSpace(128LL << 20))
-            std::exit(4);
+            zz::test::ExitRemoving(4, {dir.path()});
         try {
             TJPEGImage jpeg;
             jpeg.LoadFromFile(photo);
             zz::jpeg::JpegFileToBmpFile(photo, Path("photo.bmp"));
-            std::exit(jpeg.Width() == 120 && QImage(Path("photo.bmp"), "BMP").width() == 120 ? 3 : 2);
+            const bool read = jpeg.Width() == 120 && QImage(Path("photo.bmp"), "BMP").width() == 120;
+            zz::test::ExitRemoving(read ? 3 : 2, {dir.path()});
         } catch (...) {
-            std::exit(1);
+            zz::test::ExitRemoving(1, {dir.path()});
         }
     };
     EXPECT_EXIT(readLimited(), ::testing::ExitedWithCode(3), "");

@@ -7,11 +7,11 @@
 #include "tests/harness/Files.h"
 #include "tests/harness/Memory.h"
 #include "tests/harness/NoHang.h"
+#include "tests/harness/TemporaryFolder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -191,7 +191,7 @@ TEST(PictureReader, RefusesAPngDeclaringMoreThanItHoldsWithinBoundedMemory) {
                     refused = true;
                 }
                 const long long growth = zz::test::PeakMemoryBytes() - before;
-                std::exit(!refused ? 1 : before < 0 || growth > kBound ? 2 : 3);
+                zz::test::ExitRemoving(!refused ? 1 : before < 0 || growth > kBound ? 2 : 3, {dir.path()});
             };
             EXPECT_EXIT(readMeasured(), ::testing::ExitedWithCode(3), "") << afterData;
         }

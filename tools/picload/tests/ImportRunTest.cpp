@@ -2,6 +2,7 @@
 
 #include "extlib/imgbridge/Binding.h"
 #include "platform/picture/PictureLimits.h"
+#include "tests/harness/TemporaryFolder.h"
 #include "tools/picfetch/FetchRun.h"
 #include "tools/picload/ImportRun.h"
 
@@ -41,7 +42,7 @@ TEST(ImportRun, NamesAreSplitAtTheirFirstDot) {
 namespace {
 
 struct Importer {
-    QTemporaryDir dir, photos;
+    zz::test::TemporaryDir dir, photos;
     zz::ado::TADOConnection connection;
     zz::ado::TADOQuery query;
     std::unique_ptr<imgbridge::Binding> bridge;
@@ -268,7 +269,7 @@ std::map<QString, QByteArray> StoredPhotos(const QString& database) {
 TEST(ImportRun, AKilledRunKeepsAllButItsLastBatch) {
     constexpr int kPhotos = 300;
     constexpr int kKilledAfter = 250;
-    QTemporaryDir dir, photos;
+    QTemporaryDir dir, photos, temp;
     const QString database = dir.filePath("people.mdb");
     QByteArray sql = "create table people(id text, photo blob);";
     for (int i = 1; i <= kPhotos; ++i) {
@@ -277,7 +278,11 @@ TEST(ImportRun, AKilledRunKeepsAllButItsLastBatch) {
         WritePhoto(photos.filePath(id + ".jpg"), 6, 8, "JPG");
     }
     MakeDatabase(database, sql.constData());
+    // A killed run cannot remove its own work folder: it makes it in a folder that this test removes.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp.path());
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     probe.start(QCoreApplication::applicationDirPath() + "/picload_import_probe",
                 {database, photos.path(), QString::number(kKilledAfter), zz::test::BinDir()});
     ASSERT_TRUE(probe.waitForFinished(120000));
