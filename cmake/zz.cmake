@@ -13,8 +13,14 @@ function(zz_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(ZZ_SANITIZE)
+    # GCC 12's sanitizer run time takes some blocks of a loaded library's thread-local storage
+    # for an old glibc layout and reads beside them: now and then the leak check at exit then
+    # dies in its own tracer ("Tracer caught signal 11") after every test has passed.
+    list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # zz_copy_asset(source destination-relative-to-bin)
